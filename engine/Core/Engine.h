@@ -1,0 +1,152 @@
+#pragma once
+// engine::Engine owns everything that would be global in a game engine: the
+// scene objects, time, routines, the log, the main-thread queue and the
+// services (input, rendering, tweens, preferences, ...). Tests make a fresh
+// Engine per test; nothing outlives it.
+//
+// Frame order (Step): time -> services' EarlyUpdate (input) -> Start of new
+// components -> Update -> routines -> services' LateUpdate (tweens,
+// animation) -> posted main-thread work -> services' Render -> end-of-frame
+// routines -> services' EndOfFrame -> deferred destruction.
+//
+// Services are the engine's subsystems. Each is created once per Engine,
+// explicitly with AddService or on first use with Get (when it can be built
+// from the Engine alone), and called in creation order.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/Event.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Routine.h"
+#include "engine/Core/Time.h"
+
+namespace engine {
+
+class Service {
+public:
+    virtual ~Service() = default;
+    virtual void EarlyUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void Render() {}
+    virtual void EndOfFrame() {}
+    virtual void OnObjectDestroyed(GameObject&) {}
+};
+
+class Engine {
+public:
+    explicit Engine(std::unique_ptr<Clock> clock = std::make_unique<RealClock>());
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // A fresh engine on a manual clock, for tests and scripted runs.
+    static std::unique_ptr<Engine> CreateManual();
+
+    // ---- scene
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    void Destroy(GameObject* object);  // takes effect at the end of the frame
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+
+    // Every live object's components of type T, inactive objects included, in creation order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> found;
+        for (auto& object : objects_) {
+            if (object->IsDestroyed()) continue;
+            for (auto& c : object->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        }
+        return found;
+    }
+    template <class T>
+    T* FindObjectOfType() const {
+        for (auto& object : objects_) {
+            if (object->IsDestroyed()) continue;
+            for (auto& c : object->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    GameObject* FindObject(std::string_view name) const;  // first live object of that name
+
+    // ---- time
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Clock& clock() { return *clock_; }
+    ManualClock* manualClock() { return dynamic_cast<ManualClock*>(clock_.get()); }
+
+    // ---- subsystems
+    Log& log() { return log_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    template <class T, class... Args>
+    T& AddService(Args&&... args) {
+        auto service = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& ref = *service;
+        services_.push_back({std::type_index(typeid(T)), std::move(service)});
+        return ref;
+    }
+    template <class T>
+    T* FindService() const {
+        for (auto& s : services_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.service.get());
+        return nullptr;
+    }
+    template <class T>
+    T& Get() {
+        if (T* s = FindService<T>()) return *s;
+        return AddService<T>();
+    }
+
+    // ---- threads: the only way work from another thread reaches the scene
+    void Post(std::function<void()> work);
+
+    // ---- the frame loop
+    void Step();
+    // Manual clock: advance one frame of 1/targetFrameRate seconds and step, n times.
+    void RunFrames(int frames);
+    // Real clock: step until Quit, sleeping to the target frame rate.
+    void Run();
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Application focus, as the window reports it.
+    Event<bool> OnFocusChanged;
+
+private:
+    friend class GameObject;
+    void AddRoot(GameObject* object);
+    void RemoveRoot(GameObject* object);
+    void StartPendingComponents();
+    void UpdateComponents();
+    void DrainPosted();
+    void DestroyPending();
+
+    struct ServiceEntry {
+        std::type_index type;
+        std::unique_ptr<Service> service;
+    };
+
+    std::unique_ptr<Clock> clock_;
+    Time time_;
+    double lastClock_ = 0;
+    bool firstFrame_ = true;
+    Log log_;
+    RoutineScheduler routines_{time_};
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<ServiceEntry> services_;
+    uint64_t lastObjectId_ = 0;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine
