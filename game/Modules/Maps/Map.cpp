@@ -5,13 +5,43 @@
 
 namespace Tessil::Modules::Maps {
 
-int Map::Height() const { return static_cast<int>(std::count(data_.begin(), data_.end(), '\n')) + 1; }
+int Map::Height() const { return static_cast<int>(std::count(chars_.begin(), chars_.end(), u'\n')) + 1; }
 
 int Map::Width() const {
     // The first line feed that is not the text's last character ends the first line.
-    for (size_t i = 0; i + 1 < data_.size(); ++i)
-        if (data_[i] == '\n') return static_cast<int>(i);
+    for (size_t i = 0; i + 1 < chars_.size(); ++i)
+        if (chars_[i] == u'\n') return static_cast<int>(i);
     return 0;
+}
+
+std::u16string DecodeUtf8(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((c >> 6) != 0x2) ok = false;
+            else cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(extra) + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
 }
 
 const char* ToString(Map::Types type) { return type == Map::Types::Hexagons ? "Hexagons" : "Squares"; }

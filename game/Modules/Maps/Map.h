@@ -19,7 +19,8 @@ public:
 
     Map() = default;
     Map(std::string name, Types type, Vector2 offset, std::string icon, std::string data)
-        : name_(std::move(name)), type_(type), offset_(offset), icon_(std::move(icon)), data_(std::move(data)) {}
+        : name_(std::move(name)), type_(type), offset_(offset), icon_(std::move(icon)), data_(std::move(data)),
+          chars_(DecodeUtf8(data_)) {}
 
     // The asset name (file name without folder or extension); it names the map between online players.
     const std::string& Name() const { return name_; }
@@ -28,6 +29,8 @@ public:
     Vector2 Offset() const { return offset_; }
     const std::string& Icon() const { return icon_; }
     const std::string& Data() const { return data_; }
+    // The text as characters (UTF-16 code units): one character, one cell.
+    const std::u16string& Chars() const { return chars_; }
 
     // Number of rows: pieces between line feeds, a trailing line feed adding one empty row.
     int Height() const;
@@ -40,7 +43,11 @@ private:
     Vector2 offset_;
     std::string icon_;
     std::string data_;
+    std::u16string chars_;
 };
+
+// Invalid bytes decode to U+FFFD, so a damaged text still has one cell per character.
+std::u16string DecodeUtf8(std::string_view text);
 
 const char* ToString(Map::Types type);
 
