@@ -8,6 +8,9 @@
 
 namespace Tessil::Modules::Maps {
 
+// Invalid bytes decode to U+FFFD, so a damaged text still has one cell per character.
+std::u16string DecodeUtf8(std::string_view text);
+
 struct Vector2 {
     float x = 0;
     float y = 0;
@@ -46,8 +49,6 @@ private:
     std::u16string chars_;
 };
 
-// Invalid bytes decode to U+FFFD, so a damaged text still has one cell per character.
-std::u16string DecodeUtf8(std::string_view text);
 
 const char* ToString(Map::Types type);
 
