@@ -61,3 +61,7 @@ struct MapParseResult {
 MapParseResult ParseMapAsset(const std::string& name, std::string_view fileText);
 
 }  // namespace Tessil::Modules::Maps
+
+namespace Tessil {
+namespace Maps = Modules::Maps;
+}

@@ -1,0 +1,60 @@
+#include "App/GameOptions.h"
+
+#include <charconv>
+
+namespace Tessil::App {
+
+std::string GameUsage() {
+    return "usage: bacteria [options]\n"
+           "  --map NAME       start on the map with this asset name (e.g. 01_Classic)\n"
+           "  --data-dir DIR   keep preferences and saved files in DIR\n"
+           "  --assets DIR     read maps and other assets from DIR\n"
+           "  --headless       run without a window, rendering off-screen\n"
+           "  --script FILE    run FILE's commands headless on a 60 fps manual clock and exit\n"
+           "  --size WxH       canvas size in pixels (default 540x960)\n"
+           "  --help           print this and exit\n"
+           "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape |\n"
+           "  screenshot PATH | state | quit     (# starts a comment)\n";
+}
+
+namespace {
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto a = std::from_chars(text.data(), text.data() + x, w);
+    auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    return a.ec == std::errc() && a.ptr == text.data() + x && b.ec == std::errc() &&
+           b.ptr == text.data() + text.size() && w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+ParseResult ParseGameOptions(const std::vector<std::string>& args) {
+    GameOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--map") { if (!value(o.map)) return {std::nullopt, "--map needs a map name"}; }
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return {std::nullopt, "--data-dir needs a folder"}; }
+        else if (a == "--assets") { if (!value(o.assetsDir)) return {std::nullopt, "--assets needs a folder"}; }
+        else if (a == "--script") {
+            if (!value(o.script)) return {std::nullopt, "--script needs a file"};
+            o.headless = true;
+        } else if (a == "--size") {
+            std::string size;
+            if (!value(size) || !ParseSize(size, o.width, o.height)) return {std::nullopt, "--size needs WxH, e.g. 540x960"};
+        } else {
+            return {std::nullopt, "unknown option: " + a};
+        }
+    }
+    return {o, {}};
+}
+
+}  // namespace Tessil::App

@@ -1,0 +1,28 @@
+#pragma once
+// The game's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tessil::App {
+
+struct GameOptions {
+    std::string map;        // --map NAME: the first match's map (asset name)
+    std::string dataDir;    // --data-dir DIR: where preferences and saved files live
+    std::string assetsDir;  // --assets DIR: the assets folder (default: the build's)
+    std::string script;     // --script FILE: drive the game headless from a command file
+    bool headless = false;  // --headless: no window, off-screen rendering
+    int width = 540;        // --size WxH: the canvas in logical pixels
+    int height = 960;
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<GameOptions> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult ParseGameOptions(const std::vector<std::string>& args);
+std::string GameUsage();
+
+}  // namespace Tessil::App

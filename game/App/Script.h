@@ -1,0 +1,36 @@
+#pragma once
+// The command file that drives the game from outside, one command a line:
+//   wait SECONDS   let the game run (60 frames a second, manual clock)
+//   tap X Y        a touch at canvas pixels, through the real pointer path
+//   cell X,Y       a tap on the middle of that board cell
+//   key escape     the back key
+//   screenshot P   write the last frame to the PNG file P
+//   state          print one JSON line describing the match
+//   quit           stop (the end of the file stops too)
+// Blank lines and lines starting with # are skipped.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tessil::App {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Tap, Cell, Key, Screenshot, State, Quit };
+    Kind kind = Kind::Quit;
+    double seconds = 0;
+    float x = 0, y = 0;    // tap: canvas pixels
+    int cellX = 0, cellY = 0;
+    std::string text;      // key name or screenshot path
+    int line = 0;
+};
+
+struct ScriptParseResult {
+    std::vector<ScriptCommand> commands;
+    std::optional<int> errorLine;
+    std::string error;
+};
+
+ScriptParseResult ParseScript(std::string_view text);
+
+}  // namespace Tessil::App

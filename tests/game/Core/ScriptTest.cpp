@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "App/GameOptions.h"
+#include "App/Script.h"
+
+namespace Tessil::Testing {
+namespace {
+
+using App::ScriptCommand;
+
+TEST(ScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
+    const auto parsed = App::ParseScript("# a match\n\nwait 0.5\ntap 270 480\ncell 3,4\nkey escape\nscreenshot out.png\nstate\nquit\n");
+    ASSERT_FALSE(parsed.errorLine) << parsed.error;
+    ASSERT_EQ(parsed.commands.size(), 7u);
+    EXPECT_EQ(parsed.commands[0].kind, ScriptCommand::Kind::Wait);
+    EXPECT_DOUBLE_EQ(parsed.commands[0].seconds, 0.5);
+    EXPECT_EQ(parsed.commands[0].line, 3);
+    EXPECT_EQ(parsed.commands[2].cellX, 3);
+    EXPECT_EQ(parsed.commands[2].cellY, 4);
+    EXPECT_EQ(parsed.commands[4].text, "out.png");
+}
+
+TEST(ScriptTest, ABadLineIsReportedWithItsNumber) {
+    const std::pair<const char*, int> cases[] = {
+        {"wait 1\nfly away", 2}, {"wait -1", 1}, {"wait", 1}, {"tap 1", 1}, {"cell 3;4", 1},
+        {"key space", 1},        {"state now", 1}, {"screenshot", 1}, {"wait 1\n\ncell x,1", 3},
+    };
+    for (auto [text, line] : cases) {
+        const auto parsed = App::ParseScript(text);
+        ASSERT_TRUE(parsed.errorLine) << text;
+        EXPECT_EQ(*parsed.errorLine, line) << text;
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
+
+TEST(GameOptionsTest, FlagsAndErrors) {
+    const auto ok = App::ParseGameOptions({"--map", "02_Cross", "--script", "s.txt", "--data-dir", "/tmp/d", "--size", "1080x1920"});
+    ASSERT_TRUE(ok.options) << ok.error;
+    EXPECT_EQ(ok.options->map, "02_Cross");
+    EXPECT_TRUE(ok.options->headless) << "a script always runs headless";
+    EXPECT_EQ(ok.options->width, 1080);
+    for (auto args : {std::vector<std::string>{"--fast"}, {"--map"}, {"--size", "big"}, {"--size", "10x10"}})
+        EXPECT_FALSE(App::ParseGameOptions(args).options) << args[0];
+}
+
+}  // namespace
+}  // namespace Tessil::Testing
