@@ -1,0 +1,220 @@
+#include "engine/Anim/ClipAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Anim/DestructionCounter.h"
+#include "engine/Core/Engine.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Render/SpriteRenderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned Bit(AnimChannel channel) { return 1u << static_cast<unsigned>(channel); }
+constexpr AnimChannel kChannels[] = {AnimChannel::X,      AnimChannel::Y,        AnimChannel::ScaleX,
+                                     AnimChannel::ScaleY, AnimChannel::Rotation, AnimChannel::Alpha};
+// A huge frame on a tiny looping clip must not raise thousands of loop notices.
+constexpr int kMaxLoopNoticesPerFrame = 16;
+// Frame times add up in doubles; 24 frames of 1/60 s must still reach a 0.4 s clip's end.
+constexpr double kTimeEpsilon = 1e-7;
+
+GameObject* FindDescendant(const GameObject& root, const std::string& name) {
+    for (GameObject* child : root.children()) {
+        if (child->IsDestroyed()) continue;
+        if (child->name == name) return child;
+        if (GameObject* found = FindDescendant(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ClipAnimation::Awake() {
+    destructions_ = &engine().Get<DestructionCounter>();
+    destructionsSeen_ = destructions_->count();
+    if (data) BindData();
+}
+
+GameObject* ClipAnimation::FindBone(const std::string& name) const {
+    return name.empty() ? &gameObject() : FindDescendant(gameObject(), name);
+}
+
+void ClipAnimation::Capture(Bone& bone, GameObject* object) {
+    bone.object = object;
+    bone.id = object ? object->id() : 0;
+    if (!object) return;
+    bone.rest.position = object->localPosition;
+    bone.rest.scale = object->localScale;
+    bone.rest.rotation = object->localRotation;
+    const auto* sprite = object->GetComponent<SpriteRenderer>();
+    bone.rest.alpha = sprite ? sprite->color.a : 1.0f;
+}
+
+size_t ClipAnimation::BoneIndex(const std::string& name) {
+    for (size_t i = 0; i < bones_.size(); ++i)
+        if (bones_[i].name == name) return i;
+    Bone bone;
+    bone.name = name;
+    Capture(bone, FindBone(name));
+    bones_.push_back(std::move(bone));
+    return bones_.size() - 1;
+}
+
+void ClipAnimation::BindData() {
+    // Channels the old data moved and the new one does not must not stay posed.
+    RestoreRest();
+    for (Bone& bone : bones_) bone.animated = 0;
+    boundData_ = data;
+    clip_ = nullptr;
+    tracks_.clear();
+    if (!data) return;
+    for (const AnimClip& clip : data->clips)
+        for (const AnimTrack& track : clip.tracks) bones_[BoneIndex(track.bone)].animated |= Bit(track.channel);
+}
+
+void ClipAnimation::RefreshBones(bool lookForMissing) {
+    if (!destructions_) destructions_ = &engine().Get<DestructionCounter>();
+    const bool somethingWent = destructions_->count() != destructionsSeen_;
+    destructionsSeen_ = destructions_->count();
+    if (!somethingWent && !lookForMissing) return;
+    for (Bone& bone : bones_) {
+        if (bone.object && !somethingWent) continue;
+        // The old pointer may be freed: compare ids of what the name finds now, never dereference it.
+        GameObject* found = FindBone(bone.name);
+        if (found && bone.object && found->id() == bone.id) {
+            bone.object = found;
+            continue;
+        }
+        if (!found) {
+            bone.object = nullptr;  // keeps its id and rest, in case a later lookup finds it again
+            continue;
+        }
+        if (found->id() != bone.id) Capture(bone, found);
+        else bone.object = found;
+    }
+}
+
+void ClipAnimation::ApplyChannel(Bone& bone, AnimChannel channel, float value) {
+    GameObject& o = *bone.object;
+    switch (channel) {
+        case AnimChannel::X: o.localPosition.x = bone.rest.position.x + value; break;
+        case AnimChannel::Y: o.localPosition.y = bone.rest.position.y + value; break;
+        case AnimChannel::ScaleX: o.localScale.x = bone.rest.scale.x * value; break;
+        case AnimChannel::ScaleY: o.localScale.y = bone.rest.scale.y * value; break;
+        case AnimChannel::Rotation: o.localRotation = bone.rest.rotation + value; break;
+        case AnimChannel::Alpha:
+            if (auto* sprite = o.GetComponent<SpriteRenderer>()) sprite->color.a = value;
+            break;
+    }
+}
+
+void ClipAnimation::RestoreRest() {
+    for (Bone& bone : bones_) {
+        if (!bone.object || !bone.animated) continue;
+        GameObject& o = *bone.object;
+        const Rest& r = bone.rest;
+        if (bone.animated & Bit(AnimChannel::X)) o.localPosition.x = r.position.x;
+        if (bone.animated & Bit(AnimChannel::Y)) o.localPosition.y = r.position.y;
+        if (bone.animated & Bit(AnimChannel::ScaleX)) o.localScale.x = r.scale.x;
+        if (bone.animated & Bit(AnimChannel::ScaleY)) o.localScale.y = r.scale.y;
+        if (bone.animated & Bit(AnimChannel::Rotation)) o.localRotation = r.rotation;
+        if (bone.animated & Bit(AnimChannel::Alpha))
+            if (auto* sprite = o.GetComponent<SpriteRenderer>()) sprite->color.a = r.alpha;
+    }
+}
+
+void ClipAnimation::ApplyPose(double time) {
+    const auto t = static_cast<float>(time);
+    for (const BoundTrack& bound : tracks_) {
+        Bone& bone = bones_[bound.bone];
+        if (bone.object) ApplyChannel(bone, bound.track->channel, bound.track->ValueAt(t));
+    }
+}
+
+void ClipAnimation::Play(std::string_view clip, bool loopClip) {
+    if (data != boundData_) BindData();
+    RefreshBones(true);
+    ++playCount_;
+    currentClip_ = std::string(clip);
+    loop = loopClip;
+    time_ = 0;
+    RestoreRest();
+    clip_ = data ? data->Find(clip) : nullptr;
+    tracks_.clear();
+    playing_ = clip_ != nullptr;
+    if (!clip_) return;
+    for (const AnimTrack& track : clip_->tracks) tracks_.push_back({&track, BoneIndex(track.bone)});
+    playFrame_ = engine().time().frameCount;
+    ApplyPose(0);
+}
+
+void ClipAnimation::Stop() {
+    ++playCount_;
+    playing_ = false;
+    time_ = 0;
+    if (data != boundData_) {
+        BindData();
+        return;
+    }
+    RefreshBones(true);
+    RestoreRest();
+}
+
+float ClipAnimation::GetClipLength(std::string_view clip) const {
+    if (!data) return 0;
+    const AnimClip* found = data->Find(clip.empty() ? std::string_view(currentClip_) : clip);
+    return found ? found->duration : 0.0f;
+}
+
+float ClipAnimation::normalizedTime() const {
+    if (!clip_) return 0;
+    if (clip_->duration <= 0) return playing_ ? 0.0f : 1.0f;
+    return static_cast<float>(std::clamp(time_ / clip_->duration, 0.0, 1.0));
+}
+
+void ClipAnimation::Update() {
+    if (!playing_ || !clip_) return;
+    if (engine().time().frameCount == playFrame_) return;  // Play already showed this frame
+    if (data != boundData_) {
+        // The data was swapped under a playing clip: start it afresh from the new data.
+        Play(currentClip_, loop);
+        return;
+    }
+    RefreshBones(false);
+    time_ += engine().time().deltaTime * std::max(0.0f, timeScale);
+    const double duration = clip_->duration;
+    const uint64_t thisPlay = playCount_;
+
+    if (!loop) {
+        if (time_ < duration - kTimeEpsilon) {
+            ApplyPose(time_);
+            return;
+        }
+        time_ = duration;
+        ApplyPose(duration);
+        playing_ = false;
+        OnComplete.Raise(currentClip_);
+        return;
+    }
+    if (duration <= 0) {
+        time_ = 0;
+        ApplyPose(0);
+        return;
+    }
+    const double cycles = std::floor((time_ + kTimeEpsilon) / duration);
+    if (cycles < 1) {
+        ApplyPose(time_);
+        return;
+    }
+    time_ = std::max(0.0, time_ - cycles * duration);
+    const int notices = static_cast<int>(std::min<double>(cycles, kMaxLoopNoticesPerFrame));
+    for (int i = 0; i < notices; ++i) {
+        OnLoop.Raise(currentClip_);
+        if (playCount_ != thisPlay) return;  // the handler played or stopped something
+    }
+    ApplyPose(time_);
+}
+
+}  // namespace engine
