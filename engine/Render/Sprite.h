@@ -8,11 +8,17 @@
 
 namespace engine {
 
+// Pixel widths of the edges that keep their size when a UI image is 9-sliced.
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+
 struct Sprite {
     ImagePtr image;
-    Rect region;                // in image pixels; empty means the whole image
+    Rect region;                // in image pixels (x, y of its top-left corner); empty means the whole image
     float pixelsPerUnit = 100;
     Vec2 pivot{0.5f, 0.5f};     // 0..1 within the region, (0, 0) at the bottom left
+    SpriteBorder border;        // for UIImage::Type::Sliced; zero: no slicing
 
     Rect PixelRect() const {
         if (region.width > 0 && region.height > 0) return region;
