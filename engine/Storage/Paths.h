@@ -1,0 +1,52 @@
+#pragma once
+// Where the game keeps things: the player's data (preferences, saved
+// files), a cache it may lose at any time, and the shipped assets.
+//
+//   persistentDataPath()  options.dataDir, else $XDG_DATA_HOME/bacteria,
+//                         else ~/.local/share/bacteria
+//   temporaryCachePath()  <dataDir>/cache when dataDir is given (so a test or
+//                         a second player keeps everything in one place),
+//                         else $XDG_CACHE_HOME/bacteria, else ~/.cache/bacteria
+//   assetsPath()          options.assetsDir, else $BACTERIA_ASSETS, else the
+//                         folder the build was configured with
+//
+// The two writable folders are created on first use (one error line if that
+// fails, and another try at the next use; the path is answered anyway). Paths have no trailing slash. The
+// environment is read once, when the service is made. Relative XDG values
+// are ignored, as the XDG rules say.
+//
+// Not here: per-platform conventions other than XDG, quotas, clean-up.
+#include <string>
+
+#include "engine/Core/Engine.h"
+
+namespace engine {
+
+struct PathsOptions {
+    std::string dataDir;    // empty: the XDG default
+    std::string assetsDir;  // empty: $BACTERIA_ASSETS or the build's assets folder
+};
+
+class Paths final : public Service {
+public:
+    explicit Paths(Engine& engine, PathsOptions options = {});
+
+    const std::string& persistentDataPath() const;
+    const std::string& temporaryCachePath() const;
+    const std::string& assetsPath() const { return assets_; }
+
+private:
+    struct Folder {
+        std::string path;
+        bool ensured = false;
+        bool reported = false;
+    };
+    const std::string& Ensure(Folder& folder) const;
+
+    Engine& engine_;
+    mutable Folder data_;
+    mutable Folder cache_;
+    std::string assets_;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/Storage/Resources.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/Storage/AtomicFile.h"
+#include "engine/Storage/Paths.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> Resources::Resolve(std::string_view relativePath) const {
+    const auto refuse = [&](const char* why) -> std::optional<std::string> {
+        engine_.log().Error("Resources: refused \"" + std::string(relativePath) + "\": " + why);
+        return std::nullopt;
+    };
+    if (relativePath.find('\0') != std::string_view::npos) return refuse("contains a NUL character");
+    const fs::path relative(relativePath);
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
+        return refuse("absolute paths are not assets");
+    const fs::path normal = relative.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") return refuse("it leaves the assets folder");
+    const fs::path root(engine_.Get<Paths>().assetsPath());
+    if (normal.empty() || normal == ".") return root.string();
+    return (root / normal).string();
+}
+
+std::string Resources::FullPath(std::string_view relativePath) const { return Resolve(relativePath).value_or(""); }
+
+bool Resources::Exists(std::string_view relativePath) const {
+    const auto path = Resolve(relativePath);
+    std::error_code ec;
+    return path && fs::exists(*path, ec);
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view relativePath) const {
+    const auto path = Resolve(relativePath);
+    if (!path) return std::nullopt;
+    std::string error;
+    auto bytes = ReadWholeFile(*path, &error);
+    if (!bytes && !error.empty()) engine_.log().Error("Resources: cannot read " + *path + ": " + error);
+    return bytes;
+}
+
+std::vector<std::string> Resources::List(std::string_view folder, std::string_view extension) const {
+    const auto path = Resolve(folder);
+    if (!path) return {};
+    std::error_code ec;
+    if (!fs::is_directory(*path, ec)) {
+        engine_.log().Error("Resources: no folder " + *path);
+        return {};
+    }
+    std::string suffix(extension);
+    if (!suffix.empty() && suffix.front() != '.') suffix.insert(suffix.begin(), '.');
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(*path, ec)) {
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) continue;
+        const std::string name = entry.path().filename().string();
+        if (suffix.empty()) {
+            names.push_back(entry.path().stem().string());
+        } else if (name.size() > suffix.size() && name.ends_with(suffix)) {
+            names.push_back(name.substr(0, name.size() - suffix.size()));
+        }
+    }
+    if (ec) engine_.log().Error("Resources: cannot list " + *path + ": " + ec.message());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace engine

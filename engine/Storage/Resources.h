@@ -1,0 +1,45 @@
+#pragma once
+// Read-only access to the shipped assets, by paths relative to the assets
+// folder (Paths::assetsPath): "maps/Classic.txt", "lang/en.json".
+//
+// Every path is checked before use: an absolute path, or one whose ".."
+// parts climb out of the assets folder, is refused with an error line, so
+// data never makes the game read files it does not ship. (Only the path's
+// text is checked; a symbolic link inside the assets is trusted.)
+//
+// Not here: writing (assets are read-only; player files go under
+// Paths::persistentDataPath), caching, archives, asynchronous loading.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Core/Engine.h"
+
+namespace engine {
+
+class Resources final : public Service {
+public:
+    explicit Resources(Engine& engine) : engine_(engine) {}
+
+    // The file's bytes, verbatim (binary-safe). Null when it is missing (silently: absence is an
+    // answer), unreadable or refused (those with an error line).
+    std::optional<std::string> LoadText(std::string_view relativePath) const;
+    bool Exists(std::string_view relativePath) const;
+
+    // The names, without `extension`, of the files in `folder` (not its subfolders) that end in
+    // it, sorted by name. ".txt" and "txt" mean the same; "" lists every file without its last
+    // extension. A missing folder gives an empty list and one error line.
+    std::vector<std::string> List(std::string_view folder, std::string_view extension) const;
+
+    // The path on disk; "" is the assets folder itself. "" for a refused path.
+    std::string FullPath(std::string_view relativePath) const;
+
+private:
+    // The path under the assets folder, or null (with an error line) for one that escapes it.
+    std::optional<std::string> Resolve(std::string_view relativePath) const;
+
+    Engine& engine_;
+};
+
+}  // namespace engine
