@@ -1,0 +1,178 @@
+#include "Modules/AI/Brain.h"
+
+#include <atomic>
+#include <climits>
+#include <future>
+#include <memory>
+
+#include "Modules/AI/Random.h"
+#include "Modules/AI/Search.h"
+#include "Modules/AI/Shuffle.h"
+#include "engine/Threading/ThreadPool.h"
+
+namespace Tessil::Modules::AI {
+
+namespace {
+
+// One decision in flight: written by Prepare, by each child's search (its own
+// slots only), then read by Finish once every search is done.
+class Job {
+public:
+    Job(State state, int depth, Brain::Options options, CancellationToken cancel)
+        : state_(std::move(state)), depth_(depth), options_(options), cancel_(std::move(cancel)) {}
+
+    // The candidates and the quick rules. True when a search must follow.
+    bool Prepare(uint64_t seed) {
+        if (cancel_.IsCancelled()) {
+            decision_.cancelled = true;
+            return false;
+        }
+        std::vector<Move> moves = state_.GetMoves(kAi);
+        if (moves.empty()) return false;
+        Random random(seed);
+        moves = SortMoves(ShuffleAll(moves, random), state_, kAi);
+        decision_.candidates = moves;
+
+        const std::optional<Move> quick = QuickChoice(moves);
+        if (quick && !options_.forceSearch) {
+            decision_.move = quick;
+            return false;
+        }
+        ListChildren(moves);
+        pending_.store(static_cast<int>(children_.size()), std::memory_order_relaxed);
+        return true;
+    }
+
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+
+    // True for the search that finished last.
+    bool SearchChild(int index) {
+        Child& child = children_[static_cast<size_t>(index)];
+        if (!cancel_.IsCancelled()) {
+            Searcher searcher(state_.Geo(), depth_ - 1, cancel_.Flag());
+            child.value = searcher.AlphaBeta(child.human, child.ai, depth_ - 1, INT_MIN, INT_MAX, false);
+            child.nodes = searcher.Nodes();
+        }
+        return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    }
+
+    // The strictly largest value wins, in candidate order.
+    void Finish() {
+        for (const Child& child : children_) decision_.nodes += child.nodes;
+        if (cancel_.IsCancelled()) {
+            decision_.cancelled = true;
+            return;
+        }
+        int best = INT_MIN;
+        for (size_t i = 0; i < decision_.candidates.size(); ++i) {
+            const int value = children_[static_cast<size_t>(childOf_[i])].value;
+            decision_.values.push_back(value);
+            if (value > best) {
+                best = value;
+                decision_.move = decision_.candidates[i];
+            }
+        }
+        decision_.searched = true;
+    }
+
+    Decision TakeDecision() { return std::move(decision_); }
+
+private:
+    struct Child {
+        CellMask human, ai;
+        int value = 0;
+        uint64_t nodes = 0;
+    };
+
+    // Steps 5 to 7 of the decision: the move played without a search, if any.
+    std::optional<Move> QuickChoice(const std::vector<Move>& moves) const {
+        bool skip = false;
+        Move choice = moves[0];
+        const int before = state_.GetScore(kAi);
+        if (!state_.IsEnemyNear(kAi, kHuman)) {
+            skip = true;
+        } else if (choice.Distance() == 1 && state_.ApplyMove(choice).GetScore(kAi) - before > 4) {
+            skip = true;
+        }
+        for (const Move& m : moves) {
+            const State after = state_.ApplyMove(m);
+            if (after.GetScore(kAi) > before + 1 && !after.IsEnemyNear(m.To())) {
+                skip = true;
+                choice = m;
+                break;
+            }
+        }
+        if (!skip) return std::nullopt;
+        return choice;
+    }
+
+    // One child per distinct state after a candidate: a copy's child depends
+    // on its target only, a jump's on source and target.
+    void ListChildren(const std::vector<Move>& moves) {
+        const Geometry& g = state_.Geo();
+        const int cells = g.CellCount();
+        std::vector<int> seen(static_cast<size_t>((cells + 1) * cells), -1);
+        for (const Move& m : moves) {
+            const int to = g.IndexAt(m.To());
+            const bool copy = g.OneStep(g.IndexAt(m.From())).Test(to);
+            const int from = copy ? cells : g.IndexAt(m.From());
+            int& slot = seen[static_cast<size_t>(from * cells + to)];
+            if (slot < 0) {
+                slot = static_cast<int>(children_.size());
+                const State after = state_.ApplyMove(m);
+                children_.push_back(Child{after.Pieces(kHuman), after.Pieces(kAi)});
+            }
+            childOf_.push_back(slot);
+        }
+    }
+
+    State state_;
+    int depth_;
+    Brain::Options options_;
+    CancellationToken cancel_;
+    Decision decision_;
+    std::vector<Child> children_;
+    std::vector<int> childOf_;  // per candidate
+    std::atomic<int> pending_{0};
+};
+
+}  // namespace
+
+Decision Brain::Decide(const State& state, uint64_t seed, const CancellationToken& cancel) const {
+    Job job(state, depth_, options_, cancel);
+    if (job.Prepare(seed)) {
+        for (int i = 0; i < job.ChildCount(); ++i) job.SearchChild(i);
+        job.Finish();
+    }
+    return job.TakeDecision();
+}
+
+Decision Brain::Decide(const State& state, uint64_t seed, engine::ThreadPool& pool,
+                       const CancellationToken& cancel) const {
+    std::promise<Decision> done;
+    std::future<Decision> result = done.get_future();
+    DecideAsync(
+        state, seed, pool, [](std::function<void()> task) { task(); },
+        [&done](Decision decision) { done.set_value(std::move(decision)); }, cancel);
+    return result.get();
+}
+
+void Brain::DecideAsync(State state, uint64_t seed, engine::ThreadPool& pool, PostToMain postToMain,
+                        OnDecided onDecided, CancellationToken cancel) const {
+    auto job = std::make_shared<Job>(std::move(state), depth_, options_, std::move(cancel));
+    auto deliver = [job, postToMain = std::move(postToMain), onDecided = std::move(onDecided)] {
+        postToMain([onDecided, decision = job->TakeDecision()]() mutable { onDecided(std::move(decision)); });
+    };
+    pool.Post([job, seed, &pool, deliver] {
+        if (!job->Prepare(seed)) return deliver();
+        for (int i = 0; i < job->ChildCount(); ++i) {
+            pool.Post([job, i, deliver] {
+                if (!job->SearchChild(i)) return;
+                job->Finish();
+                deliver();
+            });
+        }
+    });
+}
+
+}  // namespace Tessil::Modules::AI

@@ -1,0 +1,78 @@
+#pragma once
+// The computer opponent's decision: the AI's (Red's) move in a state, or none.
+//
+// 1. The AI's moves, shuffled by a Random of the given seed, then sorted
+//    (SortMoves): this is the candidate order; the shuffle breaks ties.
+// 2. Quick rules, which answer without a search: no Blue piece within two steps
+//    of any Red one (the first candidate is taken); the first candidate is a
+//    copy gaining more than 4 pieces; and, overriding both, the first candidate
+//    in order that gains at least 2 and leaves no Blue piece in the 7x7 window
+//    around its target.
+// 3. Otherwise every candidate is searched (AlphaBeta of the state after it,
+//    depth - 1, full window, Blue to move) and the first candidate with the
+//    strictly largest value wins.
+//
+// The candidates' searches are independent, so DecideAsync runs them on the
+// thread pool and then consumes their values in candidate order, which gives
+// the answer of the one-after-another loop. Candidates with the same child
+// (copies from two pieces to one target) are searched once.
+//
+// This answers a Move; finding the Bacterium and Cell it names on the live
+// board is the AI driver's business.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "Modules/AI/CancellationToken.h"
+#include "Modules/AI/Move.h"
+#include "Modules/AI/State.h"
+
+namespace engine {
+class ThreadPool;
+}
+
+namespace Tessil::Modules::AI {
+
+struct Decision {
+    std::optional<Move> move;      // none: the AI had no move, or the decision was cancelled
+    bool cancelled = false;        // the token was cancelled before the answer was known
+    bool searched = false;         // the answer came from the search, not a quick rule
+    std::vector<Move> candidates;  // the candidate order (empty when the AI had no move)
+    std::vector<int> values;       // values[i] of candidates[i]; empty when no search ran
+    uint64_t nodes = 0;            // search nodes visited, over all candidates
+};
+
+class Brain {
+public:
+    struct Options {
+        bool forceSearch = false;  // skip the quick rules (benchmarks, checks of the search)
+    };
+    using PostToMain = std::function<void(std::function<void()>)>;
+    using OnDecided = std::function<void(Decision)>;
+
+    explicit Brain(int depth) : Brain(depth, Options{}) {}
+    Brain(int depth, Options options) : depth_(depth), options_(options) {}
+
+    int Depth() const { return depth_; }
+
+    // The decision on the calling thread, candidates one after another.
+    Decision Decide(const State& state, uint64_t seed, const CancellationToken& cancel = {}) const;
+    // The decision with the candidates on the pool; the caller waits for it. For
+    // tools and tests: never call it on the main thread or on a worker of pool.
+    Decision Decide(const State& state, uint64_t seed, engine::ThreadPool& pool,
+                    const CancellationToken& cancel = {}) const;
+    // Returns at once. The decision runs on the pool (which must outlive it);
+    // when it is known, the worker that finished it calls postToMain with a
+    // task that calls onDecided(decision). onDecided runs exactly once, also
+    // when cancelled (then with cancelled set and no move). A cancelled
+    // decision stops its searches at their next node.
+    void DecideAsync(State state, uint64_t seed, engine::ThreadPool& pool, PostToMain postToMain,
+                     OnDecided onDecided, CancellationToken cancel = {}) const;
+
+private:
+    int depth_;
+    Options options_;
+};
+
+}  // namespace Tessil::Modules::AI

@@ -1,0 +1,149 @@
+#include "Modules/AI/Search.h"
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+
+namespace Tessil::Modules::AI {
+
+namespace {
+
+// Sort key: copies first (0..8), then jumps (9..17); within each, larger gain first.
+constexpr int kCopyGainLimit = 9;  // a copy gains 1 + at most 8 takeovers
+constexpr int kKeys = 2 * kCopyGainLimit;
+
+}  // namespace
+
+Searcher::Searcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel)
+    : geometry_(geometry), cancel_(cancel), scratch_(static_cast<size_t>(geometry.MaxMoves())) {
+    Reserve(depth);
+}
+
+void Searcher::Reserve(int depth) {
+    if (depth <= plies_) return;
+    plies_ = depth;
+    buffers_.resize(static_cast<size_t>(plies_) * static_cast<size_t>(geometry_.MaxMoves()));
+}
+
+int Searcher::AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize) {
+    Reserve(depth);
+    return maximize ? Node(ai, human, depth, alpha, beta, true, 0) : Node(human, ai, depth, alpha, beta, false, 0);
+}
+
+bool Searcher::HasMove(const CellMask& side, const CellMask& empty) const {
+    for (int w = 0; w < kMaskWords; ++w)
+        for (uint64_t bits = side.words[w]; bits != 0; bits &= bits - 1)
+            if (Intersects(geometry_.Reach(w * 64 + std::countr_zero(bits)), empty)) return true;
+    return false;
+}
+
+int Searcher::Greedy(const CellMask& me, const CellMask& other, const CellMask& empty) const {
+    const int count = me.Count();
+    CellMask targets;
+    me.ForEach([&](int p) { targets |= geometry_.OneStep(p); });
+    int bonus = 1;  // a copy adds the arriving piece
+    targets &= empty;
+    if (!targets.Any()) {
+        me.ForEach([&](int p) { targets |= geometry_.TwoStep(p); });
+        targets &= empty;
+        if (!targets.Any()) return count;
+        bonus = 0;
+    }
+    if (!other.Any()) return count + bonus;
+    int best = 0;
+    targets.ForEach([&](int t) { best = std::max(best, CountCommon(geometry_.OneStep(t), other)); });
+    return count + bonus + best;
+}
+
+int Searcher::Generate(const CellMask& me, const CellMask& other, const CellMask& empty, int ply) {
+    int n = 0;
+    int counts[kKeys] = {};
+    Entry* raw = scratch_.data();
+
+    CellMask copies;
+    me.ForEach([&](int p) { copies |= geometry_.OneStep(p); });
+    copies &= empty;
+    copies.ForEach([&](int t) {
+        const int gain = 1 + CountCommon(geometry_.OneStep(t), other);
+        raw[n++] = Entry{0, static_cast<uint8_t>(t), static_cast<uint8_t>(gain), false};
+        ++counts[kCopyGainLimit - gain];
+    });
+    me.ForEach([&](int p) {
+        (geometry_.TwoStep(p) & empty).ForEach([&](int t) {
+            const int gain = CountCommon(geometry_.OneStep(t), other);
+            raw[n++] = Entry{static_cast<uint8_t>(p), static_cast<uint8_t>(t), static_cast<uint8_t>(gain), true};
+            ++counts[kKeys - 1 - gain];
+        });
+    });
+
+    // Stable counting sort into this ply's buffer.
+    int start[kKeys];
+    for (int k = 0, sum = 0; k < kKeys; ++k) start[k] = sum, sum += counts[k];
+    Entry* sorted = buffers_.data() + static_cast<size_t>(ply) * static_cast<size_t>(geometry_.MaxMoves());
+    for (int i = 0; i < n; ++i) {
+        const Entry& e = raw[i];
+        const int key = e.jump ? kKeys - 1 - e.gain : kCopyGainLimit - e.gain;
+        sorted[start[key]++] = e;
+    }
+    return n;
+}
+
+int Searcher::Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize, int ply) {
+    ++nodes_;
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+        cancelled_ = true;
+        return 0;
+    }
+    const CellMask empty = Without(geometry_.Playable(), me | other);
+    if (depth < 1) return Greedy(me, other, empty);
+
+    const int n = Generate(me, other, empty, ply);
+    if (n == 0) return me.Count();
+    const Entry* moves = buffers_.data() + static_cast<size_t>(ply) * static_cast<size_t>(geometry_.MaxMoves());
+    if (!HasMove(other, empty)) return me.Count() + moves[0].gain;
+
+    int value = maximize ? INT_MIN : INT_MAX;
+    for (int i = 0; i < n; ++i) {
+        const Entry& m = moves[i];
+        const CellMask& around = geometry_.OneStep(m.to);
+        const CellMask taken = around & other;
+        CellMask mine = me | taken;
+        mine.Set(m.to);
+        if (m.jump) mine.Reset(m.from);
+        const CellMask theirs = Without(other, taken);
+        const int child = Node(theirs, mine, depth - 1, alpha, beta, !maximize, ply + 1);
+        if (cancelled_) return 0;
+        if (maximize) {
+            value = std::max(value, child);
+            alpha = std::max(alpha, value);
+        } else {
+            value = std::min(value, child);
+            beta = std::min(beta, value);
+        }
+        if (alpha >= beta) break;
+    }
+    return value;
+}
+
+int AlphaBeta(const State& s, int depth, int alpha, int beta, bool maximize) {
+    Searcher searcher(s.Geo(), depth);
+    return searcher.AlphaBeta(s.Pieces(kHuman), s.Pieces(kAi), depth, alpha, beta, maximize);
+}
+
+std::vector<Move> SortMoves(const std::vector<Move>& moves, const State& state, int player) {
+    std::vector<int> scores;
+    scores.reserve(moves.size());
+    for (const Move& m : moves) scores.push_back(state.ApplyMove(m).GetScore(player));
+    std::vector<size_t> order(moves.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (moves[a].Distance() != moves[b].Distance()) return moves[a].Distance() < moves[b].Distance();
+        return scores[a] > scores[b];
+    });
+    std::vector<Move> sorted;
+    sorted.reserve(moves.size());
+    for (size_t i : order) sorted.push_back(moves[i]);
+    return sorted;
+}
+
+}  // namespace Tessil::Modules::AI

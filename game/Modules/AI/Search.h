@@ -1,0 +1,78 @@
+#pragma once
+// The alpha-beta search over CellMask states, and the move ordering.
+//
+// Values: piece counts, not differences. At a leaf (depth < 1, or either side
+// without a move) the side to move plays its first move in the search's order
+// (copies before jumps, then the larger count after the move) and its own count
+// is the value; with no move at all, its count as it stands.
+//
+// Inside the tree the searcher merges copies that reach the same target (they
+// give the same child) and orders moves by a counting sort on the same key.
+// Neither changes a value: every root candidate is searched with the full
+// window, and alpha-beta with the full window returns the exact minimax value
+// whatever the move order, and the minimum or maximum of a list is that of its
+// distinct entries. Only the number of nodes visited changes.
+//
+// Hot path rules: no allocation (the move buffers, one per depth, are sized
+// for the board once), no virtual calls, states passed as two masks by value.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "Modules/AI/CellMask.h"
+#include "Modules/AI/Geometry.h"
+#include "Modules/AI/Move.h"
+#include "Modules/AI/State.h"
+
+namespace Tessil::Modules::AI {
+
+class Searcher {
+public:
+    // cancel, when given, is polled at every node; once it reads true the search
+    // unwinds and its values mean nothing (Cancelled() tells).
+    Searcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr);
+
+    // The value of the node: the AI (Red) is to move when maximize is set.
+    int AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize);
+
+    // Nodes visited so far (one per AlphaBeta call, leaves included).
+    uint64_t Nodes() const { return nodes_; }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    // gain = the mover's count after the move minus before: 1 + takeovers for a
+    // copy, takeovers for a jump. from is only meaningful for a jump.
+    struct Entry {
+        uint8_t from;
+        uint8_t to;
+        uint8_t gain;
+        bool jump;
+    };
+
+    int Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize, int ply);
+    // The leaf value: me's count after me's first move in the search's order.
+    int Greedy(const CellMask& me, const CellMask& other, const CellMask& empty) const;
+    bool HasMove(const CellMask& side, const CellMask& empty) const;
+    // Writes me's moves, sorted, to the buffer of ply; returns their number.
+    int Generate(const CellMask& me, const CellMask& other, const CellMask& empty, int ply);
+    void Reserve(int depth);
+
+    const Geometry& geometry_;
+    const std::atomic<bool>* cancel_;
+    std::vector<Entry> buffers_;  // depth buffers of geometry_.MaxMoves() entries each
+    std::vector<Entry> scratch_;  // generation order, before the sort
+    int plies_ = 0;
+    uint64_t nodes_ = 0;
+    bool cancelled_ = false;
+};
+
+// AlphaBeta of a state with a fresh searcher.
+int AlphaBeta(const State& s, int depth, int alpha, int beta, bool maximize);
+
+// Stable sort: ascending Distance (every copy before every jump; see Move for
+// why this is the step count and not the coordinates' distance), then
+// descending count of player after the move; equal moves keep their order.
+// An empty list stays empty.
+std::vector<Move> SortMoves(const std::vector<Move>& moves, const State& state, int player);
+
+}  // namespace Tessil::Modules::AI

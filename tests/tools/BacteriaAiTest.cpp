@@ -1,0 +1,178 @@
+// The bacteria-ai command line: perft counts checked by hand and against the
+// reference rules, bestmove, and the one-line errors with exit code 2.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "bacteria-ai/Cli.h"
+#include "bacteria-ai/MapFile.h"
+#include "bacteria-ai/Perft.h"
+#include "bacteria-ai/Reference.h"
+
+namespace bacteria_ai {
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result RunTool(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = Run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string WriteMap(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+std::string AssetPath(const std::string& name) { return std::string(BACTERIA_ASSETS_DIR) + "/Maps/" + name + ".txt"; }
+
+struct PerftCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> flags;
+    std::string expected;
+};
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name; }
+
+class PerftByHand : public ::testing::TestWithParam<PerftCase> {};
+
+TEST_P(PerftByHand, PrintsTheCount) {
+    const PerftCase& c = GetParam();
+    std::vector<std::string> args = {"perft", "--map", WriteMap(std::string(c.name) + ".txt", c.text)};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const Result r = RunTool(args);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.out, c.expected + "\n");
+}
+
+// "1-1 / --- / --2": each Blue piece has 3 copies and 3 jumps; the copy targets
+// (1,0) and (1,1) are shared, so 4 distinct ones. Red has 3 copies, 3 jumps.
+// "12 / --": Blue's two copies both take Red, which then has no move.
+// "1-- / --- / ---": squares give 3 copies and 5 jumps, hexagons 3 and 4.
+INSTANTIATE_TEST_SUITE_P(
+    TinyMaps, PerftByHand,
+    ::testing::Values(PerftCase{"SharedTargetsCountPerSource", "1-1\n---\n--2", {"--depth", "1"}, "12"},
+                      PerftCase{"UniqueCountsACopyTargetOnce", "1-1\n---\n--2", {"--depth", "1", "--unique"}, "10"},
+                      PerftCase{"RedFirst", "1-1\n---\n--2", {"--depth", "1", "--side", "2"}, "6"},
+                      PerftCase{"DepthZeroIsOnePosition", "1-1\n---\n--2", {"--depth", "0"}, "1"},
+                      PerftCase{"ASideWithoutAMoveEndsTheLine", "12\n--", {"--depth", "2"}, "0"},
+                      PerftCase{"TakenPiecesChangeSides", "12\n--", {"--depth", "1"}, "2"},
+                      PerftCase{"Squares", "1--\n---\n---", {"--depth", "1"}, "8"},
+                      PerftCase{"HexagonsForABareText", "1--\n---\n---", {"--depth", "1", "--hex"}, "7"},
+                      PerftCase{"AnAssetNamesItsGeometry",
+                                "type: Hexagons\noffset: 0 0\nicon: t\ndata:\n1--\n---\n---",
+                                {"--depth", "1"},
+                                "7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Leaf count by the reference rules: its move list, its ApplyMove.
+uint64_t ReferencePerft(const reference::State& s, int depth, int side, bool unique) {
+    if (depth == 0) return 1;
+    uint64_t total = 0;
+    std::vector<Tessil::Modules::AI::Position> copied;
+    for (const Tessil::Modules::AI::Move& m : s.GetMoves(side)) {
+        if (unique && m.Distance() == 1) {
+            if (std::find(copied.begin(), copied.end(), m.To()) != copied.end()) continue;
+            copied.push_back(m.To());
+        }
+        total += ReferencePerft(s.ApplyMove(m), depth - 1, side == 1 ? 2 : 1, unique);
+    }
+    return total;
+}
+
+TEST(Perft, MatchesTheReferenceRulesOnShippedMaps) {
+    for (const char* name : {"Default/02_Cross", "Default/04_Diamond", "Default/07_Islands", "Tutorial"}) {
+        std::string error;
+        const std::optional<State> state = LoadMapFile(AssetPath(name), false, error);
+        ASSERT_TRUE(state) << error;
+        const reference::State slow(state->ToGrid(), state->IsHexType());
+        for (bool unique : {false, true})
+            EXPECT_EQ(Perft(*state, 3, 1, unique), ReferencePerft(slow, 3, 1, unique)) << name << " unique " << unique;
+    }
+}
+
+TEST(BestMove, PrintsRedsDecisionOrNone) {
+    // Blue is out of reach: the quick rule plays Red's only copy, whatever the seed.
+    const std::string lone = WriteMap("lone.txt", "2---1\nsssss");
+    for (const char* seed : {"1", "2"}) {
+        const Result r = RunTool({"bestmove", "--map", lone, "--depth", "2", "--seed", seed});
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        EXPECT_EQ(r.out, "From 0,0 -> To 1,0\n");
+    }
+    const Result none = RunTool({"bestmove", "--map", WriteMap("blue.txt", "1--\n---"), "--depth", "3"});
+    EXPECT_EQ(none.code, kExitOk);
+    EXPECT_EQ(none.out, "none\n");
+    const Result classic = RunTool({"bestmove", "--map", AssetPath("Default/02_Cross"), "--depth", "2", "--seed", "4"});
+    EXPECT_EQ(classic.code, kExitOk);
+    EXPECT_EQ(classic.out.rfind("From ", 0), 0u) << classic.out;
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> args;  // "MAP" stands for a good map file
+    std::string mentions;
+};
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class BadArguments : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadArguments, PrintOneLineOnStderrAndExitWith2) {
+    const std::string map = WriteMap("good.txt", "1-2\n---");
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& a : args)
+        if (a == "MAP") a = map;
+    const Result r = RunTool(args);
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find(GetParam().mentions), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadArguments,
+    ::testing::Values(BadCase{"NoCommand", {}, "no command"},
+                      BadCase{"UnknownCommand", {"solve"}, "solve"},
+                      BadCase{"UnknownFlag", {"perft", "--map", "MAP", "--depth", "1", "--fast"}, "--fast"},
+                      BadCase{"MissingValue", {"perft", "--map", "MAP", "--depth"}, "--depth"},
+                      BadCase{"MissingMap", {"perft", "--depth", "1"}, "--map"},
+                      BadCase{"MissingDepth", {"bestmove", "--map", "MAP"}, "--depth"},
+                      BadCase{"DepthNotANumber", {"perft", "--map", "MAP", "--depth", "two"}, "--depth"},
+                      BadCase{"NegativeDepth", {"perft", "--map", "MAP", "--depth", "-1"}, "--depth"},
+                      BadCase{"BadSide", {"perft", "--map", "MAP", "--depth", "1", "--side", "3"}, "--side"},
+                      BadCase{"BadSeed", {"bestmove", "--map", "MAP", "--depth", "1", "--seed", "x"}, "--seed"},
+                      BadCase{"NoSuchFile", {"perft", "--map", "/nonexistent/map.txt", "--depth", "1"}, "cannot read"},
+                      BadCase{"BadRuns", {"bench", "--runs", "0"}, "--runs"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadArguments, ABrokenFileIsNamed) {
+    const std::string asset = WriteMap("broken.txt", "type: Triangles\noffset: 0 0\ndata:\n1-\n-2");
+    const std::string oneRow = WriteMap("onerow.txt", "1-2");
+    for (const std::string& path : {asset, oneRow}) {
+        const Result r = RunTool({"perft", "--map", path, "--depth", "1"});
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_NE(r.err.find(std::filesystem::path(path).stem().string()), std::string::npos) << r.err;
+    }
+}
+
+TEST(Help, PrintsUsageAndSucceeds) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 std::vector<std::string>{"perft", "--help"}}) {
+        const Result r = RunTool(args);
+        EXPECT_EQ(r.code, kExitOk);
+        EXPECT_NE(r.out.find("bacteria-ai perft --map FILE --depth N"), std::string::npos);
+        EXPECT_TRUE(r.err.empty());
+    }
+}
+
+}  // namespace
+}  // namespace bacteria_ai
