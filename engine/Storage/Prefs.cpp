@@ -95,6 +95,7 @@ void Prefs::SetAside(const std::string& reason) {
 bool Prefs::Save() {
     if (file_.empty()) return true;
     if (!mayWrite_) {
+        unsaved_ = true;
         engine_.log().Error("Prefs: not saved: the damaged " + file_.string() + " is still in the way");
         return false;
     }
@@ -102,16 +103,18 @@ bool Prefs::Save() {
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
     std::string error;
     if (!WriteFileAtomically(file_, prefs_file::Write(values_), &error)) {
+        unsaved_ = true;
         engine_.log().Error("Prefs: cannot write " + file_.string() + ": " + error);
         return false;
     }
+    unsaved_ = false;
     return true;
 }
 
 void Prefs::Set(std::string_view key, Value value) {
     auto it = values_.find(key);
     if (it != values_.end()) {
-        if (Same(it->second, value)) return;
+        if (Same(it->second, value) && !unsaved_) return;
         it->second = std::move(value);
     } else {
         values_.emplace(std::string(key), std::move(value));

@@ -12,7 +12,8 @@
 // Safety:
 // - Every Set or Delete that changes something rewrites the file atomically
 //   (AtomicFile.h): a crash or kill at any moment leaves the old or the new
-//   file. Setting a value it already holds writes nothing.
+//   file. Setting a value it already holds writes nothing (unless the last
+//   write failed).
 // - A file that exists but cannot be read or understood is damaged: it is
 //   moved aside to "<name>.damaged-<UTC time>" (never over an older one),
 //   one warning names both, and the preferences start from the defaults. If
@@ -68,6 +69,7 @@ private:
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool mayWrite_ = true;  // false while a damaged file could not be moved out of the way
+    bool unsaved_ = false;  // the last write failed: the file lags behind the values
 };
 
 }  // namespace engine

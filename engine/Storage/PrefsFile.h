@@ -1,6 +1,9 @@
 #pragma once
 // The text form of the stored preferences (see Prefs.h for the layout):
 // what Prefs writes and the strict reader that tells a damaged file apart.
+//
+// Not here: reading the file, or deciding what to do with a damaged one
+// (Prefs does both).
 #include <map>
 #include <optional>
 #include <string>

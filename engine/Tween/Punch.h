@@ -6,6 +6,8 @@
 // towards the punch (+1), back past the start (-elasticity), each pair
 // smaller than the last, ending at 0. The first swing leaves quickly (the
 // hit); the others turn smoothly at each end.
+//
+// Not here: random punches, per-axis vibrato (a shake covers the random kind).
 #include <cstdint>
 
 #include "engine/Core/Math.h"

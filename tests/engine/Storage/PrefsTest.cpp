@@ -176,6 +176,11 @@ TEST_F(PrefsFile, AFailedWriteIsAnErrorAndTheValuesStayInMemory) {
     EXPECT_EQ(log[0].level, LogLevel::Error);
     EXPECT_NE(log[0].text.find("prefs.json"), std::string::npos) << log[0].text;
     EXPECT_FALSE(run.prefs->Save());
+
+    // Once writing works again, setting the same value still reaches the file.
+    fs::remove(temp / "not-a-folder");
+    run.prefs->SetInt("kept", 4);
+    EXPECT_EQ(Open().prefs->GetInt("kept"), 4);
 }
 
 TEST_F(PrefsFile, ALeftoverTemporaryFromAKilledWriteIsIgnoredAndSwept) {
