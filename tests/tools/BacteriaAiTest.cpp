@@ -58,6 +58,8 @@ TEST_P(PerftByHand, PrintsTheCount) {
 // (1,0) and (1,1) are shared, so 4 distinct ones. Red has 3 copies, 3 jumps.
 // "12 / --": Blue's two copies both take Red, which then has no move.
 // "1-- / --- / ---": squares give 3 copies and 5 jumps, hexagons 3 and 4.
+// "1-x / --- / s-2": Blue has 5 moves; after the copies to (1,0) and (0,1) Red
+// has 4 replies each, after the other three Red is taken: 8 lines of two plies.
 INSTANTIATE_TEST_SUITE_P(
     TinyMaps, PerftByHand,
     ::testing::Values(PerftCase{"SharedTargetsCountPerSource", "1-1\n---\n--2", {"--depth", "1"}, "12"},
@@ -67,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PerftCase{"ASideWithoutAMoveEndsTheLine", "12\n--", {"--depth", "2"}, "0"},
                       PerftCase{"TakenPiecesChangeSides", "12\n--", {"--depth", "1"}, "2"},
                       PerftCase{"Squares", "1--\n---\n---", {"--depth", "1"}, "8"},
+                      PerftCase{"BricksHolesAndTakeovers", "1-x\n---\ns-2", {"--depth", "2"}, "8"},
                       PerftCase{"HexagonsForABareText", "1--\n---\n---", {"--depth", "1", "--hex"}, "7"},
                       PerftCase{"AnAssetNamesItsGeometry",
                                 "type: Hexagons\noffset: 0 0\nicon: t\ndata:\n1--\n---\n---",

@@ -13,6 +13,20 @@ namespace Tessil::Modules::AI {
 inline constexpr int kMaskWords = 2;
 inline constexpr int kMaxCells = 64 * kMaskWords;
 
+// Bits set in a word. Without a population-count instruction in the target
+// (baseline x86-64 has none), std::popcount becomes a library call that took
+// half of the search's time; the inline bit-slice count is a dozen operations.
+constexpr int PopCount(uint64_t x) {
+#if defined(__POPCNT__) || defined(__aarch64__) || defined(__ARM_NEON)
+    return std::popcount(x);
+#else
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
 struct CellMask {
     uint64_t words[kMaskWords] = {};
 
@@ -33,7 +47,7 @@ struct CellMask {
     }
     constexpr int Count() const {
         int count = 0;
-        for (uint64_t w : words) count += std::popcount(w);
+        for (uint64_t w : words) count += PopCount(w);
         return count;
     }
 
@@ -65,7 +79,7 @@ struct CellMask {
 // Number of cells in a & b, without building the intersection.
 constexpr int CountCommon(const CellMask& a, const CellMask& b) {
     int count = 0;
-    for (int w = 0; w < kMaskWords; ++w) count += std::popcount(a.words[w] & b.words[w]);
+    for (int w = 0; w < kMaskWords; ++w) count += PopCount(a.words[w] & b.words[w]);
     return count;
 }
 

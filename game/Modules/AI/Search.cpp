@@ -30,6 +30,49 @@ int Searcher::AlphaBeta(const CellMask& human, const CellMask& ai, int depth, in
     return maximize ? Node(ai, human, depth, alpha, beta, true, 0) : Node(human, ai, depth, alpha, beta, false, 0);
 }
 
+void Searcher::Counts::Add(const CellMask& cells) {
+    for (int w = 0; w < kMaskWords; ++w) {
+        uint64_t carry = cells.words[w];
+        for (CellMask& p : plane) {
+            const uint64_t next = p.words[w] & carry;
+            p.words[w] ^= carry;
+            carry = next;
+        }
+    }
+}
+
+void Searcher::Counts::Remove(const CellMask& cells) {
+    for (int w = 0; w < kMaskWords; ++w) {
+        uint64_t borrow = cells.words[w];
+        for (CellMask& p : plane) {
+            const uint64_t next = ~p.words[w] & borrow;
+            p.words[w] ^= borrow;
+            borrow = next;
+        }
+    }
+}
+
+int Searcher::Counts::At(int index) const {
+    int count = 0;
+    for (int k = 0; k < 4; ++k) count |= static_cast<int>(plane[k].Test(index)) << k;
+    return count;
+}
+
+int Searcher::Counts::MaxOver(const CellMask& cells) const {
+    // The largest binary number among the cells: keep the cells with the
+    // highest bit set, then the next bit, and so on.
+    CellMask candidates = cells;
+    int best = 0;
+    for (int k = 3; k >= 0; --k) {
+        const CellMask with = candidates & plane[k];
+        if (with.Any()) {
+            candidates = with;
+            best |= 1 << k;
+        }
+    }
+    return best;
+}
+
 bool Searcher::HasMove(const CellMask& side, const CellMask& empty) const {
     for (int w = 0; w < kMaskWords; ++w)
         for (uint64_t bits = side.words[w]; bits != 0; bits &= bits - 1)
@@ -37,12 +80,22 @@ bool Searcher::HasMove(const CellMask& side, const CellMask& empty) const {
     return false;
 }
 
+CellMask Searcher::Dilate(const CellMask& side) const {
+    CellMask reach;
+    side.ForEach([&](int p) { reach |= geometry_.OneStep(p); });
+    return reach;
+}
+
+Searcher::Counts Searcher::CountsOf(const CellMask& side) const {
+    Counts counts;
+    side.ForEach([&](int p) { counts.Add(geometry_.OneStep(p)); });
+    return counts;
+}
+
 int Searcher::Greedy(const CellMask& me, const CellMask& other, const CellMask& empty) const {
     const int count = me.Count();
-    CellMask targets;
-    me.ForEach([&](int p) { targets |= geometry_.OneStep(p); });
+    CellMask targets = Dilate(me) & empty;
     int bonus = 1;  // a copy adds the arriving piece
-    targets &= empty;
     if (!targets.Any()) {
         me.ForEach([&](int p) { targets |= geometry_.TwoStep(p); });
         targets &= empty;
@@ -50,27 +103,22 @@ int Searcher::Greedy(const CellMask& me, const CellMask& other, const CellMask& 
         bonus = 0;
     }
     if (!other.Any()) return count + bonus;
-    int best = 0;
-    targets.ForEach([&](int t) { best = std::max(best, CountCommon(geometry_.OneStep(t), other)); });
-    return count + bonus + best;
+    return count + bonus + CountsOf(other).MaxOver(targets);
 }
 
-int Searcher::Generate(const CellMask& me, const CellMask& other, const CellMask& empty, int ply) {
+int Searcher::Generate(const CellMask& me, const CellMask& empty, const Counts& otherCounts, int ply) {
     int n = 0;
     int counts[kKeys] = {};
     Entry* raw = scratch_.data();
 
-    CellMask copies;
-    me.ForEach([&](int p) { copies |= geometry_.OneStep(p); });
-    copies &= empty;
-    copies.ForEach([&](int t) {
-        const int gain = 1 + CountCommon(geometry_.OneStep(t), other);
+    (Dilate(me) & empty).ForEach([&](int t) {
+        const int gain = 1 + otherCounts.At(t);
         raw[n++] = Entry{0, static_cast<uint8_t>(t), static_cast<uint8_t>(gain), false};
         ++counts[kCopyGainLimit - gain];
     });
     me.ForEach([&](int p) {
         (geometry_.TwoStep(p) & empty).ForEach([&](int t) {
-            const int gain = CountCommon(geometry_.OneStep(t), other);
+            const int gain = otherCounts.At(t);
             raw[n++] = Entry{static_cast<uint8_t>(p), static_cast<uint8_t>(t), static_cast<uint8_t>(gain), true};
             ++counts[kKeys - 1 - gain];
         });
@@ -97,22 +145,70 @@ int Searcher::Node(const CellMask& me, const CellMask& other, int depth, int alp
     const CellMask empty = Without(geometry_.Playable(), me | other);
     if (depth < 1) return Greedy(me, other, empty);
 
-    const int n = Generate(me, other, empty, ply);
+    const int n = Generate(me, empty, CountsOf(other), ply);
     if (n == 0) return me.Count();
     const Entry* moves = buffers_.data() + static_cast<size_t>(ply) * static_cast<size_t>(geometry_.MaxMoves());
     if (!HasMove(other, empty)) return me.Count() + moves[0].gain;
+    if (depth == 1) return NodeAboveLeaves(me, other, empty, moves, n, alpha, beta, maximize);
 
     int value = maximize ? INT_MIN : INT_MAX;
     for (int i = 0; i < n; ++i) {
         const Entry& m = moves[i];
-        const CellMask& around = geometry_.OneStep(m.to);
-        const CellMask taken = around & other;
+        const CellMask taken = geometry_.OneStep(m.to) & other;
         CellMask mine = me | taken;
         mine.Set(m.to);
         if (m.jump) mine.Reset(m.from);
-        const CellMask theirs = Without(other, taken);
-        const int child = Node(theirs, mine, depth - 1, alpha, beta, !maximize, ply + 1);
+        const int child = Node(Without(other, taken), mine, depth - 1, alpha, beta, !maximize, ply + 1);
         if (cancelled_) return 0;
+        if (maximize) {
+            value = std::max(value, child);
+            alpha = std::max(alpha, value);
+        } else {
+            value = std::min(value, child);
+            beta = std::min(beta, value);
+        }
+        if (alpha >= beta) break;
+    }
+    return value;
+}
+
+int Searcher::NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Entry* moves,
+                              int n, int alpha, int beta, bool maximize) {
+    // In each child the other side moves greedily: its count, plus one for a
+    // copy, plus the most of my pieces next to one of its copy targets.
+    const Counts mine = CountsOf(me);
+    const CellMask theirReach = Dilate(other);
+    const int theirCount = other.Count();
+    int value = maximize ? INT_MIN : INT_MAX;
+    for (int i = 0; i < n; ++i) {
+        ++nodes_;
+        if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+            cancelled_ = true;
+            return 0;
+        }
+        const Entry& m = moves[i];
+        const CellMask& around = geometry_.OneStep(m.to);
+        const CellMask taken = around & other;
+        const CellMask theirs = Without(other, taken);
+        CellMask emptyAfter = empty;
+        emptyAfter.Reset(m.to);
+        if (m.jump) emptyAfter.Set(m.from);
+        const CellMask targets = (taken.Any() ? Dilate(theirs) : theirReach) & emptyAfter;
+
+        int child;
+        if (targets.Any()) {
+            Counts after = mine;
+            after.Add(around);
+            taken.ForEach([&](int c) { after.Add(geometry_.OneStep(c)); });
+            if (m.jump) after.Remove(geometry_.OneStep(m.from));
+            child = theirCount - taken.Count() + 1 + after.MaxOver(targets);
+        } else {
+            CellMask myAfter = me | taken;
+            myAfter.Set(m.to);
+            if (m.jump) myAfter.Reset(m.from);
+            child = Greedy(theirs, myAfter, emptyAfter);  // no copy: their best jump, or no move
+        }
+
         if (maximize) {
             value = std::max(value, child);
             alpha = std::max(alpha, value);

@@ -49,12 +49,31 @@ private:
         bool jump;
     };
 
+    // For every cell, how many pieces of one side stand one step from it, as
+    // four bit planes (plane k holds bit k of every cell's count). Neighbour
+    // sets are symmetric, so this is also how many pieces a piece arriving on
+    // the cell would take. Built in one pass over the pieces, updated per move.
+    struct Counts {
+        CellMask plane[4];
+        void Add(const CellMask& cells);
+        void Remove(const CellMask& cells);
+        int At(int index) const;
+        int MaxOver(const CellMask& cells) const;  // cells must not be empty
+    };
+
     int Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize, int ply);
+    // A node whose children are leaves: each child's value is found from this
+    // node's counts and reach, updated by the move, instead of from scratch.
+    int NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Entry* moves, int n,
+                        int alpha, int beta, bool maximize);
     // The leaf value: me's count after me's first move in the search's order.
     int Greedy(const CellMask& me, const CellMask& other, const CellMask& empty) const;
     bool HasMove(const CellMask& side, const CellMask& empty) const;
+    // The cells one step from some cell of side (on squares, side's cells too).
+    CellMask Dilate(const CellMask& side) const;
+    Counts CountsOf(const CellMask& side) const;
     // Writes me's moves, sorted, to the buffer of ply; returns their number.
-    int Generate(const CellMask& me, const CellMask& other, const CellMask& empty, int ply);
+    int Generate(const CellMask& me, const CellMask& empty, const Counts& otherCounts, int ply);
     void Reserve(int depth);
 
     const Geometry& geometry_;
