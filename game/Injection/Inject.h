@@ -2,15 +2,18 @@
 // Injection of references between modules, views and tabs.
 //
 //   class ModuleMatch : public Module {
-//       Inject<ModuleBoard> board{this};   // filled by the Injector at start-up
+//       Inject<ModuleBoard> board;          // filled by the Injector at start-up
 //   };
+//   ModuleMatch::ModuleMatch() : board(this) {}   // in the .cpp, where ModuleBoard is complete
 //
 // An Inject<T> field registers itself with its owner when the owner is
 // constructed, in declaration order, so the Injector can walk an object's
 // fields without a hand-written wiring list. It is filled with the first
 // loaded object of type T (inactive ones included) and then never changes.
-// The owner's constructor must be defined where T is a complete type (the
-// owner's .cpp), because filling looks objects up by T.
+// The field is given its owner in the owner's constructor, defined where T is
+// a complete type (the owner's .cpp), because filling looks objects up by T.
+// There is no default constructor, so a field left out of the constructor's
+// initialiser list does not compile.
 #include <typeinfo>
 #include <vector>
 
@@ -18,11 +21,19 @@
 
 namespace Tessil::Injection {
 
+// A field as the Injector sees it: a way to find its object and a place to put it.
+// Plain function pointers rather than virtuals, so a field's type may be incomplete
+// wherever the owner's class is merely declared.
 class InjectSlot {
 public:
-    virtual ~InjectSlot() = default;
-    virtual void* FindFirst(engine::Engine& engine) const = 0;  // the first loaded T, or null
-    virtual void Assign(void* object) = 0;
+    void* FindFirst(engine::Engine& engine) const { return find_(engine); }  // the first loaded T, or null
+    void Assign(void* object) { object_ = object; }
+
+protected:
+    InjectSlot() = default;
+    ~InjectSlot() = default;
+    void* (*find_)(engine::Engine&) = nullptr;
+    void* object_ = nullptr;
 };
 
 // Base of everything that has [Inject] fields.
@@ -40,24 +51,24 @@ private:
 template <class T>
 class Inject final : public InjectSlot {
 public:
-    explicit Inject(Injectable* owner) { owner->slots_.push_back(this); }
+    explicit Inject(Injectable* owner) {
+        find_ = &FindFirstOf;
+        owner->slots_.push_back(this);
+    }
     Inject(const Inject&) = delete;
     Inject& operator=(const Inject&) = delete;
 
-    T* get() const { return object_; }
-    T* operator->() const { return object_; }
-    T& operator*() const { return *object_; }
+    T* get() const { return static_cast<T*>(object_); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
     explicit operator bool() const { return object_ != nullptr; }
-    operator T*() const { return object_; }
+    operator T*() const { return get(); }
 
     // For tests and hand-built scenes.
     void Set(T* object) { object_ = object; }
 
-    void* FindFirst(engine::Engine& engine) const override { return engine.FindObjectOfType<T>(); }
-    void Assign(void* object) override { object_ = static_cast<T*>(object); }
-
 private:
-    T* object_ = nullptr;
+    static void* FindFirstOf(engine::Engine& engine) { return engine.FindObjectOfType<T>(); }
 };
 
 }  // namespace Tessil::Injection

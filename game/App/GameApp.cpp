@@ -1,0 +1,149 @@
+#include "App/GameApp.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "App/GameState.h"
+#include "App/Script.h"
+#include "engine/Audio/Audio.h"
+#include "engine/Input/Input.h"
+#include "engine/Platform/Window.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Renderer.h"
+#include "engine/Storage/Paths.h"
+#include "engine/Storage/Prefs.h"
+#include "engine/Storage/Resources.h"
+#include "engine/Tween/TweenManager.h"
+#include "engine/UI/EventSystem.h"
+#include "Modules/Board/Cells/View.h"
+#include "Modules/Board/ModuleBoard.h"
+#include "Modules/Maps/ModuleMaps.h"
+#include "Scene/GameScene.h"
+
+namespace Tessil::App {
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+
+// The services in the order the frame needs them: the window pumps events before input reads them.
+void AddServices(engine::Engine& engine, const GameOptions& options) {
+    engine::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.headless = options.headless;
+    engine.AddService<engine::Window>(window);
+    engine.Get<engine::Input>();
+    engine.AddService<engine::Paths>(engine::PathsOptions{options.dataDir, options.assetsDir});
+    engine.AddService<engine::Prefs>(std::filesystem::path(engine.Get<engine::Paths>().persistentDataPath()) / "prefs.json");
+    engine.Get<engine::Resources>();
+    engine.Get<engine::Audio>();
+    engine.Get<engine::TweenManager>();
+    engine.Get<engine::EventSystem>();
+    engine.Get<engine::Renderer>();
+}
+
+class ScriptRunner {
+public:
+    ScriptRunner(engine::Engine& engine, const Scene::GameScene& scene, std::ostream& out, std::ostream& err)
+        : engine_(engine), scene_(scene), out_(out), err_(err) {}
+
+    int Run(const std::vector<ScriptCommand>& commands) {
+        engine_.RunFrames(1);  // the scene's first frame: the first match starts
+        for (const ScriptCommand& c : commands) {
+            if (!Execute(c)) return 2;
+            if (quit_ || engine_.QuitRequested()) break;
+        }
+        return 0;
+    }
+
+private:
+    bool Execute(const ScriptCommand& c) {
+        using K = ScriptCommand::Kind;
+        switch (c.kind) {
+            case K::Wait: engine_.RunFrames(static_cast<int>(std::lround(c.seconds * kFramesPerSecond))); return true;
+            case K::Tap: Tap({c.x, c.y}); return true;
+            case K::Cell: return TapCell(c);
+            case K::Key:
+                engine_.Get<engine::Input>().KeyDown(engine::Key::Escape);
+                engine_.RunFrames(1);
+                return true;
+            case K::Screenshot:
+                if (!engine_.Get<engine::Window>().SaveScreenshot(c.text)) {
+                    err_ << "script:" << c.line << ": cannot write screenshot " << c.text << "\n";
+                    return false;
+                }
+                return true;
+            case K::State: out_ << DescribeState(scene_) << std::endl; return true;
+            case K::Quit: quit_ = true; return true;
+        }
+        return true;
+    }
+
+    // A press and a release one frame apart, through the same path as the mouse.
+    void Tap(engine::Vec2 p) {
+        auto& input = engine_.Get<engine::Input>();
+        input.PointerDown(0, p);
+        engine_.RunFrames(1);
+        input.PointerUp(0, p);
+        engine_.RunFrames(1);
+    }
+
+    bool TapCell(const ScriptCommand& c) {
+        const auto* cell = scene_.board->CellAt({c.cellX, c.cellY});
+        if (!cell || !cell->view) {
+            err_ << "script:" << c.line << ": there is no cell " << c.cellX << "," << c.cellY << " on the board\n";
+            return false;
+        }
+        const engine::Vec3 world = cell->view->gameObject().WorldPosition();
+        Tap(scene_.camera->WorldToScreenPoint(world));
+        return true;
+    }
+
+    engine::Engine& engine_;
+    const Scene::GameScene& scene_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
+    std::vector<ScriptCommand> commands;
+    if (!options.script.empty()) {
+        std::ifstream file(options.script, std::ios::binary);
+        if (!file) {
+            err << "cannot read script " << options.script << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << file.rdbuf();
+        ScriptParseResult parsed = ParseScript(text.str());
+        if (parsed.errorLine) {
+            err << options.script << ":" << *parsed.errorLine << ": " << parsed.error << "\n";
+            return 2;
+        }
+        commands = std::move(parsed.commands);
+    }
+
+    auto engine = options.script.empty() ? std::make_unique<engine::Engine>() : engine::Engine::CreateManual();
+    AddServices(*engine, options);
+    Scene::GameSceneOptions sceneOptions;
+    sceneOptions.firstMap = options.map;
+    Scene::GameScene scene = Scene::BuildGameScene(*engine, sceneOptions);
+    if (!options.map.empty() && !scene.maps->GetMapByName(options.map)) {
+        err << "unknown map: " << options.map << " (maps:";
+        for (const auto& map : scene.maps->Maps()) err << " " << map.Name();
+        err << ")\n";
+        return 2;
+    }
+
+    if (!options.script.empty()) return ScriptRunner(*engine, scene, out, err).Run(commands);
+    engine->Run();
+    return 0;
+}
+
+}  // namespace Tessil::App

@@ -1,0 +1,13 @@
+#pragma once
+// Runs the game: sets up the engine's services, builds the scene, and then
+// either opens the window and plays, or drives the game from a script.
+#include <iosfwd>
+
+#include "App/GameOptions.h"
+
+namespace Tessil::App {
+
+// Exit code: 0, or 2 for bad input (options, script, map name).
+int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace Tessil::App

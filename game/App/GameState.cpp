@@ -1,0 +1,56 @@
+#include "App/GameState.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Modules/Bacteria/Bacterium.h"
+#include "Modules/Board/ModuleBoard.h"
+#include "Modules/Maps/ModuleMaps.h"
+#include "Modules/Match/ModuleMatch.h"
+
+namespace Tessil::App {
+
+namespace {
+
+const char* SideName(Player::Types side) { return side == Player::Types::Blue ? "Blue" : "Red"; }
+
+// Rows of the board as text: 1 and 2 for Blue and Red, - empty, x brick, s hole.
+nlohmann::json BoardRows(const Modules::ModuleBoard& board) {
+    nlohmann::json rows = nlohmann::json::array();
+    std::string row;
+    int y = 0;
+    for (const auto* cell : board.CellsInOrder()) {
+        while (cell->Pos().Y > y) {
+            rows.push_back(row);
+            row.clear();
+            ++y;
+        }
+        using Types = Modules::Board::Cells::Cell::Types;
+        if (cell->Bacterium) row += cell->Bacterium->Owner() == Player::Types::Blue ? '1' : '2';
+        else if (cell->Type() == Types::Brick) row += 'x';
+        else if (cell->Type() == Types::Space) row += 's';
+        else row += '-';
+    }
+    if (board.HasCells()) rows.push_back(row);
+    return rows;
+}
+
+}  // namespace
+
+std::string DescribeState(const Scene::GameScene& scene) {
+    const Modules::ModuleMatch& match = *scene.match;
+    const Maps::Map* map = scene.board->Map();
+    nlohmann::json j;
+    j["kind"] = std::string(Utils::EnumName(match.Type()));
+    j["map"] = map ? map->Name() : "";
+    j["mapType"] = map ? Maps::ToString(map->Type()) : "";
+    j["turn"] = SideName(match.CurrentTurn());
+    j["scoreBlue"] = match.ScoreP1();
+    j["scoreRed"] = match.ScoreP2();
+    j["ended"] = match.IsEnded();
+    j["cancelled"] = match.IsCanceled();
+    j["lastWinner"] = match.LastWinner() ? nlohmann::json(SideName(*match.LastWinner())) : nlohmann::json(nullptr);
+    j["board"] = BoardRows(*scene.board);
+    return j.dump();
+}
+
+}  // namespace Tessil::App

@@ -1,0 +1,11 @@
+#pragma once
+// One JSON line that tells what the match looks like, for scripts and tests.
+#include <string>
+
+#include "Scene/GameScene.h"
+
+namespace Tessil::App {
+
+std::string DescribeState(const Scene::GameScene& scene);
+
+}  // namespace Tessil::App

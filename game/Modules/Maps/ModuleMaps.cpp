@@ -1,0 +1,51 @@
+#include "Modules/Maps/ModuleMaps.h"
+
+#include "engine/Storage/Resources.h"
+#include "Modules/Board/ModuleBoard.h"
+#include "Modules/Match/ModuleMatch.h"
+
+namespace Tessil::Modules {
+
+ModuleMaps::ModuleMaps() : board(this), match(this) {}
+ModuleMaps::~ModuleMaps() = default;
+
+std::optional<Maps::Map> ModuleMaps::LoadMap(const std::string& assetPath, const std::string& name) {
+    auto& resources = engine().Get<engine::Resources>();
+    const std::string file = assetPath + ".txt";
+    const auto text = resources.LoadText(file);
+    if (!text) {
+        Error("Map " + file + ": cannot be read");
+        return std::nullopt;
+    }
+    Maps::MapParseResult parsed = Maps::ParseMapAsset(name, *text);
+    if (!parsed.map) {
+        Error("Map " + file + ": " + parsed.error);
+        return std::nullopt;
+    }
+    return std::move(parsed.map);
+}
+
+void ModuleMaps::Init() {
+    auto& resources = engine().Get<engine::Resources>();
+    maps_.clear();
+    // Sorted by asset name, so both online players number the maps alike.
+    for (const std::string& name : resources.List(mapsFolder, ".txt"))
+        if (auto map = LoadMap(mapsFolder + "/" + name, name)) maps_.push_back(std::move(*map));
+    const std::string tutorialName = tutorialMap.substr(tutorialMap.rfind('/') + 1);
+    tutorial_ = LoadMap(tutorialMap, tutorialName);
+    Module::Init();
+}
+
+void ModuleMaps::SelectMap(const Maps::Map* map) {
+    selected_ = map;
+    board->SetMap(map);
+    OnMapSelected.Raise(map);
+}
+
+const Maps::Map* ModuleMaps::GetMapByName(std::string_view name) const {
+    for (const Maps::Map& map : maps_)
+        if (map.Name() == name) return &map;
+    return nullptr;
+}
+
+}  // namespace Tessil::Modules

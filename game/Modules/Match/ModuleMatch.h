@@ -1,0 +1,123 @@
+#pragma once
+// The life of a match: its kind, its creation on the selected map, whose
+// turn it is, the scores, the end and its winner, cancel, pause and restart,
+// and for online matches the turn clock. It applies no move and draws
+// nothing: it announces every change through events.
+#include <optional>
+#include <string>
+
+#include "engine/Core/Engine.h"
+#include "Modules/Match/Match.h"
+#include "Modules/Match/Player.h"
+#include "Modules/Module.h"
+#include "Utils/StoredValue.h"
+
+namespace Tessil::Modules {
+
+class ModuleBoard;
+class ModuleBacteria;
+class ModuleMaps;
+class ModuleInput;
+class ModuleAudio;
+class ModuleMatch;
+
+namespace Bacteria {
+class Bacterium;
+}
+
+class ModuleMatch : public Module {
+public:
+    ModuleMatch();
+    ~ModuleMatch() override;
+
+    void Init() override;
+
+    // ---- kinds
+    void SetTypeLocal() { type_ = Match::Types::Hotseat; }
+    void SetTypeAI() { type_ = Match::Types::AI; }
+    void SetTypeTutorial() { type_ = Match::Types::Tutorial; }
+    void SetTypeOnline() { type_ = Match::Types::Online; }
+
+    // ---- control
+    void Cancel();
+    void Pause(bool paused);
+    void Restart();
+
+    // ---- state
+    Match::Types Type() const { return type_; }
+    bool IsHotseat() const { return type_ == Match::Types::Hotseat; }
+    bool IsAiMatch() const { return type_ == Match::Types::AI; }
+    bool IsOnlineMatch() const { return type_ == Match::Types::Online; }
+    bool IsTutorial() const { return type_ == Match::Types::Tutorial; }
+    Player::Types PlayerType() const { return playerType_; }
+    Player::Types EnemyType() const { return Player::Other(playerType_); }
+    Player::Types CurrentTurn() const { return currentTurn_; }
+    int ScoreP1() const { return scoreP1_; }
+    int ScoreP2() const { return scoreP2_; }
+    // More bacteria wins; a tie goes to Red.
+    Player::Types ScoreLeader() const { return scoreP1_ > scoreP2_ ? Player::Types::Blue : Player::Types::Red; }
+    std::optional<Player::Types> LastWinner() const { return lastWinner_; }
+    bool IsEnded() const { return isEnded_; }
+    bool IsPaused() const { return isPaused_; }
+    bool IsCanceled() const { return isCanceled_; }
+    bool IsMatchAlive() const { return isMatchAlive_; }
+    bool IsEnemyInRoom() const { return isEnemyInRoom_; }
+    int OnlineTimeLimit() const { return onlineTimeLimit; }
+    float OnlineTimer() const { return onlineTimer_; }
+    bool IsMatchLeft() const;
+
+    // Seconds for one online move; replaced by the title data.
+    int onlineTimeLimit = 30;
+
+    // ---- events
+    engine::Event<Match::Types> OnMatchCreated;
+    engine::Event<Player::Types> OnStart;
+    engine::Event<Player::Types> OnTurn;
+    engine::Event<Player::Types> OnEnd;
+    engine::Event<Player::Types> OnCancel;
+    engine::Event<bool> OnPause;
+    engine::Event<> OnRestart;
+    engine::Event<float> OnTimerSet;
+    engine::Event<> OnlineMatchAsked;
+    engine::Event<> OnlineMatchAskCanceled;
+
+    // Ends the match once: normally, or by cancellation.
+    void EndMatch(Player::Types winner, bool cancelled);
+
+private:
+    void CreateMatch(Match::Types type);
+    void OnMatchStart();
+    void OnBacteriumMoved(const std::shared_ptr<Bacteria::Bacterium>& moved);
+    engine::Routine CR_PassTurn(float delay);
+    void CountScores();
+    void SetTimer(float duration);
+    engine::Routine CR_SetTimer();
+    void SetOnlineTimer(float value);
+    engine::Prefs& Prefs();
+
+    Injection::Inject<ModuleBoard> board;
+    Injection::Inject<ModuleBacteria> bacteria;
+    Injection::Inject<ModuleMaps> maps;
+    Injection::Inject<ModuleInput> input;
+    Injection::Inject<ModuleAudio> audio;
+
+    Utils::StoredValue isMatchLeft{"IsMatchLeft", false};
+
+    Match::Types type_ = Match::Types::Hotseat;
+    Player::Types firstTurn_ = Player::Types::Blue;
+    Player::Types playerType_ = Player::Types::Blue;
+    Player::Types currentTurn_ = Player::Types::Blue;
+    int scoreP1_ = 0;
+    int scoreP2_ = 0;
+    std::optional<Player::Types> lastWinner_;
+    bool isEnded_ = true;
+    bool isPaused_ = false;
+    bool isCanceled_ = false;
+    bool isMatchAlive_ = false;
+    bool isEnemyInRoom_ = false;
+    float onlineTimer_ = 0;
+    engine::RoutineHandle timerRoutine_;
+    engine::RoutineHandle passTurnRoutine_;
+};
+
+}  // namespace Tessil::Modules

@@ -1,0 +1,65 @@
+#include "Modules/ModuleInput.h"
+
+#include "engine/Input/Input.h"
+#include "engine/Physics2D/Physics2D.h"
+#include "engine/Render/Camera.h"
+#include "engine/UI/GraphicRaycaster.h"
+#include "Modules/Board/Cells/IClickable.h"
+#include "Modules/Match/ModuleMatch.h"
+#include "Modules/ModuleMain.h"
+
+namespace Tessil::Modules {
+
+ModuleInput::ModuleInput() : main(this), match(this) {}
+ModuleInput::~ModuleInput() = default;
+
+void ModuleInput::Init() {
+    match->OnEnd.Subscribe([this](Player::Types) { StopRoutine(touchRoutine_); }, this);
+    match->OnCancel.Subscribe([this](Player::Types) { StopRoutine(touchRoutine_); }, this);
+    match->OnRestart.Subscribe([this] { CheckInputAllowance(match->CurrentTurn()); }, this);
+    match->OnTurn.Subscribe([this](Player::Types turn) { CheckInputAllowance(turn); }, this);
+    match->OnMatchCreated.Subscribe([this](Match::Types) {
+        CheckInputAllowance(match->CurrentTurn());
+        RestartTouchRoutine();
+    }, this);
+    Module::Init();
+}
+
+void ModuleInput::CheckInputAllowance(Player::Types turn) {
+    switch (match->Type()) {
+        case Match::Types::Hotseat: inputAllowed = true; break;
+        case Match::Types::AI:
+        case Match::Types::Online: inputAllowed = turn == match->PlayerType(); break;
+        // The tutorial adds its own gate once it exists: the player moves only after the second hint.
+        case Match::Types::Tutorial: inputAllowed = turn == match->PlayerType(); break;
+    }
+}
+
+void ModuleInput::RestartTouchRoutine() {
+    StopRoutine(touchRoutine_);
+    touchRoutine_ = StartRoutine(CR_Touch());
+}
+
+engine::Routine ModuleInput::CR_Touch() {
+    for (;;) {
+        const engine::Input& input = engine().Get<engine::Input>();
+        if (input.touchCount() > 0 && input.GetTouch(0).phase == engine::TouchPhase::Began)
+            HandleTouch(input.GetTouch(0).position);
+        co_await engine::wait::NextFrame();
+    }
+}
+
+void ModuleInput::HandleTouch(engine::Vec2 screen) {
+    lastTouchPosition = {screen.x, screen.y, 0};
+    // A touch on the user interface belongs to it.
+    if (raycaster && !raycaster->RaycastAll(screen).empty()) return;
+    const engine::Camera* camera = main ? main->camera : nullptr;
+    if (!camera) return;
+    const engine::Vec3 world = camera->ScreenToWorldPoint(screen);
+    engine::Collider2D* hit = engine::Physics2D::OverlapPoint(engine(), world.xy(), static_cast<float>(distance));
+    if (!hit || hit->gameObject().WorldPosition().z > static_cast<float>(distance)) return;
+    auto* clickable = hit->gameObject().GetComponent<Board::Cells::IClickable>();
+    if (clickable && inputAllowed) clickable->Click();
+}
+
+}  // namespace Tessil::Modules

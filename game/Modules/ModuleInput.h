@@ -1,0 +1,45 @@
+#pragma once
+// Turns touches on the board into cell clicks. Once per frame while a match
+// runs, a touch that has just begun and lands on no user-interface element
+// is turned into a world point; the board object under it is found by the
+// 2D hit test and, if it is clickable and the local player may move now,
+// clicked. Who may touch is decided here from the match kind and the side
+// to move.
+#include "engine/Core/Engine.h"
+#include "engine/Core/Math.h"
+#include "Modules/Match/Player.h"
+#include "Modules/Module.h"
+
+namespace engine {
+class GraphicRaycaster;
+}
+
+namespace Tessil::Modules {
+
+class ModuleMain;
+class ModuleMatch;
+
+class ModuleInput : public Module {
+public:
+    ModuleInput();
+    ~ModuleInput() override;
+
+    int distance = 99;           // reach of the hit test, and the largest z that can still be clicked
+    bool inputAllowed = false;   // cleared by the match after each move, set again at every turn
+    engine::GraphicRaycaster* raycaster = nullptr;  // scene: the canvas's user-interface hit tester
+    engine::Vec3 lastTouchPosition;
+
+    void Init() override;
+    void CheckInputAllowance(Player::Types turn);
+
+private:
+    void RestartTouchRoutine();
+    engine::Routine CR_Touch();
+    void HandleTouch(engine::Vec2 screenPosition);
+
+    Injection::Inject<ModuleMain> main;
+    Injection::Inject<ModuleMatch> match;
+    engine::RoutineHandle touchRoutine_;
+};
+
+}  // namespace Tessil::Modules

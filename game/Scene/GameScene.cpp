@@ -1,0 +1,199 @@
+#include "Scene/GameScene.h"
+
+#include <cmath>
+
+#include "Art/BacteriumClips.h"
+#include "Art/BoardArt.h"
+#include "Art/Palette.h"
+#include "engine/Anim/ClipAnimation.h"
+#include "engine/Physics2D/Collider2D.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/GraphicRaycaster.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
+#include "Modules/Bacteria/ModuleBacteria.h"
+#include "Modules/Bacteria/View.h"
+#include "Modules/Board/Cells/View.h"
+#include "Modules/Board/ModuleBoard.h"
+#include "Modules/Maps/ModuleMaps.h"
+#include "Modules/Match/ModuleMatch.h"
+#include "Modules/ModuleAudio.h"
+#include "Modules/ModuleInput.h"
+#include "Modules/ModuleMain.h"
+#include "Scene/MatchLauncher.h"
+#include "Startup.h"
+
+namespace Tessil::Scene {
+
+namespace {
+
+using engine::GameObject;
+using engine::SpriteRenderer;
+using engine::Vec2;
+using engine::Vec3;
+
+// Sorting orders of the world: background, cells, sleeves, bacteria, faces, sleep fx.
+constexpr int kOrderBackground = -100;
+constexpr int kOrderCell = 0;
+constexpr int kOrderSleeve = 5;
+constexpr int kOrderBody = 10;
+constexpr int kOrderEye = 11;
+constexpr int kOrderLid = 12;
+constexpr int kOrderSleepFx = 13;
+
+template <class T>
+T& AddModule(engine::Engine& engine, GameObject& parent, const std::string& name, int initOrder) {
+    GameObject& object = engine.CreateObject(name, &parent);
+    T& module = object.AddComponent<T>();
+    module.name = name;
+    module.initOrder = initOrder;
+    module.initOnStart = true;
+    return module;
+}
+
+SpriteRenderer& AddSprite(engine::Engine& engine, GameObject& parent, const std::string& name,
+                          const engine::SpritePtr& sprite, int order, Vec3 position = {}) {
+    GameObject& object = engine.CreateObject(name, &parent);
+    object.localPosition = position;
+    auto& renderer = object.AddComponent<SpriteRenderer>();
+    renderer.sprite = sprite;
+    renderer.sortingOrder = order;
+    return renderer;
+}
+
+Modules::Board::Cells::View* MakeCellView(engine::Engine& engine, GameObject& parent, bool hexagons) {
+    GameObject& object = engine.CreateObject("Cell", &parent);
+    auto& renderer = object.AddComponent<SpriteRenderer>();
+    renderer.sortingOrder = kOrderCell;
+    auto& view = object.AddComponent<Modules::Board::Cells::View>();
+    view.renderer = &renderer;
+    if (hexagons) {
+        // Flat-topped hexagon, as drawn.
+        std::vector<Vec2> points;
+        for (int i = 0; i < 6; ++i) {
+            const float a = static_cast<float>(i) * 3.14159265f / 3.0f;
+            points.push_back({Art::kHexCellWidth / 2 * std::cos(a), Art::kHexCellHeight / 2 * std::sin(a)});
+        }
+        object.AddComponent<engine::PolygonCollider2D>().points = points;
+    } else {
+        object.AddComponent<engine::BoxCollider2D>().size = {Art::kSquareCellSize, Art::kSquareCellSize};
+    }
+    return &view;
+}
+
+Modules::Bacteria::View* MakeBacteriumView(engine::Engine& engine, GameObject& parent, const Art::BacteriumArt& art,
+                                           const std::shared_ptr<const engine::AnimData>& bodyClips,
+                                           const std::shared_ptr<const engine::AnimData>& sleeveClips,
+                                           const std::shared_ptr<const engine::AnimData>& sleepClips) {
+    GameObject& root = engine.CreateObject("Bacteria", &parent);
+    root.SetActive(false);  // the rules activate it once it stands on its cell
+
+    // The sleeve sits under the body so it seems to grow out of it.
+    GameObject& sleeve = AddSprite(engine, root, "Sleeve", art.sleeve, kOrderSleeve).gameObject();
+    auto& sleeveAnimation = sleeve.AddComponent<engine::ClipAnimation>();
+    sleeveAnimation.data = sleeveClips;
+
+    GameObject& body = AddSprite(engine, root, "Body", art.body, kOrderBody).gameObject();
+    const float eyeX = 0.1f, eyeY = 0.06f;
+    AddSprite(engine, body, "EyeL", art.eye, kOrderEye, {-eyeX, eyeY, 0});
+    AddSprite(engine, body, "EyeR", art.eye, kOrderEye, {eyeX, eyeY, 0});
+    AddSprite(engine, body, "LidL", art.eyelid, kOrderLid, {-eyeX, eyeY, 0}).color.a = 0;
+    AddSprite(engine, body, "LidR", art.eyelid, kOrderLid, {eyeX, eyeY, 0}).color.a = 0;
+
+    GameObject& sleepFx = engine.CreateObject("SleepFx", &root);
+    sleepFx.localPosition = {0.2f, 0.22f, 0};
+    AddSprite(engine, sleepFx, "Z1", art.sleepZ, kOrderSleepFx);
+    AddSprite(engine, sleepFx, "Z2", art.sleepZ, kOrderSleepFx, {0.1f, 0.14f, 0}).gameObject().localScale = {0.7f, 0.7f, 1};
+    sleepFx.AddComponent<engine::ClipAnimation>().data = sleepClips;
+    sleepFx.SetActive(false);
+
+    auto& bodyAnimation = root.AddComponent<engine::ClipAnimation>();
+    bodyAnimation.data = bodyClips;
+    auto& view = root.AddComponent<Modules::Bacteria::View>();
+    view.bodyAnimation = &bodyAnimation;
+    view.sleeveAnimation = &sleeveAnimation;
+    view.psSleepFx = &sleepFx;
+    return &view;
+}
+
+}  // namespace
+
+GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
+    GameScene scene;
+
+    // ---- camera and backdrop
+    GameObject& cameraObject = engine.CreateObject("Main Camera");
+    cameraObject.localPosition = {0, 0, -10};
+    scene.camera = &cameraObject.AddComponent<engine::Camera>();
+    scene.camera->orthographicSize = 6.6f;  // the widest shipped boards fit the portrait width
+    scene.camera->backgroundColor = Art::Palette::Background;
+
+    const Art::BoardArt boardArt = Art::DrawBoardArt();
+    GameObject& backdrop = AddSprite(engine, cameraObject, "Background", boardArt.background, kOrderBackground, {0, 0, 20}).gameObject();
+    backdrop.localScale = {1.6f, 1.6f, 1};  // covers the view while the camera zooms out at a match start
+
+    // ---- modules
+    GameObject& modules = engine.CreateObject("Modules");
+    scene.main = &AddModule<Modules::ModuleMain>(engine, modules, "Main", 0);
+    scene.main->camera = scene.camera;
+    scene.audio = &AddModule<Modules::ModuleAudio>(engine, modules, "Audio", 1);
+    scene.maps = &AddModule<Modules::ModuleMaps>(engine, modules, "Maps", 2);
+    scene.board = &AddModule<Modules::ModuleBoard>(engine, modules, "Board", 3);
+    scene.bacteria = &AddModule<Modules::ModuleBacteria>(engine, modules, "Bacteria", 4);
+    scene.match = &AddModule<Modules::ModuleMatch>(engine, modules, "Match", 5);
+    scene.input = &AddModule<Modules::ModuleInput>(engine, modules, "Input", 6);
+
+    Modules::ModuleBoard* board = scene.board;
+    board->cellSprites = boardArt.squareCells;
+    board->hexSprites = boardArt.hexCells;
+    board->viewRef = [&engine, board](GameObject& parent) {
+        return MakeCellView(engine, parent, board->Map() && !board->Map()->OfTypeSquares());
+    };
+
+    auto bodyClips = Art::BacteriumBodyClips();
+    auto sleeveClips = Art::SleeveClips();
+    auto sleepClips = Art::SleepFxClips();
+    auto blueArt = std::make_shared<Art::BacteriumArt>(Art::DrawBacteriumArt(true));
+    auto redArt = std::make_shared<Art::BacteriumArt>(Art::DrawBacteriumArt(false));
+    scene.bacteria->viewRefs[0] = [&engine, blueArt, bodyClips, sleeveClips, sleepClips](GameObject& parent) {
+        return MakeBacteriumView(engine, parent, *blueArt, bodyClips, sleeveClips, sleepClips);
+    };
+    scene.bacteria->viewRefs[1] = [&engine, redArt, bodyClips, sleeveClips, sleepClips](GameObject& parent) {
+        return MakeBacteriumView(engine, parent, *redArt, bodyClips, sleeveClips, sleepClips);
+    };
+
+    // ---- user interface
+    GameObject& canvasObject = engine.CreateObject("Canvas");
+    scene.canvas = &canvasObject.AddComponent<engine::Canvas>();
+    canvasObject.AddComponent<engine::RectTransform>();
+    scene.input->raycaster = &canvasObject.AddComponent<engine::GraphicRaycaster>();
+
+    GameObject& status = engine.CreateObject("txtStatus", &canvasObject);
+    auto& statusRect = status.AddComponent<engine::RectTransform>();
+    statusRect.anchorMin = {0, 1};
+    statusRect.anchorMax = {1, 1};
+    statusRect.pivot = {0.5f, 1};
+    statusRect.anchoredPosition = {0, -80};
+    statusRect.sizeDelta = {-80, 120};
+    auto& statusText = status.AddComponent<engine::Text>();
+    statusText.fontSize = 52;
+    statusText.color = Art::Palette::Text;
+    statusText.alignment = engine::TextAlignment::Center;
+    statusText.raycastTarget = false;
+
+    // ---- the stand-in for the home screen
+    GameObject& launcherObject = engine.CreateObject("MatchLauncher");
+    scene.launcher = &launcherObject.AddComponent<MatchLauncher>();
+    scene.launcher->maps = scene.maps;
+    scene.launcher->match = scene.match;
+    scene.launcher->txtStatus = &statusText;
+    scene.launcher->mapName = options.firstMap;
+
+    // Last: start-up registers, injects and initialises everything above.
+    engine.CreateObject("Startup").AddComponent<Startup>();
+    return scene;
+}
+
+}  // namespace Tessil::Scene

@@ -1,0 +1,47 @@
+#pragma once
+// The game scene: every module, the camera, the canvas and the start-up
+// object, with their scene settings. Building it runs start-up (registry,
+// injection, Init), as loading the scene would.
+#include "engine/Core/Engine.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class GraphicRaycaster;
+}
+
+namespace Tessil::Modules {
+class ModuleAudio;
+class ModuleBacteria;
+class ModuleBoard;
+class ModuleInput;
+class ModuleMain;
+class ModuleMaps;
+class ModuleMatch;
+}
+
+namespace Tessil::Scene {
+
+class MatchLauncher;
+
+struct GameScene {
+    Modules::ModuleMain* main = nullptr;
+    Modules::ModuleAudio* audio = nullptr;
+    Modules::ModuleMaps* maps = nullptr;
+    Modules::ModuleBoard* board = nullptr;
+    Modules::ModuleBacteria* bacteria = nullptr;
+    Modules::ModuleMatch* match = nullptr;
+    Modules::ModuleInput* input = nullptr;
+    engine::Camera* camera = nullptr;
+    engine::Canvas* canvas = nullptr;
+    MatchLauncher* launcher = nullptr;
+};
+
+struct GameSceneOptions {
+    std::string firstMap;  // asset name; empty: the first map of the list
+};
+
+// Needs the engine's Prefs, Resources and Paths services.
+GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options = {});
+
+}  // namespace Tessil::Scene

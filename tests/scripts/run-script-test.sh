@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs one scripted game: NAME.test is the script, NAME.expected the exact
+# output it must print, NAME.args (optional) extra flags, where @DIR@ stands
+# for this folder. Usage: run-script-test.sh BACTERIA NAME.test OUTDIR
+set -euo pipefail
+bin=$1
+script=$2
+out=$3
+dir=$(cd "$(dirname "$script")" && pwd)
+name=$(basename "$script" .test)
+
+rm -rf "$out"
+mkdir -p "$out"
+args=()
+if [ -f "$dir/$name.args" ]; then
+  read -r -a args < <(sed "s|@DIR@|$dir|g" "$dir/$name.args")
+fi
+
+status=0
+(cd "$out" && "$bin" --script "$dir/$name.test" --data-dir "$out/data" "${args[@]}") >"$out/stdout" 2>"$out/stderr" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "bacteria exited with $status"
+  cat "$out/stderr"
+  exit 1
+fi
+if ! diff -u "$dir/$name.expected" "$out/stdout"; then
+  echo "stderr:"
+  cat "$out/stderr"
+  exit 1
+fi
