@@ -57,22 +57,76 @@ Color Unpremultiply(Premul p) {
     return {p.r / p.a, p.g / p.a, p.b / p.a, p.a};
 }
 
+// A solid colour, or a gradient through a table of 1024 steps (finer than 8-bit output can
+// show), so a pixel costs its parameter and a lookup.
 class Paint {
 public:
-    explicit Paint(Color c) : solid_(detail::ToPremul(c)) {}
-    explicit Paint(const Gradient& g)
-        : gradient_(&g), start_(detail::ToPremul(g.start)), end_(detail::ToPremul(g.end)) {}
-
-    Premul At(float x, float y) const {
-        if (!gradient_) return solid_;
-        return detail::LerpPremul(start_, end_, GradientParameter(*gradient_, {x, y}));
+    explicit Paint(Color c) : solid_(detail::ToPremul(Clamped(c))) { detail::Store(solidPixel_, solid_); }
+    explicit Paint(const Gradient& g) : gradient_(true), radial_(g.kind == Gradient::Kind::Radial) {
+        if (radial_) {
+            origin_ = g.center;
+            scale_ = g.radius > 0 ? 1 / g.radius : 0;
+        } else {
+            origin_ = g.from;
+            const Vec2 axis = g.to - g.from;
+            const float length2 = axis.x * axis.x + axis.y * axis.y;
+            axis_ = length2 > 0 ? axis * (1 / length2) : Vec2{};
+        }
+        const Premul start = detail::ToPremul(Clamped(g.start)), end = detail::ToPremul(Clamped(g.end));
+        table_.resize(kSteps);
+        tablePixels_.resize(kSteps);
+        for (int i = 0; i < kSteps; ++i) {
+            const float u = static_cast<float>(i) / (kSteps - 1);
+            table_[static_cast<size_t>(i)] = detail::LerpPremul(start, end, u);
+            detail::Store(tablePixels_[static_cast<size_t>(i)], table_[static_cast<size_t>(i)]);
+        }
     }
+
+    Premul At(float x, float y) const { return gradient_ ? table_[Step(x, y)] : solid_; }
+    // The straight pixel for full coverage.
+    Pixel PixelAt(float x, float y) const { return gradient_ ? tablePixels_[Step(x, y)] : solidPixel_; }
     bool Invisible() const { return !gradient_ && solid_.a <= 0; }
+    bool IsSolid() const { return !gradient_; }
+
+    // Pixels x0..x1 of a row at centre height cy, fully covered.
+    void FillFull(Pixel* row, int x0, int x1, float cy) const {
+        if (!gradient_) {
+            if (solidPixel_.a == 255) std::fill(row + x0, row + x1 + 1, solidPixel_);
+            else
+                for (int x = x0; x <= x1; ++x) detail::BlendOver(row[x], solid_);
+            return;
+        }
+        for (int x = x0; x <= x1; ++x) {
+            const size_t step = Step(static_cast<float>(x) + 0.5f, cy);
+            const Pixel p = tablePixels_[step];
+            if (p.a == 255) row[x] = p;
+            else detail::BlendOver(row[x], table_[step]);
+        }
+    }
 
 private:
+    static constexpr int kSteps = 1024;
+
+    static Color Clamped(Color c) {
+        return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)};
+    }
+
+    size_t Step(float x, float y) const {
+        const float dx = x - origin_.x, dy = y - origin_.y;
+        float t;
+        if (radial_) t = scale_ > 0 ? std::sqrt(dx * dx + dy * dy) * scale_ : 1.0f;
+        else t = dx * axis_.x + dy * axis_.y;
+        return static_cast<size_t>(std::clamp(t, 0.0f, 1.0f) * (kSteps - 1) + 0.5f);
+    }
+
     Premul solid_;
-    const Gradient* gradient_ = nullptr;
-    Premul start_, end_;
+    Pixel solidPixel_;
+    bool gradient_ = false;
+    bool radial_ = false;
+    Vec2 origin_, axis_;
+    float scale_ = 0;
+    std::vector<Premul> table_;
+    std::vector<Pixel> tablePixels_;
 };
 
 // ---- 2. the fill loop ------------------------------------------------------
@@ -107,6 +161,66 @@ void FillBox(Image& image, PixelBox box, const Paint& paint, Coverage coverage) 
     image.MarkChanged();
 }
 
+// Where a round shape lies along one row, in pixel-centre x: nothing outside [outer0, outer1];
+// fully covered inside [inner0, inner1] (may be empty); partly covered in between.
+struct RowSpan {
+    float outer0 = 1, outer1 = 0;
+    float inner0 = 1, inner1 = 0;
+};
+
+// Like FillBox, but the shape is only evaluated near its edge: rows give their spans, and the
+// fully covered middle is filled without evaluating the shape (a plain store for opaque colours).
+template <class Spans, class Coverage>
+void FillSpans(Image& image, PixelBox box, const Paint& paint, Spans spans, Coverage coverage) {
+    if (box.empty() || paint.Invisible()) return;
+    for (int y = box.y0; y < box.y1; ++y) {
+        const float cy = static_cast<float>(y) + 0.5f;
+        const RowSpan span = spans(cy);
+        if (span.outer1 < span.outer0) continue;
+        // Pixel x covers centre x + 0.5: the first index whose centre is >= a is ceil(a - 0.5).
+        const int x0 = std::max(box.x0, static_cast<int>(std::ceil(span.outer0 - 0.5f)));
+        const int x1 = std::min(box.x1 - 1, static_cast<int>(std::floor(span.outer1 - 0.5f)));
+        int i0 = x1 + 1, i1 = x1;  // the fully covered pixels; empty unless the row has some
+        if (span.inner1 >= span.inner0) {
+            i0 = std::max(x0, static_cast<int>(std::ceil(span.inner0 - 0.5f)));
+            i1 = std::min(x1, static_cast<int>(std::floor(span.inner1 - 0.5f)));
+            if (i1 < i0) {
+                i0 = x1 + 1;
+                i1 = x1;
+            }
+        }
+        Pixel* row = &image.at(0, y);
+        auto edge = [&](int from, int to) {
+            for (int x = from; x <= to; ++x) {
+                const float cx = static_cast<float>(x) + 0.5f;
+                const float c = coverage(cx, cy);
+                if (c > 0) detail::BlendOver(row[x], detail::Scale(paint.At(cx, cy), std::min(c, 1.0f)));
+            }
+        };
+        edge(x0, i0 - 1);
+        if (i0 <= i1) paint.FillFull(row, i0, i1, cy);
+        edge(std::max(i0, i1 + 1), x1);
+    }
+    image.MarkChanged();
+}
+
+// The span of a disc of radius r centred at cx on a row dy from its centre; `margin` pixels of
+// the rim are left to the per-pixel coverage on each side.
+RowSpan DiscSpan(float cx, float r, float dy, float margin) {
+    RowSpan s;
+    const float ro = r + margin, ri = r - margin;
+    if (std::abs(dy) >= ro) return s;
+    const float wo = std::sqrt(ro * ro - dy * dy);
+    s.outer0 = cx - wo;
+    s.outer1 = cx + wo;
+    if (ri > 0 && std::abs(dy) < ri) {
+        const float wi = std::sqrt(ri * ri - dy * dy);
+        s.inner0 = cx - wi;
+        s.inner1 = cx + wi;
+    }
+    return s;
+}
+
 float EdgeCoverage(float signedDistance) { return std::clamp(0.5f - signedDistance, 0.0f, 1.0f); }
 
 // Overlap of the unit interval [p, p+1] with [a, b].
@@ -123,11 +237,13 @@ void FillRectWith(Image& image, Rect r, const Paint& paint) {
 void FillCircleWith(Image& image, Vec2 c, float radius, const Paint& paint) {
     if (radius <= 0) return;
     const float thin = std::min(1.0f, 2 * radius);  // a dot smaller than a pixel is fainter, not bigger
-    FillBox(image, BoxOf(image, c.x - radius - 1, c.y - radius - 1, c.x + radius + 1, c.y + radius + 1), paint,
-            [&](float x, float y) {
-                const float dx = x - c.x, dy = y - c.y;
-                return EdgeCoverage(std::sqrt(dx * dx + dy * dy) - radius) * thin;
-            });
+    const float margin = thin < 1 ? radius + 1 : 1.0f;  // tiny dots: every pixel through the coverage
+    FillSpans(image, BoxOf(image, c.x - radius - 1, c.y - radius - 1, c.x + radius + 1, c.y + radius + 1), paint,
+              [&](float y) { return DiscSpan(c.x, radius, y - c.y, margin); },
+              [&](float x, float y) {
+                  const float dx = x - c.x, dy = y - c.y;
+                  return EdgeCoverage(std::sqrt(dx * dx + dy * dy) - radius) * thin;
+              });
 }
 
 void FillEllipseWith(Image& image, Vec2 c, float rx, float ry, const Paint& paint) {
@@ -135,7 +251,26 @@ void FillEllipseWith(Image& image, Vec2 c, float rx, float ry, const Paint& pain
     if (rx == ry) return FillCircleWith(image, c, rx, paint);
     const float thin = std::min(1.0f, 2 * std::min(rx, ry));
     const float irx = 1 / rx, iry = 1 / ry;
-    FillBox(image, BoxOf(image, c.x - rx - 1, c.y - ry - 1, c.x + rx + 1, c.y + ry + 1), paint, [&](float x, float y) {
+    // Rows span the ellipse grown and shrunk by a pixel and a half: what lies between is evaluated.
+    auto spans = [&](float y) {
+        RowSpan s;
+        const float dy = y - c.y;
+        auto halfWidth = [&](float grow) {
+            const float ax = rx + grow, ay = ry + grow;
+            if (ax <= 0 || ay <= 0 || std::abs(dy) >= ay) return -1.0f;
+            return ax * std::sqrt(1 - (dy * dy) / (ay * ay));
+        };
+        const float wo = halfWidth(1.5f), wi = halfWidth(-1.5f);
+        if (wo < 0) return s;
+        s.outer0 = c.x - wo;
+        s.outer1 = c.x + wo;
+        if (wi >= 0 && thin >= 1) {
+            s.inner0 = c.x - wi;
+            s.inner1 = c.x + wi;
+        }
+        return s;
+    };
+    FillSpans(image, BoxOf(image, c.x - rx - 1, c.y - ry - 1, c.x + rx + 1, c.y + ry + 1), paint, spans, [&](float x, float y) {
         const float dx = (x - c.x) * irx, dy = (y - c.y) * iry;
         const float f = std::sqrt(dx * dx + dy * dy);
         if (f < 0.5f) return thin;
@@ -152,7 +287,31 @@ void FillRoundedRectWith(Image& image, Rect r, float radius, const Paint& paint)
     radius = std::clamp(radius, 0.0f, std::min(hx, hy));
     if (radius < 0.5f) return FillRectWith(image, r, paint);
     const float cx = r.x + hx, cy = r.y + hy;
-    FillBox(image, BoxOf(image, r.x, r.y, r.x + r.width, r.y + r.height), paint, [&](float x, float y) {
+    // A row crosses the straight sides, or the corner discs of `radius` centred inside them.
+    auto spans = [&](float y) {
+        RowSpan s;
+        const float dy = std::abs(y - cy);
+        const float band = hy - radius;  // half-height of the straight part
+        if (dy <= band) {
+            s.outer0 = cx - hx - 1;
+            s.outer1 = cx + hx + 1;
+            s.inner0 = cx - hx + 1;
+            s.inner1 = cx + hx - 1;
+            if (dy > hy - 1) s.inner1 = s.inner0 - 1;  // a row at the top or bottom edge
+            return s;
+        }
+        const RowSpan corner = DiscSpan(0, radius, dy - band, 1.0f);
+        if (corner.outer1 < corner.outer0) return s;
+        const float straight = hx - radius;
+        s.outer0 = cx - straight + corner.outer0;
+        s.outer1 = cx + straight + corner.outer1;
+        if (corner.inner1 >= corner.inner0) {
+            s.inner0 = cx - straight + corner.inner0;
+            s.inner1 = cx + straight + corner.inner1;
+        }
+        return s;
+    };
+    FillSpans(image, BoxOf(image, r.x, r.y, r.x + r.width, r.y + r.height), paint, spans, [&](float x, float y) {
         const float qx = std::abs(x - cx) - (hx - radius), qy = std::abs(y - cy) - (hy - radius);
         const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
         const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;

@@ -87,12 +87,29 @@ struct ScaledCopy {
     uint64_t lastUsed = 0;
 };
 
+// What a draw asks a scaled copy to be.
+struct CopyKey {
+    Rect source;
+    int width = 0, height = 0;
+    bool flipX = false, flipY = false;
+    uint32_t color = 0;
+    bool operator==(const CopyKey& o) const {
+        return width == o.width && height == o.height && flipX == o.flipX && flipY == o.flipY && color == o.color &&
+               SameRect(source, o.source);
+    }
+};
+
 struct CachedImage {
     std::weak_ptr<Image> image;
     uint64_t version = 0;
     SDL_Texture* base = nullptr;
     bool opaque = false;
     std::vector<ScaledCopy> copies;
+    // Copies asked for in the previous frame and in this one: a copy is only made for a request
+    // seen two frames running, so a sprite whose size changes every frame (a zoom, a punch)
+    // does not make a copy per frame that is never used again.
+    std::vector<CopyKey> askedBefore, askedNow;
+    uint64_t askedFrame = 0;
 };
 
 struct Placement {
@@ -183,7 +200,8 @@ struct Renderer::Impl {
         return entry.base;
     }
 
-    // A copy of `source` at exactly w x h pixels, tinted and mirrored; null when over this frame's budget.
+    // A copy of `source` at exactly w x h pixels, tinted and mirrored; null when there is none and
+    // making one now does not pay (a size not asked for last frame, or over this frame's budget).
     ScaledCopy* Copy(CachedImage& entry, const Image& image, Rect source, int w, int h, bool flipX, bool flipY, Color tint) {
         const uint32_t color = PackColor(tint);
         for (ScaledCopy& c : entry.copies)
@@ -191,6 +209,16 @@ struct Renderer::Impl {
                 c.lastUsed = frame;
                 return &c;
             }
+        if (entry.askedFrame != frame) {
+            entry.askedBefore.swap(entry.askedNow);
+            if (entry.askedFrame + 1 != frame) entry.askedBefore.clear();
+            entry.askedNow.clear();
+            entry.askedFrame = frame;
+        }
+        const CopyKey key{source, w, h, flipX, flipY, color};
+        entry.askedNow.push_back(key);
+        const bool firstEver = entry.copies.empty() && entry.askedBefore.empty();
+        if (!firstEver && std::find(entry.askedBefore.begin(), entry.askedBefore.end(), key) == entry.askedBefore.end()) return nullptr;
         const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
         if (copyPixelsThisFrame + pixels > copyPixelBudget) return nullptr;
         copyPixelsThisFrame += pixels;
@@ -300,11 +328,24 @@ struct Renderer::Impl {
             ++stats.drawCalls;
             return;
         }
-        // Over budget this frame: SDL scales it (nearest), tint and mirror through geometry.
+        // No copy this frame: SDL scales the image itself (nearest neighbour).
         SDL_Texture* base = Base(*entry, *q.image);
         if (!base) return;
-        AddGeometry(base, q, scale, static_cast<float>(q.image->width()), static_cast<float>(q.image->height()));
-        Flush();
+        if (p.flipX || p.flipY) {  // SDL's software flip is its slow rotation path: geometry instead
+            AddGeometry(base, q, scale, static_cast<float>(q.image->width()), static_cast<float>(q.image->height()));
+            Flush();
+            return;
+        }
+        const SDL_Color c = ToSDL(q.color);
+        SDL_SetTextureColorMod(base, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(base, c.a);
+        SDL_SetTextureBlendMode(base, entry->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width), static_cast<int>(source.height)};
+        SDL_RenderCopy(sdl, base, &src, &dest);
+        SDL_SetTextureColorMod(base, 255, 255, 255);
+        SDL_SetTextureAlphaMod(base, 255);
+        SDL_SetTextureBlendMode(base, SDL_BLENDMODE_BLEND);
+        ++stats.drawCalls;
     }
 
     void DrawAccelerated(const DrawQuad& q, float scale, int targetW, int targetH) {
@@ -323,7 +364,26 @@ struct Renderer::Impl {
         AddGeometry(base, q, scale, iw, ih);
     }
 
-    void Draw(const DrawList& drawList, float scale, int targetW, int targetH) {
+    // Whether a quad is an opaque image covering the whole target, so clearing under it is wasted.
+    bool CoversTarget(const DrawQuad& q, float scale, int targetW, int targetH) {
+        if (!q.image || q.image->empty() || q.color.a < 1) return false;
+        const Placement p = Place(q, scale);
+        if (!p.axisAligned || p.x0 > 0 || p.y0 > 0 || p.x1 < static_cast<float>(targetW) || p.y1 < static_cast<float>(targetH)) return false;
+        const Rect s = q.source;
+        if (s.width > 0 && s.height > 0 &&
+            (s.x != 0 || s.y != 0 || s.width != static_cast<float>(q.image->width()) || s.height != static_cast<float>(q.image->height())))
+            return false;  // a region's opacity is not known
+        CachedImage* entry = Entry(q.image);
+        return Base(*entry, *q.image) && entry->opaque;
+    }
+
+    void Draw(const DrawList& drawList, Color background, float scale, int targetW, int targetH) {
+        if (drawList.quads().empty() || !CoversTarget(drawList.quads().front(), scale, targetW, targetH)) {
+            const SDL_Color clear = ToSDL(background);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 255);
+            SDL_RenderClear(sdl);
+        }
         batchTexture = nullptr;
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         for (const DrawQuad& q : drawList.quads()) {
@@ -420,14 +480,9 @@ void Renderer::Render() {
     impl.copyPixelBudget = 2 * static_cast<size_t>(targetW) * static_cast<size_t>(targetH);
 
     const Camera* camera = Camera::Main(impl.engine);
-    const SDL_Color clear = ToSDL(camera ? camera->backgroundColor : Color::Black());
-    SDL_SetRenderDrawBlendMode(impl.sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(impl.sdl, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(impl.sdl);
-
     impl.list.Clear();
     BuildDrawList(impl.list);
-    impl.Draw(impl.list, scale, targetW, targetH);
+    impl.Draw(impl.list, camera ? camera->backgroundColor : Color::Black(), scale, targetW, targetH);
     window->Present();
     ++impl.framesDrawn;
     impl.Sweep();

@@ -47,6 +47,10 @@ inline void Store(Pixel& d, Premul s) {
         d = {};
         return;
     }
+    if (s.a >= 1.0f) {
+        d = {ToByte(s.r), ToByte(s.g), ToByte(s.b), 255};
+        return;
+    }
     const float inv = 1.0f / s.a;
     d = {ToByte(s.r * inv), ToByte(s.g * inv), ToByte(s.b * inv), ToByte(s.a)};
 }
@@ -59,6 +63,13 @@ inline void BlendOver(Pixel& d, Premul s) {
         return;
     }
     const auto& unit = UnitTable();
+    if (d.a == 255) {  // over an opaque pixel: no division
+        const float keep = 1.0f - s.a;
+        d.r = ToByte(s.r + unit[d.r] * keep);
+        d.g = ToByte(s.g + unit[d.g] * keep);
+        d.b = ToByte(s.b + unit[d.b] * keep);
+        return;
+    }
     const float da = unit[d.a], keep = da * (1.0f - s.a);
     const float oa = s.a + keep;
     const float inv = 1.0f / oa;
