@@ -20,10 +20,12 @@
 // slower. So in software the Renderer draws each axis-aligned quad from a
 // cached copy of its image already scaled to the pixel size on screen,
 // tinted and mirrored (made with the same filter as the Painter, so it also
-// looks better than SDL's nearest sampling). Copies unused for a second are
-// dropped; a frame that would make more than two screenfuls of new copies
-// (a zoom of everything at once) draws the rest the slow way instead.
-// Rotated quads always take the geometry path.
+// looks better than SDL's nearest sampling). A copy is made for a size asked
+// for two frames running: while a sprite's size or tint changes every frame
+// (a zoom, a punch, a fade) SDL scales it directly, and the copy comes once
+// it settles. Copies unused for a second are dropped, and no frame makes
+// more than two screenfuls of them. Rotated quads take the geometry path.
+// An opaque image covering the whole screen first saves the clear.
 //
 // What it deliberately does not do: cameras other than the main one,
 // rendering to textures, culling beyond "entirely off screen", batching
