@@ -110,14 +110,33 @@ TweenPtr DORotate(GameObject& target, float degrees, float duration) {
     return OnObject<float>(o, [o] { return o->localRotation; }, [o](float v) { o->localRotation = v; }, degrees, duration);
 }
 
+// The object outlives its tweens, but a component may be removed before it: look before touching.
+bool StillHas(const GameObject& object, const Component* component) {
+    for (const auto& c : object.components())
+        if (c.get() == component) return true;
+    return false;
+}
+
 TweenPtr DOColor(SpriteRenderer& renderer, Color end, float duration) {
     SpriteRenderer* r = &renderer;
-    return OnObject<Color>(&renderer.gameObject(), [r] { return r->color; }, [r](Color c) { r->color = c; }, end, duration);
+    GameObject* o = &renderer.gameObject();
+    return OnObject<Color>(
+        o, [o, r] { return StillHas(*o, r) ? r->color : Color{}; },
+        [o, r](Color c) {
+            if (StillHas(*o, r)) r->color = c;
+        },
+        end, duration);
 }
 
 TweenPtr DOFade(SpriteRenderer& renderer, float alpha, float duration) {
     SpriteRenderer* r = &renderer;
-    return OnObject<float>(&renderer.gameObject(), [r] { return r->color.a; }, [r](float a) { r->color.a = a; }, alpha, duration);
+    GameObject* o = &renderer.gameObject();
+    return OnObject<float>(
+        o, [o, r] { return StillHas(*o, r) ? r->color.a : 0.0f; },
+        [o, r](float a) {
+            if (StillHas(*o, r)) r->color.a = a;
+        },
+        alpha, duration);
 }
 
 TweenPtr DOValue(GameObject* target, std::function<float()> get, std::function<void(float)> set, float end, float duration) {

@@ -180,6 +180,11 @@ TEST_F(Tweens, SpriteColourAndFade) {
     engine::DOFade(sprite, 0, 0.2f);
     e->RunFrames(12);
     EXPECT_EQ(sprite.color, (engine::Color{0.2f, 0.4f, 0.6f, 0}));
+
+    engine::DOFade(sprite, 1, 0.2f);
+    e->RunFrames(2);
+    object.RemoveComponent(&sprite);  // the object stays, the faded sprite goes
+    e->RunFrames(12);                 // would write to the freed sprite (ASan)
 }
 
 TEST_F(Tweens, EngineTweensRunWithoutATarget) {
