@@ -235,9 +235,9 @@ struct Renderer::Impl {
         copy.flipY = flipY;
         copy.color = color;
         copy.lastUsed = frame;
-        copy.texture = MakeTexture(sdl, scaled, false, &copy.opaque);
+        copy.texture = MakeTexture(sdl, scaled, !software, &copy.opaque);
         if (!copy.texture) return nullptr;
-        if (copy.opaque) SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_NONE);
+        if (copy.opaque && software) SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_NONE);
         ++stats.scaledCopiesMade;
         entry.copies.push_back(copy);
         return &entry.copies.back();
@@ -352,16 +352,25 @@ struct Renderer::Impl {
         const Placement p = Place(q, scale);
         if (p.x1 <= 0 || p.y1 <= 0 || p.x0 >= static_cast<float>(targetW) || p.y0 >= static_cast<float>(targetH)) return;
         ++stats.quads;
-        SDL_Texture* base = nullptr;
-        float iw = 0, ih = 0;
-        if (q.image) {
-            CachedImage* entry = Entry(q.image);
-            base = Base(*entry, *q.image);
-            if (!base) return;
-            iw = static_cast<float>(q.image->width());
-            ih = static_cast<float>(q.image->height());
+        if (!q.image) return AddGeometry(nullptr, q, scale, 0, 0);
+        CachedImage* entry = Entry(q.image);
+        Rect source = q.source;
+        if (source.width <= 0 || source.height <= 0)
+            source = {0, 0, static_cast<float>(q.image->width()), static_cast<float>(q.image->height())};
+        // Shrunk to less than half, bilinear filtering skips pixels and shimmers: draw a copy
+        // filtered down to the size shown instead (tint and mirroring stay with the geometry).
+        const float shownW = (q.corners[1] - q.corners[0]).Length() * scale, shownH = (q.corners[3] - q.corners[0]).Length() * scale;
+        if (shownW >= 1 && shownH >= 1 && (shownW < source.width / 2 || shownH < source.height / 2)) {
+            const int w = static_cast<int>(std::ceil(shownW)), h = static_cast<int>(std::ceil(shownH));
+            if (ScaledCopy* copy = Copy(*entry, *q.image, source, w, h, false, false, Color::White())) {
+                DrawQuad shrunk = q;
+                shrunk.source = {};
+                return AddGeometry(copy->texture, shrunk, scale, static_cast<float>(w), static_cast<float>(h));
+            }
         }
-        AddGeometry(base, q, scale, iw, ih);
+        SDL_Texture* base = Base(*entry, *q.image);
+        if (!base) return;
+        AddGeometry(base, q, scale, static_cast<float>(q.image->width()), static_cast<float>(q.image->height()));
     }
 
     // Whether a quad is an opaque image covering the whole target, so clearing under it is wasted.

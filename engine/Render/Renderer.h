@@ -14,7 +14,8 @@
 // cache holds weak references only).
 //
 // Why two ways of drawing: a GPU renderer takes every quad as geometry with
-// bilinear filtering. SDL's software renderer (headless runs, machines with
+// bilinear filtering (from a copy filtered down to the size shown when the
+// image is shrunk below half, where bilinear sampling would shimmer). SDL's software renderer (headless runs, machines with
 // no GPU) is fast only for unscaled, unmodulated copies; scaled, tinted or
 // mirrored copies go through its generic per-pixel path, several times
 // slower. So in software the Renderer draws each axis-aligned quad from a

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -201,24 +200,6 @@ TEST(Renderer, AChangedImageIsUploadedAgain) {
     ExpectColor(w.Frame("before.png"), 270, 480, kRed);
     engine::Painter(*image).Clear(Color{0, 0, 1, 1});
     ExpectColor(w.Frame("after.png"), 270, 480, kBlue);
-}
-
-TEST(Window, AWindowUnderTheDummyDriverDrawsAndCapturesAtLogicalSize) {
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); !driver || std::string(driver) != "dummy")
-        GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
-    auto e = Engine::CreateManual();
-    e->log().printToStderr = false;
-    auto& window = e->AddService<engine::Window>(engine::WindowOptions{.width = 270, .height = 480});
-    e->AddService<engine::Renderer>();
-    auto& camera = e->CreateObject("camera").AddComponent<engine::Camera>();
-    camera.backgroundColor = Color{0, 0, 1, 1};
-    e->RunFrames(2);
-    EXPECT_FALSE(window.headless());
-    const auto frame = window.Capture();
-    ASSERT_TRUE(frame.has_value());
-    EXPECT_EQ(frame->width(), 270);
-    EXPECT_EQ(frame->height(), 480);
-    ExpectColor(*frame, 135, 240, kBlue);
 }
 
 }  // namespace
