@@ -84,7 +84,8 @@ bool Window::OpenWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, std::max(1, options_.width / 4), std::max(1, options_.height / 4));
-    SDL_StartTextInput();
+    // Text input is left as SDL sets it (on for desktops); on a phone, turning it on shows the
+    // on-screen keyboard, which is the platform layer's business.
     EnsureCanvasTexture();
     return canvas_ != nullptr;
 }

@@ -14,6 +14,10 @@
 //
 // Sizes are pixels (the em size). The UI's Text asks for its size times the
 // canvas scale, so text is rasterised at the pixel size it is shown at.
+//
+// What it deliberately does not do: complex-script shaping (Arabic, Indic),
+// right-to-left text, colour emoji, kerning between two faces, italics,
+// line-breaking rules beyond spaces and CJK (no hyphenation, no kinsoku).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -13,6 +13,10 @@
 //
 // It must come after Input in the service list: its constructor creates
 // Input if nobody has yet. Create the Window before both.
+//
+// What it deliberately does not do: hover highlighting for a mouse that is
+// not pressed, keyboard or gamepad navigation between controls, gestures of
+// several fingers, the scroll wheel.
 #include <vector>
 
 #include "engine/Core/Engine.h"

@@ -6,6 +6,8 @@
 // Sizes: one sprite pixel is 100 / (sprite.pixelsPerUnit * pixelsPerUnitMultiplier)
 // canvas units, so a 100 px/unit sprite's pixels are canvas units and
 // SetNativeSize gives a 200 px/unit sprite half its pixel size.
+//
+// Not yet: the filled (radial or bar) and tiled image types.
 #include "engine/Render/Sprite.h"
 #include "engine/UI/Graphic.h"
 

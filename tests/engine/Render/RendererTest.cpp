@@ -177,6 +177,30 @@ TEST(Renderer, UiTextAndImagesDrawOverTheWorld) {
     ExpectColor(frame, 270, 150, kBackground);  // below the label's rect
 }
 
+TEST(Renderer, SlicedImagesKeepTheirBorderWhileTheMiddleStretches) {
+    World w;
+    // 30 px: a 10 px red frame around a green middle.
+    auto framed = SolidImage(30, 30, kRed);
+    engine::Painter(*framed).FillRect({10, 10, 10, 10}, Color{0, 1, 0, 1});
+    auto sprite = engine::Sprite::FromImage(framed, 100);
+    sprite->border = {10, 10, 10, 10};
+    GameObject& canvasObject = w.e->CreateObject("Canvas");
+    canvasObject.AddComponent<engine::Canvas>();
+    GameObject& panel = w.e->CreateObject("panel", &canvasObject);
+    panel.AddComponent<engine::RectTransform>().sizeDelta = {400, 200};  // 200 x 100 px from (170, 430)
+    auto& image = panel.AddComponent<engine::UIImage>();
+    image.sprite = sprite;
+    image.type = engine::UIImage::Type::Sliced;  // borders: 10 units, 5 px
+
+    const Image frame = w.Frame("sliced.png");
+    ExpectColor(frame, 172, 480, kRed);    // left border
+    ExpectColor(frame, 367, 480, kRed);    // right border
+    ExpectColor(frame, 270, 432, kRed);    // top border
+    ExpectColor(frame, 180, 480, kGreen);  // the stretched middle starts 5 px in
+    ExpectColor(frame, 270, 520, kGreen);
+    ExpectColor(frame, 168, 480, kBackground);
+}
+
 TEST(Renderer, SkippingDrawsNothingAndTexturesOfDeadImagesAreDropped) {
     World w;
     auto& sprite = w.Sprite("red", SolidImage(100, 100, kRed), {0, 0, 0});

@@ -7,6 +7,7 @@
 #include "engine/Input/Input.h"
 #include "engine/Physics2D/Physics2D.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/DrawList.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
@@ -22,6 +23,7 @@ using engine::Color;
 using engine::Engine;
 using engine::GameObject;
 using engine::Graphic;
+using engine::Rect;
 using engine::RectTransform;
 using engine::UIImage;
 using engine::Vec2;
@@ -270,6 +272,34 @@ TEST(EventSystem, OnlyTheFirstTouchIsRoutedAndDestroyedTargetsAreForgotten) {
     ui.Up(pa);
     ui.Tap(pb);
     EXPECT_EQ(ui.clicks, std::vector<std::string>{"b"});
+}
+
+TEST(Text, BestFitShrinksTheSizeUntilTheTextFits) {
+    Ui ui;
+    GameObject& label = ui.e->CreateObject("label", ui.canvasObject);
+    auto& rt = label.AddComponent<RectTransform>();
+    rt.sizeDelta = {300, 60};
+    auto& text = label.AddComponent<engine::Text>();
+    text.text = "A rather long line of text";
+    text.fontSize = 80;
+    text.wrap = false;
+    text.bestFit = true;
+    text.minFontSize = 8;
+    engine::DrawList list;
+    ui.canvas->BuildDrawList(list);
+    EXPECT_LT(text.renderedFontSize(), 40);
+    EXPECT_GE(text.renderedFontSize(), 8);
+    ASSERT_EQ(list.size(), 1u);
+    const auto& q = list.quads()[0];
+    const Rect box = rt.ScreenRect();
+    EXPECT_LE(q.corners[1].x - q.corners[0].x, box.width + 1);  // the text's width fits the rect
+    EXPECT_GE(q.corners[0].x, box.x - 1);
+
+    text.bestFit = false;  // without best fit it overflows
+    list.Clear();
+    ui.canvas->BuildDrawList(list);
+    EXPECT_EQ(text.renderedFontSize(), 80);
+    EXPECT_GT(list.quads()[0].corners[1].x - list.quads()[0].corners[0].x, box.width * 2);
 }
 
 }  // namespace
