@@ -13,6 +13,15 @@
 // whatever the move order, and the minimum or maximum of a list is that of its
 // distinct entries. Only the number of nodes visited changes.
 //
+// Where the time goes: four nodes in five are leaves, and a leaf's value is
+// "the most enemy pieces next to one of my copy targets". Each node therefore
+// keeps, per cell, the number of neighbouring pieces of a side as four bit
+// planes (Counts), built in one pass over the pieces; the maximum over a set
+// of targets is then four mask tests. A node whose children are leaves values
+// them from its own counts plus the few cells the move changes. The rejected
+// alternative, counting each target's neighbours with a popcount per target,
+// costs twice the instructions.
+//
 // Hot path rules: no allocation (the move buffers, one per depth, are sized
 // for the board once), no virtual calls, states passed as two masks by value.
 #include <atomic>
