@@ -55,7 +55,7 @@ public:
         using value_type = T;
         using difference_type = std::ptrdiff_t;
         iterator() = default;
-        const T& operator*() const { return owner_->current_; }
+        const T& operator*() const { return *owner_->current_; }
         iterator& operator++() {
             owner_->Advance();
             return *this;
@@ -93,7 +93,7 @@ private:
         }
         const auto i = next_--;
         const auto j = static_cast<std::ptrdiff_t>(random_->Next(static_cast<int>(i + 1)));
-        current_ = items_[static_cast<size_t>(j)];
+        current_.emplace(items_[static_cast<size_t>(j)]);
         pendingMove_ = true;
         pendingSlot_ = j;
         pendingFrom_ = i;
@@ -101,7 +101,7 @@ private:
 
     std::vector<T> items_;
     Rng* random_;
-    T current_{};
+    std::optional<T> current_;
     std::ptrdiff_t next_ = -1;
     std::ptrdiff_t pendingSlot_ = 0, pendingFrom_ = 0;
     bool pendingMove_ = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     options.firstMap = "08_Grand";
     Tessil::Scene::GameScene scene = Tessil::Scene::BuildGameScene(*engine, options);
     engine->RunFrames(60);
+    if (std::getenv("BENCH_NO_BACKGROUND"))
+        if (auto* background = engine->FindObject("Background")) background->SetActive(false);
 
     std::mt19937 random(7);
     std::vector<double> frameMs;

@@ -1,6 +1,8 @@
 #include "App/GameApp.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "engine/Storage/Resources.h"
 #include "engine/Tween/TweenManager.h"
 #include "engine/UI/EventSystem.h"
+#include "Modules/AI/ModuleAI.h"
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
@@ -63,13 +66,12 @@ private:
     bool Execute(const ScriptCommand& c) {
         using K = ScriptCommand::Kind;
         switch (c.kind) {
-            case K::Wait: engine_.RunFrames(static_cast<int>(std::lround(c.seconds * kFramesPerSecond))); return true;
-            case K::Tap: Tap({c.x, c.y}); return true;
+            case K::Wait: return Frames(static_cast<int>(std::lround(c.seconds * kFramesPerSecond)), c.line);
+            case K::Tap: return Tap({c.x, c.y}, c.line);
             case K::Cell: return TapCell(c);
             case K::Key:
                 engine_.Get<engine::Input>().KeyDown(engine::Key::Escape);
-                engine_.RunFrames(1);
-                return true;
+                return Frames(1, c.line);
             case K::Screenshot:
                 if (!engine_.Get<engine::Window>().SaveScreenshot(c.text)) {
                     err_ << "script:" << c.line << ": cannot write screenshot " << c.text << "\n";
@@ -82,13 +84,30 @@ private:
         return true;
     }
 
+    // Frames of the manual clock. A frame waits, in real time, for a search still running on the
+    // workers, so a script plays the same however fast or loaded the machine is.
+    bool Frames(int count, int line) {
+        for (int i = 0; i < count; ++i) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (scene_.ai && scene_.ai->DecisionInFlight()) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    err_ << "script:" << line << ": the computer did not decide within 60 s\n";
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            engine_.RunFrames(1);
+        }
+        return true;
+    }
+
     // A press and a release one frame apart, through the same path as the mouse.
-    void Tap(engine::Vec2 p) {
+    bool Tap(engine::Vec2 p, int line) {
         auto& input = engine_.Get<engine::Input>();
         input.PointerDown(0, p);
-        engine_.RunFrames(1);
+        if (!Frames(1, line)) return false;
         input.PointerUp(0, p);
-        engine_.RunFrames(1);
+        return Frames(1, line);
     }
 
     bool TapCell(const ScriptCommand& c) {
@@ -98,8 +117,7 @@ private:
             return false;
         }
         const engine::Vec3 world = cell->view->gameObject().WorldPosition();
-        Tap(scene_.camera->WorldToScreenPoint(world));
-        return true;
+        return Tap(scene_.camera->WorldToScreenPoint(world), c.line);
     }
 
     engine::Engine& engine_;
@@ -133,6 +151,11 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     AddServices(*engine, options);
     Scene::GameSceneOptions sceneOptions;
     sceneOptions.firstMap = options.map;
+    sceneOptions.firstKind = options.mode == "ai"         ? Match::Types::AI
+                             : options.mode == "tutorial" ? Match::Types::Tutorial
+                                                          : Match::Types::Hotseat;
+    sceneOptions.aiLevel = options.aiLevel;
+    sceneOptions.seed = options.seed;
     Scene::GameScene scene = Scene::BuildGameScene(*engine, sceneOptions);
     if (!options.map.empty() && !scene.maps->GetMapByName(options.map)) {
         err << "unknown map: " << options.map << " (maps:";

@@ -12,6 +12,9 @@ std::string GameUsage() {
            "  --headless       run without a window, rendering off-screen\n"
            "  --script FILE    run FILE's commands headless on a 60 fps manual clock and exit\n"
            "  --size WxH       canvas size in pixels (default 540x960)\n"
+           "  --mode KIND      the first match: hotseat (default), ai or tutorial\n"
+           "  --ai-level N     the computer's search depth, 1 to 6 (default 2)\n"
+           "  --seed S         make the computer's choices repeat from run to run\n"
            "  --help           print this and exit\n"
            "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape |\n"
            "  screenshot PATH | state | quit     (# starts a comment)\n";
@@ -50,6 +53,21 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
         } else if (a == "--size") {
             std::string size;
             if (!value(size) || !ParseSize(size, o.width, o.height)) return {std::nullopt, "--size needs WxH, e.g. 540x960"};
+        } else if (a == "--mode") {
+            if (!value(o.mode) || (o.mode != "hotseat" && o.mode != "ai" && o.mode != "tutorial"))
+                return {std::nullopt, "--mode needs hotseat, ai or tutorial"};
+        } else if (a == "--ai-level") {
+            std::string level;
+            if (!value(level)) return {std::nullopt, "--ai-level needs a depth from 1 to 6"};
+            auto [ptr, ec] = std::from_chars(level.data(), level.data() + level.size(), o.aiLevel);
+            if (ec != std::errc() || ptr != level.data() + level.size() || o.aiLevel < 1 || o.aiLevel > 6)
+                return {std::nullopt, "--ai-level needs a depth from 1 to 6"};
+        } else if (a == "--seed") {
+            std::string seed;
+            if (!value(seed)) return {std::nullopt, "--seed needs a positive whole number"};
+            auto [ptr, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);
+            if (ec != std::errc() || ptr != seed.data() + seed.size() || o.seed == 0)
+                return {std::nullopt, "--seed needs a positive whole number"};
         } else {
             return {std::nullopt, "unknown option: " + a};
         }

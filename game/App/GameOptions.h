@@ -1,5 +1,6 @@
 #pragma once
 // The game's command line.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct GameOptions {
     bool headless = false;  // --headless: no window, off-screen rendering
     int width = 540;        // --size WxH: the canvas in logical pixels
     int height = 960;
+    std::string mode = "hotseat";  // --mode hotseat|ai|tutorial: the kind of the first match
+    int aiLevel = 2;                // --ai-level N: the computer's search depth
+    uint64_t seed = 0;              // --seed S: the computer's choices repeat from run to run
     bool help = false;
 };
 

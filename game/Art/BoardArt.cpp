@@ -95,7 +95,9 @@ engine::SpritePtr Background() {
     Painter p(*image);
     p.FillRoundedRect({0, 0, 256, 456}, 0, Palette::Background);
     p.FillRadialGradient({128, 200}, 260, Palette::BackgroundGlow, Palette::Background);
-    return engine::Sprite::FromImage(image, 256.0f / 16.0f);  // 16 world units wide
+    // 9.3 x 16.6 world units: covers the view at the default camera size and through the start zoom,
+    // and small enough for the renderer to keep a copy at screen size instead of scaling it every frame.
+    return engine::Sprite::FromImage(image, 256.0f / 9.3f);
 }
 
 }  // namespace

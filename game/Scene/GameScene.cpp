@@ -13,6 +13,7 @@
 #include "engine/UI/GraphicRaycaster.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
+#include "Modules/AI/ModuleAI.h"
 #include "Modules/Bacteria/ModuleBacteria.h"
 #include "Modules/Bacteria/View.h"
 #include "Modules/Board/Cells/View.h"
@@ -131,8 +132,7 @@ GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options
     scene.camera->backgroundColor = Art::Palette::Background;
 
     const Art::BoardArt boardArt = Art::DrawBoardArt();
-    GameObject& backdrop = AddSprite(engine, cameraObject, "Background", boardArt.background, kOrderBackground, {0, 0, 20}).gameObject();
-    backdrop.localScale = {1.6f, 1.6f, 1};  // covers the view while the camera zooms out at a match start
+    AddSprite(engine, cameraObject, "Background", boardArt.background, kOrderBackground, {0, 0, 20});
 
     // ---- modules
     GameObject& modules = engine.CreateObject("Modules");
@@ -144,6 +144,9 @@ GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options
     scene.bacteria = &AddModule<Modules::ModuleBacteria>(engine, modules, "Bacteria", 4);
     scene.match = &AddModule<Modules::ModuleMatch>(engine, modules, "Match", 5);
     scene.input = &AddModule<Modules::ModuleInput>(engine, modules, "Input", 6);
+    scene.ai = &AddModule<Modules::ModuleAI>(engine, modules, "AI", 7);
+    scene.ai->difficulty = options.aiLevel;
+    scene.ai->fixedSeed = options.seed;
 
     Modules::ModuleBoard* board = scene.board;
     board->cellSprites = boardArt.squareCells;
@@ -190,6 +193,7 @@ GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options
     scene.launcher->match = scene.match;
     scene.launcher->txtStatus = &statusText;
     scene.launcher->mapName = options.firstMap;
+    scene.launcher->kind = options.firstKind;
 
     // Last: start-up registers, injects and initialises everything above.
     engine.CreateObject("Startup").AddComponent<Startup>();

@@ -3,6 +3,7 @@
 // object, with their scene settings. Building it runs start-up (registry,
 // injection, Init), as loading the scene would.
 #include "engine/Core/Engine.h"
+#include "Modules/Match/Match.h"
 
 namespace engine {
 class Camera;
@@ -11,6 +12,7 @@ class GraphicRaycaster;
 }
 
 namespace Tessil::Modules {
+class ModuleAI;
 class ModuleAudio;
 class ModuleBacteria;
 class ModuleBoard;
@@ -32,6 +34,7 @@ struct GameScene {
     Modules::ModuleBacteria* bacteria = nullptr;
     Modules::ModuleMatch* match = nullptr;
     Modules::ModuleInput* input = nullptr;
+    Modules::ModuleAI* ai = nullptr;
     engine::Camera* camera = nullptr;
     engine::Canvas* canvas = nullptr;
     MatchLauncher* launcher = nullptr;
@@ -39,6 +42,9 @@ struct GameScene {
 
 struct GameSceneOptions {
     std::string firstMap;  // asset name; empty: the first map of the list
+    Match::Types firstKind = Match::Types::Hotseat;
+    int aiLevel = 2;
+    uint64_t seed = 0;  // 0: the computer seeds from the clock
 };
 
 // Needs the engine's Prefs, Resources and Paths services.

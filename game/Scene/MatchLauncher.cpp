@@ -21,9 +21,15 @@ void MatchLauncher::StartMatch() {
     waitingForTap_ = false;
     const Maps::Map* map = mapName.empty() ? nullptr : maps->GetMapByName(mapName);
     if (!map && !maps->Maps().empty()) map = &maps->Maps().front();
-    if (!map) return;
-    match->SetTypeLocal();
-    maps->SelectMap(map);
+    switch (kind) {
+        case Match::Types::AI: match->SetTypeAI(); break;
+        case Match::Types::Tutorial:
+            match->SetTypeTutorial();
+            map = maps->MapTutorial();
+            break;
+        default: match->SetTypeLocal(); break;
+    }
+    if (map) maps->SelectMap(map);
 }
 
 std::string MatchLauncher::StatusLine() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Core/Engine.h"
+#include "Modules/Match/Match.h"
 #include "Modules/Match/Player.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ public:
     Modules::ModuleMatch* match = nullptr;
     engine::Text* txtStatus = nullptr;
     std::string mapName;  // empty: the first map
+    Match::Types kind = Match::Types::Hotseat;  // hotseat, AI or tutorial (on the tutorial map)
 
     void StartMatch();
     std::string StatusLine() const;

@@ -3,7 +3,9 @@
 // wired by start-up, on maps a test writes itself.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/Storage/Resources.h"
 #include "engine/Tween/TweenManager.h"
 #include "engine/UI/EventSystem.h"
+#include "Modules/AI/ModuleAI.h"
 #include "Modules/Bacteria/ModuleBacteria.h"
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
@@ -88,7 +91,15 @@ protected:
         Click(fx, fy);
         Click(tx, ty);
     }
-    void Wait(double seconds) { engine->RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
+    // Frames of the manual clock; each first lets a running search of the computer hand in its
+    // answer, so tests do not depend on how fast the workers are.
+    void Wait(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
+    }
+    void Frame() {
+        while (scene.ai && scene.ai->DecisionInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine->RunFrames(1);
+    }
 
     // Rows of the board: 1 and 2 for the sides, - empty, x brick, s hole.
     std::vector<std::string> Board() const {

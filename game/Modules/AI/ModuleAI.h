@@ -1,0 +1,86 @@
+#pragma once
+// Plays the computer's side. In matches against the computer and in the
+// tutorial it answers each turn of the side that is not the local player's:
+// it asks the search for a move without holding up a frame, then plays it as
+// a player would, selecting the bacterium after a short pause (so the targets
+// light up) and moving after another, through the same move path as a touch.
+#include <atomic>
+#include <memory>
+
+#include "engine/Core/Engine.h"
+#include "engine/Render/Sprite.h"
+#include "Modules/AI/Brain.h"
+#include "Modules/AI/CancellationToken.h"
+#include "Modules/Match/Player.h"
+#include "Modules/Module.h"
+
+namespace engine {
+class ThreadPool;
+}
+
+namespace Tessil::Modules {
+
+class ModuleBacteria;
+class ModuleBoard;
+class ModuleMain;
+class ModuleMatch;
+
+namespace Bacteria {
+class Bacterium;
+}
+namespace Board::Cells {
+class Cell;
+}
+
+class ModuleAI : public Module {
+public:
+    ModuleAI();
+    ~ModuleAI() override;
+
+    static constexpr float MoveDelay = 0.25f;  // each of the two pauses of a move
+
+    int difficulty = 2;                 // the search depth; title data may replace it
+    // 0: every decision shuffles with a generator seeded from the clock. Else decisions draw their
+    // seeds from this one, so a scripted match plays the same every time.
+    uint64_t fixedSeed = 0;
+    engine::SpritePtr texBotAvatar;     // the computer opponent's picture
+    engine::Event<bool> OnThinking;     // true when a decision starts, false once its move has started
+
+    void Init() override;
+
+    // A search is running on the workers and its answer has not been handed to the frame loop yet.
+    // Scripted runs on a manual clock wait for it, so they play the same however fast the machine is.
+    bool DecisionInFlight() const { return inFlight_->load(); }
+
+    // The live board as the search sees it: owners, empty cells, bricks and holes (-2 where no cell is).
+    // None when the board is larger than the search handles.
+    std::optional<AI::State> CurrentState() const;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void StartDecision();
+    void OnDecided(const AI::Decision& decision, uint64_t generation);
+    void StopAll();
+    engine::Routine CR_Pause();
+    engine::Routine CR_Move(std::shared_ptr<Bacteria::Bacterium> bacterium, Board::Cells::Cell* cell, uint64_t generation);
+
+    Injection::Inject<ModuleMain> main;
+    Injection::Inject<ModuleMatch> match;
+    Injection::Inject<ModuleBoard> board;
+    Injection::Inject<ModuleBacteria> bacteria;
+
+    std::unique_ptr<AI::Brain> brain_;
+    bool brainIsHex_ = false;
+    std::unique_ptr<engine::ThreadPool> pool_;
+    AI::CancellationToken cancel_;
+    // Bumped whenever the match is cancelled or restarted: an answer of an older generation makes no move.
+    uint64_t generation_ = 0;
+    uint64_t decisions_ = 0;
+    uint64_t NextSeed();
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<std::atomic<bool>> inFlight_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+}  // namespace Tessil::Modules
