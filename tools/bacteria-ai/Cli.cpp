@@ -7,7 +7,7 @@
 #include <set>
 
 #include "Modules/AI/Brain.h"
-#include "Modules/AI/Random.h"
+#include "Utils/Random.h"
 #include "bacteria-ai/Bench.h"
 #include "bacteria-ai/MapFile.h"
 #include "bacteria-ai/Perft.h"
@@ -95,7 +95,7 @@ int RunBestMove(const std::vector<std::string>& args, std::ostream& out, std::os
     if (auto problem = ParseFlags(args, {"--map", "--depth", "--seed"}, {"--hex"}, flags)) return Fail(err, *problem);
     Setup position;
     if (auto problem = ReadBoardAndDepth(flags, position)) return Fail(err, *problem);
-    uint64_t seed = Tessil::Modules::AI::Random::SeedFromClock();
+    uint64_t seed = Tessil::Utils::Random::SeedFromClock();
     if (flags.values.count("--seed")) {
         const std::optional<uint64_t> parsed = ParseNumber<uint64_t>(flags.values.at("--seed"));
         if (!parsed) return Fail(err, "--seed must be a whole number from 0 to 18446744073709551615");

@@ -1,6 +1,6 @@
 #include "bacteria-ai/Playout.h"
 
-#include "Modules/AI/Random.h"
+#include "Utils/Random.h"
 
 namespace bacteria_ai {
 
@@ -8,7 +8,7 @@ using Tessil::Modules::AI::Move;
 using Tessil::Modules::AI::State;
 
 State RandomPlay(const State& start, int plies, uint64_t seed, int side) {
-    Tessil::Modules::AI::Random random(seed);
+    Tessil::Utils::Random random(seed);
     State state = start;
     for (int ply = 0; ply < plies; ++ply) {
         const std::vector<Move> moves = state.GetMoves(side);

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "Modules/AI/Random.h"
+#include "Utils/Random.h"
 
 namespace bacteria_ai::reference {
 
@@ -50,7 +50,7 @@ PositionList TwoStep(int x, int y, bool hex) {
 }
 
 // The lazy Fisher-Yates shuffle, taken to its end.
-std::vector<Move> Shuffle(const std::vector<Move>& source, Tessil::Modules::AI::Random& random) {
+std::vector<Move> Shuffle(const std::vector<Move>& source, Tessil::Utils::Random& random) {
     std::vector<Move> buffer = source;
     std::vector<Move> result;
     for (int i = static_cast<int>(buffer.size()) - 1; i >= 0; --i) {
@@ -202,7 +202,7 @@ Decision Decide(const State& currentState, int depth, uint64_t seed, bool forceS
     std::vector<Move> moves = state.GetMoves(kAi);
     if (moves.empty()) return decision;
 
-    Tessil::Modules::AI::Random random(seed);
+    Tessil::Utils::Random random(seed);
     moves = *SortMoves(Shuffle(moves, random), state, kAi);
     decision.candidates = moves;
     Move result = moves[0];

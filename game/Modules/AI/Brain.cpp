@@ -5,9 +5,9 @@
 #include <future>
 #include <memory>
 
-#include "Modules/AI/Random.h"
+#include "Utils/Random.h"
 #include "Modules/AI/Search.h"
-#include "Modules/AI/Shuffle.h"
+#include "Utils/Shuffle.h"
 #include "engine/Threading/ThreadPool.h"
 
 namespace Tessil::Modules::AI {
@@ -29,8 +29,8 @@ public:
         }
         std::vector<Move> moves = state_.GetMoves(kAi);
         if (moves.empty()) return false;
-        Random random(seed);
-        moves = SortMoves(ShuffleAll(moves, random), state_, kAi);
+        Utils::Random random(seed);
+        moves = SortMoves(Utils::ShuffleAll(moves, random), state_, kAi);
         decision_.candidates = moves;
 
         const std::optional<Move> quick = QuickChoice(moves);

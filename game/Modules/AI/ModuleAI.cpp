@@ -1,6 +1,5 @@
 #include "Modules/AI/ModuleAI.h"
 
-#include <chrono>
 
 #include "engine/Threading/ThreadPool.h"
 #include "Extensions.h"
@@ -10,19 +9,16 @@
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
 #include "Utils/Random.h"
+#include "Utils/Shuffle.h"
 
 namespace Tessil::Modules {
 
 using Board::Cells::Cell;
 
 uint64_t ModuleAI::NextSeed() {
-    ++decisions_;
-    if (fixedSeed == 0) return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    // splitmix64 of the decision's number: independent seeds from one.
-    uint64_t z = fixedSeed + decisions_ * 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    if (fixedSeed == 0) return Utils::Random::SeedFromClock();
+    if (!seeds_) seeds_.emplace(fixedSeed);
+    return seeds_->NextBits();
 }
 
 ModuleAI::ModuleAI() : main(this), match(this), board(this), bacteria(this) {}
@@ -109,10 +105,7 @@ void ModuleAI::OnDecided(const AI::Decision& decision, uint64_t generation) {
         for (const AI::Move& m : state ? state->GetMoves(AI::CellValue::Red) : std::vector<AI::Move>{})
             if (m.Distance() == 1) copies.push_back(m);
         Utils::Random random(NextSeed());
-        for (const AI::Move& m : Shuffle(copies, random)) {
-            move = m;
-            break;
-        }
+        if (auto first = Utils::Shuffle<AI::Move>(copies, random).Next()) move = *first;
     }
     std::shared_ptr<Bacteria::Bacterium> mover;
     Cell* target = nullptr;

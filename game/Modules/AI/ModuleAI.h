@@ -13,6 +13,7 @@
 #include "Modules/AI/CancellationToken.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
+#include "Utils/Random.h"
 
 namespace engine {
 class ThreadPool;
@@ -77,7 +78,7 @@ private:
     AI::CancellationToken cancel_;
     // Bumped whenever the match is cancelled or restarted: an answer of an older generation makes no move.
     uint64_t generation_ = 0;
-    uint64_t decisions_ = 0;
+    std::optional<Utils::Random> seeds_;  // the decisions' seeds when fixedSeed is set
     uint64_t NextSeed();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<std::atomic<bool>> inFlight_ = std::make_shared<std::atomic<bool>>(false);

@@ -5,7 +5,7 @@
 
 #include "AiTestSupport.h"
 #include "Modules/AI/Brain.h"
-#include "Modules/AI/Random.h"
+#include "Utils/Random.h"
 #include "bacteria-ai/Playout.h"
 #include "bacteria-ai/Reference.h"
 #include "engine/Threading/ThreadPool.h"
@@ -27,7 +27,7 @@ constexpr size_t kDepth3MaxMoves = 20;
 
 // Random play until at most maxEmpty cells are empty or the side to move is stuck.
 State PlayUntil(State state, int maxEmpty, uint64_t seed) {
-    Random random(seed);
+    Utils::Random random(seed);
     for (int side = kHuman; state.GetScore(CellValue::Empty) > maxEmpty; side = Opponent(side)) {
         const std::vector<Move> moves = state.GetMoves(side);
         if (moves.empty()) break;

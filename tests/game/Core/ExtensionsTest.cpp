@@ -52,36 +52,5 @@ TEST(ExtensionsTest, LerpReportsTheStartFirstAndTheEndExactlyLast) {
     EXPECT_EQ(once, (std::vector<float>{7}));
 }
 
-// Records the bounds it is asked for and answers from a script.
-struct ScriptedRandom {
-    std::vector<int> answers;
-    std::vector<int> bounds;
-    int Next(int bound) {
-        bounds.push_back(bound);
-        const int a = answers.empty() ? 0 : answers.front();
-        if (!answers.empty()) answers.erase(answers.begin());
-        return a;
-    }
-};
-
-TEST(ShuffleTest, DrawsOncePerElementTakenAndYieldsEachOnce) {
-    ScriptedRandom random{{2, 0, 0, 0}, {}};
-    std::vector<int> out;
-    for (int v : Shuffle(std::vector<int>{10, 20, 30, 40}, random)) out.push_back(v);
-    // j=2 gives 30, then 40 moves into its slot: [10,20,40] j=0 gives 10, [40,20] j=0 gives 40, then 20.
-    EXPECT_EQ(out, (std::vector<int>{30, 10, 40, 20}));
-    EXPECT_EQ(random.bounds, (std::vector<int>{4, 3, 2, 1}));
-
-    ScriptedRandom lazy;
-    auto shuffled = Shuffle(std::vector<int>{1, 2, 3}, lazy);
-    EXPECT_TRUE(lazy.bounds.empty()) << "nothing is drawn before the first element is asked for";
-    EXPECT_EQ(*shuffled.begin(), 1);
-    EXPECT_EQ(lazy.bounds, (std::vector<int>{3}));
-
-    ScriptedRandom none;
-    for (int v : Shuffle(std::vector<int>{}, none)) ADD_FAILURE() << v;
-    EXPECT_TRUE(none.bounds.empty());
-}
-
 }  // namespace
 }  // namespace Tessil::Testing

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "Modules/AI/Random.h"
-#include "Modules/AI/Shuffle.h"
+#include "Utils/Random.h"
+#include "Utils/Shuffle.h"
 
-namespace Tessil::Modules::AI {
+namespace Tessil::Utils {
 namespace {
 
 TEST(Random, StaysInRangeAndRepeatsForASeed) {
@@ -57,4 +57,4 @@ TEST(Shuffle, YieldsEveryElementOnce) {
 }
 
 }  // namespace
-}  // namespace Tessil::Modules::AI
+}  // namespace Tessil::Utils

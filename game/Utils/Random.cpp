@@ -1,9 +1,9 @@
-#include "Modules/AI/Random.h"
+#include "Utils/Random.h"
 
 #include <atomic>
 #include <chrono>
 
-namespace Tessil::Modules::AI {
+namespace Tessil::Utils {
 
 uint64_t Random::NextBits() {
     uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
@@ -35,4 +35,4 @@ uint64_t Random::SeedFromClock() {
     return static_cast<uint64_t>(ticks) ^ (counter.fetch_add(1) * 0x9e3779b97f4a7c15ULL);
 }
 
-}  // namespace Tessil::Modules::AI
+}  // namespace Tessil::Utils
