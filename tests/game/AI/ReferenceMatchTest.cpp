@@ -20,7 +20,10 @@ namespace reference = bacteria_ai::reference;
 // near the end. Every position is compared at depth 1. The reference's cost
 // grows with the cube of the move list's length, so depths 2 and 3 are
 // compared where the longer of the two sides' lists is short enough to keep
-// the suite quick under the sanitizers (420 and 141 positions).
+// the suite quick under the sanitizers (420 and 141 positions). A second run
+// then plays on towards the end of the game until another 112 positions per
+// map have been compared at all three depths, so over a thousand positions
+// are checked at every depth.
 constexpr int kPositionsPerMap = 112;
 constexpr size_t kDepth2MaxMoves = 40;
 constexpr size_t kDepth3MaxMoves = 20;
@@ -58,36 +61,62 @@ protected:
     }
 };
 
+// Compares one position at depths 1 to deepest; false when a comparison failed.
+void ComparePosition(const State& fast, int deepest, uint64_t seedBase, engine::ThreadPool& pool) {
+    const reference::State slow(fast.ToGrid(), fast.IsHexType());
+    for (int side : {1, 2}) ASSERT_EQ(Texts(fast.GetMoves(side)), Texts(slow.GetMoves(side))) << "side " << side;
+    for (const Move& m : fast.GetMoves(kAi))
+        ASSERT_EQ(fast.ApplyMove(m).ToGrid(), slow.ApplyMove(m).GetGrid()) << m.ToString();
+    ASSERT_EQ(fast.IsEnemyNear(kAi, kHuman), slow.IsEnemyNear(kAi, kHuman));
+    for (int depth = 1; depth <= deepest; ++depth) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        const uint64_t seed = seedBase * 7 + static_cast<uint64_t>(depth);
+        const reference::Decision expected = reference::Decide(slow, depth, seed, true);
+        const Decision searched = Brain(depth, Brain::Options{.forceSearch = true}).Decide(fast, seed, pool);
+        ASSERT_EQ(Texts(searched.candidates), Texts(expected.candidates));
+        ASSERT_EQ(searched.values, expected.values);
+        ASSERT_EQ(searched.move, expected.move);
+
+        const Decision played = Brain(depth).Decide(fast, seed, pool);
+        ASSERT_EQ(played.move, expected.quick ? expected.quick : expected.move);
+        ASSERT_EQ(played.searched, !expected.quick && expected.move);
+    }
+}
+
+size_t LongestMoveList(const State& s) { return std::max(s.GetMoves(kHuman).size(), s.GetMoves(kAi).size()); }
+
+uint64_t MapSeed(const std::string& name) {
+    uint64_t seed = 1469598103934665603ULL;  // FNV-1a of the map's name: fixed, and different per map
+    for (char c : name) seed = (seed ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return seed;
+}
+
 TEST_P(ReferenceMatch, OnPositionsOfRandomPlay) {
     const State start = testing::ShippedStart(GetParam());
-    uint64_t mapSeed = 1469598103934665603ULL;  // FNV-1a of the map's name: fixed, and different per map
-    for (char c : GetParam()) mapSeed = (mapSeed ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    const uint64_t mapSeed = MapSeed(GetParam());
     for (int i = 0; i < kPositionsPerMap; ++i) {
-        const State fast = PositionOfPlay(start, i, mapSeed + static_cast<uint64_t>(i));
-        const reference::State slow(fast.ToGrid(), fast.IsHexType());
         SCOPED_TRACE("position " + std::to_string(i));
-
-        for (int side : {1, 2}) ASSERT_EQ(Texts(fast.GetMoves(side)), Texts(slow.GetMoves(side))) << "side " << side;
-        for (const Move& m : fast.GetMoves(kAi))
-            ASSERT_EQ(fast.ApplyMove(m).ToGrid(), slow.ApplyMove(m).GetGrid()) << m.ToString();
-        ASSERT_EQ(fast.IsEnemyNear(kAi, kHuman), slow.IsEnemyNear(kAi, kHuman));
-
-        const size_t longest = std::max(fast.GetMoves(kHuman).size(), fast.GetMoves(kAi).size());
+        const State fast = PositionOfPlay(start, i, mapSeed + static_cast<uint64_t>(i));
+        const size_t longest = LongestMoveList(fast);
         const int deepest = longest <= kDepth3MaxMoves ? 3 : longest <= kDepth2MaxMoves ? 2 : 1;
-        for (int depth = 1; depth <= deepest; ++depth) {
-            SCOPED_TRACE("depth " + std::to_string(depth));
-            const uint64_t seed = static_cast<uint64_t>(i * 7 + depth);
-            const reference::Decision expected = reference::Decide(slow, depth, seed, true);
-            const Decision searched = Brain(depth, Brain::Options{.forceSearch = true}).Decide(fast, seed, Pool());
-            ASSERT_EQ(Texts(searched.candidates), Texts(expected.candidates));
-            ASSERT_EQ(searched.values, expected.values);
-            ASSERT_EQ(searched.move, expected.move);
-
-            const Decision played = Brain(depth).Decide(fast, seed, Pool());
-            ASSERT_EQ(played.move, expected.quick ? expected.quick : expected.move);
-            ASSERT_EQ(played.searched, !expected.quick && expected.move);
-        }
+        ComparePosition(fast, deepest, static_cast<uint64_t>(i), Pool());
+        if (HasFatalFailure()) return;
     }
+}
+
+TEST_P(ReferenceMatch, AtEveryDepthTowardsTheEnd) {
+    const State start = testing::ShippedStart(GetParam());
+    const uint64_t mapSeed = MapSeed(GetParam()) ^ 0x5bd1e995ULL;
+    int compared = 0;
+    for (int i = 0; compared < kPositionsPerMap && i < 20 * kPositionsPerMap; ++i) {
+        const State fast = PlayUntil(start, i % 16, mapSeed + static_cast<uint64_t>(i));
+        if (LongestMoveList(fast) > kDepth3MaxMoves) continue;
+        SCOPED_TRACE("position " + std::to_string(i));
+        ComparePosition(fast, 3, static_cast<uint64_t>(i), Pool());
+        if (HasFatalFailure()) return;
+        ++compared;
+    }
+    EXPECT_EQ(compared, kPositionsPerMap) << "too few positions near the end of the game";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedMaps, ReferenceMatch, ::testing::ValuesIn(testing::ShippedMapNames()),
