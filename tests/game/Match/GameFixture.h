@@ -58,7 +58,7 @@ protected:
         window.headless = true;
         engine->AddService<engine::Window>(window);
         engine->Get<engine::Input>();
-        engine->AddService<engine::Paths>(engine::PathsOptions{dataDir.path().string(), BACTERIA_ASSETS_DIR});
+        engine->AddService<engine::Paths>(engine::PathsOptions{dataDir.path().string(), AssetsDir()});
         engine->AddService<engine::Prefs>(dataDir.path() / "prefs.json");
         engine->Get<engine::Resources>();
         engine->Get<engine::Audio>().OnPlayed.Subscribe([this](std::string name) { sounds.push_back(name); });
@@ -67,6 +67,8 @@ protected:
         scene = Scene::BuildGameScene(*engine);
         engine->RunFrames(1);  // the launcher starts a hotseat match on the first map
     }
+
+    virtual std::string AssetsDir() { return BACTERIA_ASSETS_DIR; }
 
     // Starts a match of the kind on a map text of the test's own.
     void Play(const std::string& text, Match::Types kind = Match::Types::Hotseat,
