@@ -8,6 +8,9 @@
 #ifndef BACTERIA_ASSETS_DIR
 #define BACTERIA_ASSETS_DIR "assets"
 #endif
+#ifndef BACTERIA_GENERATED_ASSETS_DIR
+#define BACTERIA_GENERATED_ASSETS_DIR "build/assets"
+#endif
 
 namespace engine {
 
@@ -53,6 +56,10 @@ Paths::Paths(Engine& engine, PathsOptions options) : engine_(engine) {
     if (assets_.empty()) assets_ = Environment("BACTERIA_ASSETS");
     if (assets_.empty()) assets_ = BACTERIA_ASSETS_DIR;
     assets_ = WithoutTrailingSlash(assets_);
+    generatedAssets_ = options.generatedAssetsDir;
+    if (generatedAssets_.empty()) generatedAssets_ = Environment("BACTERIA_GENERATED_ASSETS");
+    if (generatedAssets_.empty()) generatedAssets_ = BACTERIA_GENERATED_ASSETS_DIR;
+    generatedAssets_ = WithoutTrailingSlash(generatedAssets_);
 }
 
 const std::string& Paths::persistentDataPath() const { return Ensure(data_); }

@@ -1,6 +1,7 @@
 #pragma once
 // Where the game keeps things: the player's data (preferences, saved
-// files), a cache it may lose at any time, and the shipped assets.
+// files), a cache it may lose at any time, the shipped assets and the
+// assets the build makes (synthesised sounds and music).
 //
 //   persistentDataPath()  options.dataDir, else $XDG_DATA_HOME/bacteria,
 //                         else ~/.local/share/bacteria
@@ -9,6 +10,8 @@
 //                         else $XDG_CACHE_HOME/bacteria, else ~/.cache/bacteria
 //   assetsPath()          options.assetsDir, else $BACTERIA_ASSETS, else the
 //                         folder the build was configured with
+//   generatedAssetsPath() options.generatedAssetsDir, else
+//                         $BACTERIA_GENERATED_ASSETS, else <build>/assets
 //
 // The two writable folders are created on first use (one error line if that
 // fails, and another try at the next use; the path is answered anyway). Paths have no trailing slash. The
@@ -25,6 +28,7 @@ namespace engine {
 struct PathsOptions {
     std::string dataDir;    // empty: the XDG default
     std::string assetsDir;  // empty: $BACTERIA_ASSETS or the build's assets folder
+    std::string generatedAssetsDir = {};  // empty: $BACTERIA_GENERATED_ASSETS or the build's output
 };
 
 class Paths final : public Service {
@@ -34,6 +38,7 @@ public:
     const std::string& persistentDataPath() const;
     const std::string& temporaryCachePath() const;
     const std::string& assetsPath() const { return assets_; }
+    const std::string& generatedAssetsPath() const { return generatedAssets_; }
 
 private:
     struct Folder {
@@ -47,6 +52,7 @@ private:
     mutable Folder data_;
     mutable Folder cache_;
     std::string assets_;
+    std::string generatedAssets_;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> Resources::Resolve(std::string_view relativePath) const {
+std::optional<std::string> Resources::Check(std::string_view relativePath) const {
     const auto refuse = [&](const char* why) -> std::optional<std::string> {
         engine_.log().Error("Resources: refused \"" + std::string(relativePath) + "\": " + why);
         return std::nullopt;
@@ -21,9 +21,29 @@ std::optional<std::string> Resources::Resolve(std::string_view relativePath) con
         return refuse("absolute paths are not assets");
     const fs::path normal = relative.lexically_normal();
     if (!normal.empty() && *normal.begin() == "..") return refuse("it leaves the assets folder");
-    const fs::path root(engine_.Get<Paths>().assetsPath());
-    if (normal.empty() || normal == ".") return root.string();
-    return (root / normal).string();
+    if (normal.empty() || normal == ".") return std::string();
+    return normal.string();
+}
+
+std::vector<std::string> Resources::Roots() const {
+    const auto& paths = engine_.Get<Paths>();
+    std::vector<std::string> roots{paths.assetsPath()};
+    if (!paths.generatedAssetsPath().empty() && paths.generatedAssetsPath() != paths.assetsPath())
+        roots.push_back(paths.generatedAssetsPath());
+    return roots;
+}
+
+std::optional<std::string> Resources::Resolve(std::string_view relativePath) const {
+    const auto relative = Check(relativePath);
+    if (!relative) return std::nullopt;
+    const auto roots = Roots();
+    if (relative->empty()) return roots.front();
+    for (const auto& root : roots) {
+        std::error_code ec;
+        const fs::path path = fs::path(root) / *relative;
+        if (fs::exists(path, ec)) return path.string();
+    }
+    return (fs::path(roots.front()) / *relative).string();
 }
 
 std::string Resources::FullPath(std::string_view relativePath) const { return Resolve(relativePath).value_or(""); }
@@ -44,29 +64,36 @@ std::optional<std::string> Resources::LoadText(std::string_view relativePath) co
 }
 
 std::vector<std::string> Resources::List(std::string_view folder, std::string_view extension) const {
-    const auto path = Resolve(folder);
-    if (!path) return {};
-    std::error_code ec;
-    if (!fs::is_directory(*path, ec)) {
-        engine_.log().Error("Resources: no folder " + *path);
-        return {};
-    }
+    const auto relative = Check(folder);
+    if (!relative) return {};
     std::string suffix(extension);
     if (!suffix.empty() && suffix.front() != '.') suffix.insert(suffix.begin(), '.');
 
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(*path, ec)) {
-        std::error_code typeError;
-        if (!entry.is_regular_file(typeError)) continue;
-        const std::string name = entry.path().filename().string();
-        if (suffix.empty()) {
-            names.push_back(entry.path().stem().string());
-        } else if (name.size() > suffix.size() && name.ends_with(suffix)) {
-            names.push_back(name.substr(0, name.size() - suffix.size()));
+    bool found = false;
+    for (const auto& root : Roots()) {
+        const fs::path path = relative->empty() ? fs::path(root) : fs::path(root) / *relative;
+        std::error_code ec;
+        if (!fs::is_directory(path, ec)) continue;
+        found = true;
+        for (const auto& entry : fs::directory_iterator(path, ec)) {
+            std::error_code typeError;
+            if (!entry.is_regular_file(typeError)) continue;
+            const std::string name = entry.path().filename().string();
+            if (suffix.empty()) {
+                names.push_back(entry.path().stem().string());
+            } else if (name.size() > suffix.size() && name.ends_with(suffix)) {
+                names.push_back(name.substr(0, name.size() - suffix.size()));
+            }
         }
+        if (ec) engine_.log().Error("Resources: cannot list " + path.string() + ": " + ec.message());
     }
-    if (ec) engine_.log().Error("Resources: cannot list " + *path + ": " + ec.message());
+    if (!found) {
+        engine_.log().Error("Resources: no folder " + (fs::path(Roots().front()) / *relative).string());
+        return {};
+    }
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());  // a file in both folders counts once
     return names;
 }
 

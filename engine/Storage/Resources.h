@@ -2,6 +2,11 @@
 // Read-only access to the shipped assets, by paths relative to the assets
 // folder (Paths::assetsPath): "maps/Classic.txt", "lang/en.json".
 //
+// Two folders answer to the same relative paths: the source assets first,
+// then the assets the build makes (Paths::generatedAssetsPath), so a caller
+// never needs to know whether a file was written by hand or generated. A
+// file in both is read from the source assets; List merges both folders.
+//
 // Every path is checked before use: an absolute path, or one whose ".."
 // parts climb out of the assets folder, is refused with an error line, so
 // data never makes the game read files it does not ship. (Only the path's
@@ -32,11 +37,17 @@ public:
     // extension. A missing folder gives an empty list and one error line.
     std::vector<std::string> List(std::string_view folder, std::string_view extension) const;
 
-    // The path on disk; "" is the assets folder itself. "" for a refused path.
+    // The path on disk: under the first folder that has it, else under the source assets; "" is
+    // the source assets folder itself. "" for a refused path.
     std::string FullPath(std::string_view relativePath) const;
 
 private:
-    // The path under the assets folder, or null (with an error line) for one that escapes it.
+    // The checked, normalised relative path ("" for the folder itself), or null (with an error
+    // line) for one that escapes the assets.
+    std::optional<std::string> Check(std::string_view relativePath) const;
+    // The folders searched, in order: the source assets, then the generated ones (when distinct).
+    std::vector<std::string> Roots() const;
+    // The path under the first root where it exists, else under the source assets.
     std::optional<std::string> Resolve(std::string_view relativePath) const;
 
     Engine& engine_;

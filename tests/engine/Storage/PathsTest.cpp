@@ -92,4 +92,12 @@ TEST_F(Environment, AssetsFollowTheOptionThenTheVariableThenTheBuild) {
     EXPECT_FALSE(fs::exists("/given"));  // the assets folder is only read, never made
 }
 
+TEST_F(Environment, GeneratedAssetsFollowTheOptionThenTheVariableThenTheBuild) {
+    Set("BACTERIA_GENERATED_ASSETS", "/from/env/");
+    EXPECT_EQ(Paths(*e, PathsOptions{"", "", "/given/"}).generatedAssetsPath(), "/given");
+    EXPECT_EQ(Paths(*e, PathsOptions{}).generatedAssetsPath(), "/from/env");
+    Set("BACTERIA_GENERATED_ASSETS", nullptr);
+    EXPECT_EQ(Paths(*e, PathsOptions{}).generatedAssetsPath(), BACTERIA_GENERATED_ASSETS_DIR);
+}
+
 }  // namespace

@@ -26,7 +26,8 @@ struct Assets : ::testing::Test {
         e->log().OnMessage.Subscribe([this](engine::LogLevel level, std::string text) {
             if (level == engine::LogLevel::Error) errors.push_back(text);
         });
-        e->AddService<engine::Paths>(engine::PathsOptions{(temp / "data").string(), (temp / "assets").string()});
+        e->AddService<engine::Paths>(engine::PathsOptions{(temp / "data").string(), (temp / "assets").string(),
+                                                          (temp / "generated").string()});
         resources = &e->Get<engine::Resources>();
         fs::create_directories(temp / "assets" / "maps" / "more");
         Write("maps/Zeta.txt", "z");
@@ -37,8 +38,9 @@ struct Assets : ::testing::Test {
         Write("maps/more/Hidden.txt", "in a subfolder");
         Write("secret.txt", "outside maps, still an asset");
     }
-    void Write(const std::string& relative, const std::string& bytes) {
-        std::ofstream(temp / "assets" / relative, std::ios::binary) << bytes;
+    void Write(const std::string& relative, const std::string& bytes, const char* root = "assets") {
+        fs::create_directories((temp / root / relative).parent_path());
+        std::ofstream(temp / root / relative, std::ios::binary) << bytes;
     }
 };
 
@@ -84,6 +86,24 @@ TEST_F(Assets, PathsThatLeaveTheAssetsFolderAreRefused) {
     EXPECT_EQ(resources->FullPath(""), (temp / "assets").string());
     EXPECT_EQ(resources->FullPath("maps/Alpha.txt"), (temp / "assets" / "maps" / "Alpha.txt").string());
     EXPECT_TRUE(resources->Exists("maps/Alpha.txt"));
+}
+
+// The build writes some assets (sounds, music) to a folder of its own; they read as if shipped.
+TEST_F(Assets, GeneratedAssetsAnswerAfterTheSourceAssets) {
+    Write("maps/Generated.txt", "made by the build", "generated");
+    Write("maps/Alpha.txt", "a stale copy", "generated");
+    Write("Audio/Sounds/Click.wav", "RIFF", "generated");
+
+    EXPECT_EQ(resources->LoadText("maps/Generated.txt"), "made by the build");
+    EXPECT_EQ(resources->LoadText("maps/Alpha.txt"), "a");  // the source assets win
+    EXPECT_EQ(resources->FullPath("Audio/Sounds/Click.wav"), (temp / "generated" / "Audio/Sounds/Click.wav").string());
+    EXPECT_EQ(resources->FullPath("maps/Alpha.txt"), (temp / "assets" / "maps" / "Alpha.txt").string());
+    EXPECT_EQ(resources->FullPath("maps/Missing.txt"), (temp / "assets" / "maps" / "Missing.txt").string());
+    EXPECT_TRUE(resources->Exists("Audio/Sounds/Click.wav"));
+    EXPECT_EQ(resources->List("maps", ".txt"), (std::vector<std::string>{"Alpha", "Generated", "Level.2", "Zeta", "beta"}));
+    EXPECT_EQ(resources->List("Audio/Sounds", ".wav"), std::vector<std::string>{"Click"});  // only generated
+    EXPECT_FALSE(resources->LoadText("../generated/maps/Generated.txt"));  // still no way out of the assets
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 }  // namespace
