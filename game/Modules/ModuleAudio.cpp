@@ -1,31 +1,116 @@
 #include "Modules/ModuleAudio.h"
 
-#include "Art/SoundSynth.h"
 #include "engine/Audio/Audio.h"
+#include "engine/Storage/Prefs.h"
+#include "engine/Storage/Resources.h"
+#include "Modules/Match/ModuleMatch.h"
+#include "Utils/Random.h"
 
 namespace Tessil::Modules {
 
-ModuleAudio::ModuleAudio() = default;
+namespace {
+
+constexpr const char* kSfxKey = "SFX";
+constexpr const char* kMusicKey = "MUSIC";
+constexpr float kMusicFade = 3.0f;
+
+}  // namespace
+
+ModuleAudio::ModuleAudio() : match(this) {}
 ModuleAudio::~ModuleAudio() = default;
+
+engine::Prefs& ModuleAudio::Prefs() const { return *engine().FindService<engine::Prefs>(); }
 
 void ModuleAudio::Init() {
     if (IsInitialized()) return;
-    // The effects the game synthesises itself; a clip loaded before under the same name wins.
     auto& audio = engine().Get<engine::Audio>();
-    for (std::string_view name : Art::SynthesizedSoundNames())
-        if (!audio.HasClip(std::string(name)))
-            if (auto samples = Art::SynthesizeSound(name))
-                audio.LoadClipFromMemory(std::string(name), std::move(*samples), Art::kSampleRate);
+    audio.SetSfxVolume(UseSfx() ? volSFX : 0);
+    audio.SetMusicVolume(UseMusic() ? volMusic : 0);
+
+    LoadFolder("Audio/Sounds", dictSounds_);
+    LoadFolder("Audio/Music", dictMusic_);
+
+    PlayHomeMusic();
+    if (match) {
+        match->OnMatchCreated.Subscribe([this](Match::Types kind) { PlayMatchMusic(kind); }, this);
+        match->OnEnd.Subscribe([this](Player::Types) { PlayHomeMusic(); }, this);
+        match->OnCancel.Subscribe([this](Player::Types) { PlayHomeMusic(); }, this);
+    }
     Module::Init();
 }
 
-void ModuleAudio::PlaySound(const std::string& name) {
+void ModuleAudio::LoadFolder(const std::string& folder, std::map<std::string, std::string>& into) {
+    auto& resources = engine().Get<engine::Resources>();
     auto& audio = engine().Get<engine::Audio>();
-    if (!audio.HasClip(name)) {
+    for (const std::string& name : resources.List(folder, ".wav"))
+        if (audio.LoadClip(name, resources.FullPath(folder + "/" + name + ".wav"))) into[name] = name;
+}
+
+void ModuleAudio::PlaySound(const std::string& name) {
+    const auto clip = dictSounds_.find(name);
+    if (clip == dictSounds_.end()) {
         Error("Missing sound with name: " + name);
         return;
     }
-    audio.PlayOneShot(name);
+    engine().Get<engine::Audio>().PlayOneShot(clip->second);
+}
+
+void ModuleAudio::PlayMusic(const std::string& name, float fadeInDuration) {
+    const auto clip = dictMusic_.find(name);
+    if (clip == dictMusic_.end()) {
+        Error("Couldnt find " + name);
+        return;
+    }
+    auto& audio = engine().Get<engine::Audio>();
+    const float target = audio.musicVolume();
+    if (twFade_) twFade_->Kill();  // one fade at a time: two would fight over the volume
+    twFade_.reset();
+    audio.PlayMusic(clip->second);
+    if (fadeInDuration <= 0) {
+        audio.SetMusicVolume(target);
+        return;
+    }
+    audio.SetMusicVolume(0);
+    twFade_ = engine::DOValue(
+        &gameObject(), [&audio] { return audio.musicVolume(); }, [&audio](float v) { audio.SetMusicVolume(v); },
+        target, fadeInDuration);
+}
+
+void ModuleAudio::PlayHomeMusic() {
+    PlayMusic("m" + std::to_string(Utils::RandomOf(engine()).Range(1, 3)), kMusicFade);
+}
+
+void ModuleAudio::PlayMatchMusic(Match::Types kind) {
+    const std::string name = "g" + std::to_string(Utils::RandomOf(engine()).Range(1, 3));
+    if (kind != Match::Types::Tutorial) {
+        PlayMusic(name, kMusicFade);
+        return;
+    }
+    // The tutorial can start while the home music still fades in: start from the full volume.
+    SetMusicVolume(UseMusic() ? volMusic : 0);
+    PlayMusic(name, 0);
+}
+
+void ModuleAudio::SetMusicVolume(float volume) {
+    if (twFade_) twFade_->Kill();
+    twFade_.reset();
+    engine().Get<engine::Audio>().SetMusicVolume(volume);
+}
+
+bool ModuleAudio::UseSfx() const { return Prefs().GetInt(kSfxKey, 1) == 1; }
+
+void ModuleAudio::UseSfx(bool on) {
+    Prefs().SetInt(kSfxKey, on ? 1 : 0);
+    engine().Get<engine::Audio>().SetSfxVolume(on ? volSFX : 0);
+}
+
+bool ModuleAudio::UseMusic() const { return Prefs().GetInt(kMusicKey, 1) == 1; }
+
+void ModuleAudio::UseMusic(bool on) {
+    if (twFade_) twFade_->Kill();
+    twFade_.reset();
+    Prefs().SetInt(kMusicKey, on ? 1 : 0);
+    engine().Get<engine::Audio>().SetMusicVolume(on ? volMusic : 0);
 }
 
 }  // namespace Tessil::Modules
