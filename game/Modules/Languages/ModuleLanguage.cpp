@@ -1,5 +1,7 @@
 #include "Modules/Languages/ModuleLanguage.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Storage/Prefs.h"
