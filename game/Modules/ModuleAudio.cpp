@@ -62,7 +62,11 @@ void ModuleAudio::PlayMusic(const std::string& name, float fadeInDuration) {
         return;
     }
     auto& audio = engine().Get<engine::Audio>();
-    const float target = audio.musicVolume();
+    // The volume of the moment, except during a fade-in, whose aim counts: a track started in the
+    // middle of one (the first match comes a frame after the home music) must not aim at the
+    // partly faded volume and stay that quiet for good.
+    const bool fading = twFade_ && twFade_->IsActive();
+    const float target = fading ? fadeTarget_ : audio.musicVolume();
     if (twFade_) twFade_->Kill();  // one fade at a time: two would fight over the volume
     twFade_.reset();
     audio.PlayMusic(clip->second);
@@ -71,6 +75,7 @@ void ModuleAudio::PlayMusic(const std::string& name, float fadeInDuration) {
         return;
     }
     audio.SetMusicVolume(0);
+    fadeTarget_ = target;
     twFade_ = engine::DOValue(
         &gameObject(), [&audio] { return audio.musicVolume(); }, [&audio](float v) { audio.SetMusicVolume(v); },
         target, fadeInDuration);

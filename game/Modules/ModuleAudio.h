@@ -41,9 +41,9 @@ public:
     // Plays the clip once, over whatever plays already. A name without a clip logs
     // "Missing sound with name: " + name and plays nothing.
     void PlaySound(const std::string& name);
-    // Starts the track from silence and fades it in to the music volume of this moment (so a
-    // track started during another's fade aims at the partly faded volume). 0 starts it at
-    // that volume at once. A name without a clip logs "Couldnt find " + name.
+    // Starts the track from silence and fades it in to the music volume of this moment, or, when
+    // another track is still fading in, to the volume that fade aims at. 0 starts it at that
+    // volume at once. A name without a clip logs "Couldnt find " + name.
     void PlayMusic(const std::string& name, float fadeInDuration);
 
     // The switches: on exactly when the stored value is 1. Setting one stores 1 or 0 and sets
@@ -71,6 +71,7 @@ private:
     Injection::Inject<ModuleMatch> match;
 
     engine::TweenPtr twFade_;
+    float fadeTarget_ = 0;  // where twFade_ takes the volume
     std::map<std::string, std::string> dictSounds_;
     std::map<std::string, std::string> dictMusic_;
 };

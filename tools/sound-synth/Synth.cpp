@@ -26,7 +26,7 @@ long At(float seconds) { return std::lround(seconds * kRate); }
 float Envelope(float t, float length, float attack, float decayPerSecond) {
     if (t < 0 || t >= length) return 0;
     const float rise = attack > 0 ? std::min(1.0f, t / attack) : 1.0f;
-    const float release = std::min(1.0f, (length - t) / 0.01f);
+    const float release = std::min(1.0f, (length - t) / 0.02f);
     return rise * std::exp(-decayPerSecond * t) * release;
 }
 
@@ -219,12 +219,15 @@ std::vector<int16_t> ToPcm(const Buffer& buffer, float peak) {
     for (float s : buffer.samples) loudest = std::max(loudest, std::fabs(s));
     const float scale = 1.0f / loudest;
     const size_t n = buffer.samples.size();
-    const size_t fade = std::min<size_t>(n, kRate / 200);  // 5 ms
+    const size_t fade = std::min<size_t>(n, kRate / 25);  // 40 ms, so an effect dies away instead of stopping
     std::vector<int16_t> pcm(n);
     for (size_t i = 0; i < n; ++i) {
         float v = buffer.samples[i] * scale;
         v = std::tanh(1.2f * v) / std::tanh(1.2f);  // round off the peaks rather than clip them
-        if (!buffer.wrap && i + fade >= n) v *= static_cast<float>(n - i) / static_cast<float>(fade);
+        if (!buffer.wrap && i + fade >= n) {
+            const float left = static_cast<float>(n - i) / static_cast<float>(fade);
+            v *= left * left;
+        }
         pcm[i] = static_cast<int16_t>(std::lround(std::clamp(v * peak, -1.0f, 1.0f) * 32767.0f));
     }
     return pcm;

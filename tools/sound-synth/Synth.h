@@ -67,7 +67,7 @@ void Puff(Buffer& out, float start, float length, float gain, float brightness, 
 // ---- finishing
 // Repeats the buffer's content `delay` seconds later, quieter, `repeats` times (a small room).
 void Echo(Buffer& buffer, float delay, float feedback, int repeats);
-// Scales to the peak, rounds off the loudest parts softly, fades the last few ms unless it wraps.
+// Scales to the peak, rounds off the loudest parts softly, fades out the last 40 ms unless it wraps.
 std::vector<int16_t> ToPcm(const Buffer& buffer, float peak);
 
 }  // namespace sound
