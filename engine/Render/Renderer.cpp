@@ -375,7 +375,7 @@ struct Renderer::Impl {
 
     // Whether a quad is an opaque image covering the whole target, so clearing under it is wasted.
     bool CoversTarget(const DrawQuad& q, float scale, int targetW, int targetH) {
-        if (!q.image || q.image->empty() || q.color.a < 1) return false;
+        if (q.clipped || !q.image || q.image->empty() || q.color.a < 1) return false;
         const Placement p = Place(q, scale);
         if (!p.axisAligned || p.x0 > 0 || p.y0 > 0 || p.x1 < static_cast<float>(targetW) || p.y1 < static_cast<float>(targetH)) return false;
         const Rect s = q.source;
@@ -395,12 +395,50 @@ struct Renderer::Impl {
         }
         batchTexture = nullptr;
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        const DrawQuad* clipOwner = nullptr;  // the last quad whose clip is set on SDL
         for (const DrawQuad& q : drawList.quads()) {
             if (q.image && q.image->empty()) continue;
+            if (q.clipped || clipOwner) {
+                if (!SameClip(q, clipOwner)) {
+                    Flush();  // the batch so far was meant for the old clip
+                    SetClip(q.clipped ? &q.clip : nullptr, scale);
+                }
+                clipOwner = q.clipped ? &q : nullptr;
+                if (q.clipped && IsClippedAway(q)) continue;
+            }
             if (software) DrawSoftware(q, scale, targetW, targetH);
             else DrawAccelerated(q, scale, targetW, targetH);
         }
         Flush();
+        if (clipOwner) SetClip(nullptr, scale);
+    }
+
+    // ---- clipping (scroll lists): SDL cuts every copy and geometry to the clip rect
+
+    static bool SameClip(const DrawQuad& q, const DrawQuad* owner) {
+        if (!owner) return !q.clipped;
+        return q.clipped && q.clip.x == owner->clip.x && q.clip.y == owner->clip.y && q.clip.width == owner->clip.width &&
+               q.clip.height == owner->clip.height;
+    }
+
+    // Whether nothing of the quad lies inside its clip.
+    static bool IsClippedAway(const DrawQuad& q) {
+        const Placement p = Place(q, 1);
+        const Rect& c = q.clip;
+        return c.width <= 0 || c.height <= 0 || p.x1 <= c.x || p.x0 >= c.x + c.width || p.y1 <= c.y || p.y0 >= c.y + c.height;
+    }
+
+    void SetClip(const Rect* clip, float scale) {
+        if (!clip) {
+            SDL_RenderSetClipRect(sdl, nullptr);
+            return;
+        }
+        // Whole target pixels: an edge inside a pixel goes to the side that holds more of it.
+        const int x0 = static_cast<int>(std::lround(clip->x * scale)), y0 = static_cast<int>(std::lround(clip->y * scale));
+        const int x1 = static_cast<int>(std::lround((clip->x + clip->width) * scale));
+        const int y1 = static_cast<int>(std::lround((clip->y + clip->height) * scale));
+        const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        SDL_RenderSetClipRect(sdl, &r);
     }
 };
 

@@ -8,6 +8,9 @@
 //      pivot, tinted by its colour, mirrored about the pivot by flipX/flipY;
 //   3. every active, enabled root UI Canvas, by sortOrder ascending (then
 //      creation order), each in its hierarchy order, depth first.
+// A quad with a clip rectangle (a scroll list's rows) is cut to it by SDL's
+// clip rect, so a scaled copy stays valid while the list scrolls; a quad
+// wholly outside its clip is not drawn at all.
 //
 // Textures are made from Images on first use and cached by image, remade
 // when the image's version changes, and dropped once the image is gone (the

@@ -14,9 +14,16 @@
 // siblings are in front. A Canvas below another Canvas is not a root: it is
 // drawn as part of its parent's hierarchy like any other object.
 //
+// Clipping: an object with an enabled RectMask cuts what lies below it to its
+// rect, on screen and for hit tests (nested masks cut to the overlap). A
+// graphic whose rect lies wholly outside the clip is skipped.
+//
+// Layout: an object with an enabled VerticalLayoutGroup places its children
+// as the traversal reaches it, when its layout is out of date, so what is
+// drawn and hit-tested is always laid out.
+//
 // What it deliberately does not do: world-space or camera-space canvases,
-// pixel-perfect snapping of images, masks (a clipping component can join
-// the traversal in Visit later, for scroll lists).
+// pixel-perfect snapping of images, masks shaped by an image's alpha.
 #include <functional>
 
 #include "engine/Core/Component.h"
@@ -36,6 +43,7 @@ struct GraphicVisit {
     float alpha;          // product of the enclosing CanvasGroups' alpha
     bool blocksRaycasts;  // no enclosing CanvasGroup turned raycasts off
     bool interactable;    // no enclosing CanvasGroup turned interaction off
+    const Rect* clip;     // screen rect of the enclosing RectMasks' overlap; null when none
 };
 
 class Canvas : public Component {

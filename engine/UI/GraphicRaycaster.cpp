@@ -22,7 +22,9 @@ std::vector<Graphic*> GraphicRaycaster::RaycastAll(Vec2 screenPoint) const {
     const Canvas* target = canvas();
     if (!target || !target->IsActiveAndEnabled()) return hits;
     target->Visit([&](const GraphicVisit& v) {
-        if (v.graphic.raycastTarget && v.blocksRaycasts && v.graphic.Raycast(screenPoint, v.frame)) hits.push_back(&v.graphic);
+        if (!v.graphic.raycastTarget || !v.blocksRaycasts) return;
+        if (v.clip && !v.clip->Contains(screenPoint)) return;  // cut away by a scroll list's viewport
+        if (v.graphic.Raycast(screenPoint, v.frame)) hits.push_back(&v.graphic);
     });
     std::reverse(hits.begin(), hits.end());
     return hits;

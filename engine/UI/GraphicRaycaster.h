@@ -7,7 +7,9 @@
 // first (the reverse of drawing order: later in the hierarchy is in front).
 // What counts as a target is said in Graphic.h: enabled, raycastTarget, on
 // an active object, not under a CanvasGroup with blocksRaycasts off, and
-// the point inside its rect; transparency does not matter.
+// the point inside its rect and inside every enclosing RectMask (a row
+// scrolled out of its list's viewport cannot be touched); transparency does
+// not matter.
 #include <vector>
 
 #include "engine/Core/Component.h"
