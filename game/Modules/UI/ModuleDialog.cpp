@@ -1,0 +1,96 @@
+#include "Modules/UI/ModuleDialog.h"
+
+#include <algorithm>
+
+#include "engine/UI/Button.h"
+#include "engine/UI/UIImage.h"
+#include "UI/Dialog.h"
+
+namespace Tessil::Modules {
+
+namespace {
+constexpr float kDimAlpha = 0.5f;
+
+// The engine only moves objects to the end, so every sibling after the first goes to the end, in
+// order, except `object`, which is left at place 1.
+void MoveToSecondPlace(engine::GameObject& object) {
+    engine::GameObject* parent = object.parent();
+    if (!parent) return;
+    const std::vector<engine::GameObject*> siblings = parent->children();
+    if (siblings.size() < 2 || siblings[0] == &object) return;
+    for (size_t i = 1; i < siblings.size(); ++i)
+        if (siblings[i] != &object) siblings[i]->SetAsLastSibling();
+}
+}  // namespace
+
+void ModuleDialog::Init() {
+    if (IsInitialized()) return;
+    if (btnFade) btnFade->onClick.Subscribe([this] { HideMostVisible(); }, this);
+    for (engine::GameObject* child : gameObject().children()) {
+        auto* dialog = child->GetComponent<UI::Dialog>();
+        if (!dialog) continue;
+        dialogs_.push_back(dialog);
+        dialog->OnShow.Subscribe([this, dialog] { OnShow(*dialog); }, this);
+        dialog->OnHide.Subscribe([this, dialog] { OnHide(*dialog); }, this);
+    }
+    HideAll(true);
+    SetInitialized();
+}
+
+void ModuleDialog::OnShow(UI::Dialog& dialog) {
+    if (std::find(visibleDialogs_.begin(), visibleDialogs_.end(), &dialog) != visibleDialogs_.end()) return;
+    visibleDialogs_.push_back(&dialog);
+    ShowFade(false);
+}
+
+void ModuleDialog::OnHide(UI::Dialog& dialog) {
+    // Hidden dialogs collect at the bottom of the drawing order, just above the dim layer.
+    MoveToSecondPlace(dialog.gameObject());
+    std::erase(visibleDialogs_, &dialog);
+    if (visibleDialogs_.empty()) HideFade(false);
+}
+
+void ModuleDialog::HideAll(bool fadeImmediately) {
+    for (UI::Dialog* dialog : dialogs_) dialog->Hide();
+    visibleDialogs_.clear();
+    HideFade(fadeImmediately);
+}
+
+UI::Dialog* ModuleDialog::GetMostVisible() const {
+    const auto& children = gameObject().children();
+    return children.empty() ? nullptr : children.back()->GetComponent<UI::Dialog>();
+}
+
+void ModuleDialog::HideMostVisible() {
+    UI::Dialog* top = GetMostVisible();
+    // A hidden dialog can be last when none is open; closing it again would only replay its events.
+    if (!top || !top->IsVisible() || !top->Skippable) return;
+    top->Hide();
+}
+
+void ModuleDialog::ShowFade(bool immediately) {
+    if (imgFade) imgFade->raycastTarget = true;
+    FadeTo(kDimAlpha, immediately);
+}
+
+void ModuleDialog::HideFade(bool immediately) {
+    if (imgFade) imgFade->raycastTarget = false;
+    FadeTo(0, immediately);
+}
+
+void ModuleDialog::FadeTo(float alpha, bool immediately) {
+    if (!imgFade) return;
+    if (fadeTween_) fadeTween_->Kill();
+    fadeTween_.reset();
+    const engine::Color target{0, 0, 0, alpha};
+    if (immediately || fadeTime <= 0) {
+        imgFade->color = target;
+        return;
+    }
+    engine::UIImage* image = imgFade;
+    fadeTween_ = engine::DOColor(
+        &image->gameObject(), [image] { return image->color; }, [image](engine::Color c) { image->color = c; },
+        target, fadeTime);
+}
+
+}  // namespace Tessil::Modules

@@ -1,0 +1,48 @@
+#include "UI/Dialogs/DialogCustom.h"
+
+#include "engine/UI/Button.h"
+#include "engine/UI/Text.h"
+#include "engine/UI/UIImage.h"
+#include "Modules/Languages/ModuleLanguage.h"
+
+namespace Tessil::UI::Dialogs {
+
+DialogCustom::DialogCustom() : lang(this) {}
+
+void DialogCustom::Awake() {
+    Dialog::Awake();
+    SetOkText();
+}
+
+void DialogCustom::SetOkText() {
+    if (txtBtnOk && lang) txtBtnOk->text = lang->GetLocal("ok");
+}
+
+void DialogCustom::Show(const std::string& title, const std::string& message, engine::SpritePtr picture,
+                        std::function<void()> onOk, std::function<void()> onCancel) {
+    Skippable = false;
+    Dialog::Show();
+    if (txtBtnOk && txtBtnOk->text.empty()) SetOkText();  // built before the language module was injected
+    if (txtTitle) txtTitle->text = title;
+    if (txtMessage) txtMessage->text = message;
+    if (imgImage) {
+        imgImage->sprite = picture;
+        if (picture) imgImage->SetNativeSize();
+        if (engine::GameObject* frame = imgImage->gameObject().parent()) frame->SetActive(picture != nullptr);
+    }
+    if (btnCancel) btnCancel->gameObject().SetActive(static_cast<bool>(onCancel));
+    if (btnOk) {
+        // Every Show rebinds OK: a box without onOk must not run the previous box's action.
+        btnOk->onClick.Clear();
+        if (onOk)
+            btnOk->onClick.Subscribe(std::move(onOk));
+        else
+            btnOk->onClick.Subscribe([this] { Hide(); });
+    }
+    if (btnCancel && onCancel) {
+        btnCancel->onClick.Clear();
+        btnCancel->onClick.Subscribe(std::move(onCancel));
+    }
+}
+
+}  // namespace Tessil::UI::Dialogs
