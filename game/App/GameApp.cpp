@@ -156,6 +156,7 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
                                                           : Match::Types::Hotseat;
     sceneOptions.aiLevel = options.aiLevel;
     sceneOptions.seed = options.seed;
+    sceneOptions.language = options.language;
     Scene::GameScene scene = Scene::BuildGameScene(*engine, sceneOptions);
     if (!options.map.empty() && !scene.maps->GetMapByName(options.map)) {
         err << "unknown map: " << options.map << " (maps:";

@@ -1,6 +1,8 @@
 #include "App/GameOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace Tessil::App {
 
@@ -15,6 +17,7 @@ std::string GameUsage() {
            "  --mode KIND      the first match: hotseat (default), ai or tutorial\n"
            "  --ai-level N     the computer's search depth, 1 to 6 (default 2)\n"
            "  --seed S         make the computer's choices repeat from run to run\n"
+           "  --lang CODE      use this language for the run: eng rus deu dut esp fra ita jpn chn\n"
            "  --help           print this and exit\n"
            "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape |\n"
            "  screenshot PATH | state | quit     (# starts a comment)\n";
@@ -62,6 +65,10 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
             auto [ptr, ec] = std::from_chars(level.data(), level.data() + level.size(), o.aiLevel);
             if (ec != std::errc() || ptr != level.data() + level.size() || o.aiLevel < 1 || o.aiLevel > 6)
                 return {std::nullopt, "--ai-level needs a depth from 1 to 6"};
+        } else if (a == "--lang") {
+            static const char* const kCodes[] = {"eng", "rus", "deu", "dut", "esp", "fra", "ita", "jpn", "chn"};
+            if (!value(o.language) || std::find(std::begin(kCodes), std::end(kCodes), o.language) == std::end(kCodes))
+                return {std::nullopt, "--lang needs one of eng, rus, deu, dut, esp, fra, ita, jpn, chn"};
         } else if (a == "--seed") {
             std::string seed;
             if (!value(seed)) return {std::nullopt, "--seed needs a positive whole number"};

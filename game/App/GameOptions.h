@@ -18,6 +18,7 @@ struct GameOptions {
     std::string mode = "hotseat";  // --mode hotseat|ai|tutorial: the kind of the first match
     int aiLevel = 2;                // --ai-level N: the computer's search depth
     uint64_t seed = 0;              // --seed S: the computer's choices repeat from run to run
+    std::string language;           // --lang CODE: eng, rus, deu, dut, esp, fra, ita, jpn or chn for this run
     bool help = false;
 };
 

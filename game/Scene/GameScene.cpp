@@ -18,6 +18,7 @@
 #include "Modules/Bacteria/View.h"
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
+#include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleAudio.h"
@@ -147,6 +148,9 @@ GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options
     scene.ai = &AddModule<Modules::ModuleAI>(engine, modules, "AI", 7);
     scene.ai->difficulty = options.aiLevel;
     scene.ai->fixedSeed = options.seed;
+    // Every user-interface module comes after the language.
+    scene.language = &AddModule<Modules::ModuleLanguage>(engine, modules, "Language", 8);
+    scene.language->forcedShortCode = options.language;
 
     Modules::ModuleBoard* board = scene.board;
     board->cellSprites = boardArt.squareCells;

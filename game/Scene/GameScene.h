@@ -17,6 +17,7 @@ class ModuleAudio;
 class ModuleBacteria;
 class ModuleBoard;
 class ModuleInput;
+class ModuleLanguage;
 class ModuleMain;
 class ModuleMaps;
 class ModuleMatch;
@@ -35,6 +36,7 @@ struct GameScene {
     Modules::ModuleMatch* match = nullptr;
     Modules::ModuleInput* input = nullptr;
     Modules::ModuleAI* ai = nullptr;
+    Modules::ModuleLanguage* language = nullptr;
     engine::Camera* camera = nullptr;
     engine::Canvas* canvas = nullptr;
     MatchLauncher* launcher = nullptr;
@@ -45,6 +47,7 @@ struct GameSceneOptions {
     Match::Types firstKind = Match::Types::Hotseat;
     int aiLevel = 2;
     uint64_t seed = 0;  // 0: the computer seeds from the clock
+    std::string language;  // a three-letter short code forced for this run; empty: stored or device language
 };
 
 // Needs the engine's Prefs, Resources and Paths services.

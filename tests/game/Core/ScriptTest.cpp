@@ -39,7 +39,9 @@ TEST(GameOptionsTest, FlagsAndErrors) {
     EXPECT_EQ(ok.options->map, "02_Cross");
     EXPECT_TRUE(ok.options->headless) << "a script always runs headless";
     EXPECT_EQ(ok.options->width, 1080);
-    for (auto args : {std::vector<std::string>{"--fast"}, {"--map"}, {"--size", "big"}, {"--size", "10x10"}})
+    EXPECT_EQ(App::ParseGameOptions({"--lang", "jpn"}).options->language, "jpn");
+    for (auto args : {std::vector<std::string>{"--fast"}, {"--map"}, {"--size", "big"}, {"--size", "10x10"},
+                      {"--lang", "en"}, {"--mode", "online"}, {"--ai-level", "9"}, {"--seed", "0"}})
         EXPECT_FALSE(App::ParseGameOptions(args).options) << args[0];
 }
 

@@ -25,8 +25,11 @@ TEST_F(MapLoading, ADamagedMapIsReportedOnceAndLeftOut) {
     std::vector<std::string> names;
     for (const auto& map : scene.maps->Maps()) names.push_back(map.Name());
     EXPECT_EQ(names, (std::vector<std::string>{"A", "C"}));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("[Maps] Map Maps/Default/B.txt: ", 0), 0u) << errors[0];
+    std::vector<std::string> mapErrors;  // this folder has no language tables: those errors are not the maps'
+    for (const auto& e : errors)
+        if (e.rfind("[Maps]", 0) == 0) mapErrors.push_back(e);
+    ASSERT_EQ(mapErrors.size(), 1u);
+    EXPECT_EQ(mapErrors[0].rfind("[Maps] Map Maps/Default/B.txt: ", 0), 0u) << mapErrors[0];
     ASSERT_NE(scene.maps->MapTutorial(), nullptr);
     EXPECT_EQ(scene.maps->GetMapByName("C"), &scene.maps->Maps()[1]);
     EXPECT_EQ(scene.maps->GetMapByName("c"), nullptr) << "names match exactly";
