@@ -38,6 +38,7 @@ TEST_F(Rules, TakeoverCountsTheTargetsNeighboursOnlyAndPlaysItsSound) {
 TEST_F(Rules, TakeoverSoundIsCappedAtFour) {
     Play("222\n2-2\n1--");
     Move(0, 2, 1, 1);
+    ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds.back(), "EnemyPop4");
     Wait(1);
     EXPECT_EQ(Board(), (Rows{"111", "111", "1--"}));
