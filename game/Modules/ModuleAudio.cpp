@@ -14,6 +14,14 @@ constexpr const char* kSfxKey = "SFX";
 constexpr const char* kMusicKey = "MUSIC";
 constexpr float kMusicFade = 3.0f;
 
+// "m1", "g2": built by appending, which also keeps GCC 12's false -Wrestrict alarm on
+// literal + std::string away in optimised builds.
+std::string TrackName(char kind, int number) {
+    std::string name(1, kind);
+    name += std::to_string(number);
+    return name;
+}
+
 }  // namespace
 
 ModuleAudio::ModuleAudio() : match(this) {}
@@ -82,11 +90,11 @@ void ModuleAudio::PlayMusic(const std::string& name, float fadeInDuration) {
 }
 
 void ModuleAudio::PlayHomeMusic() {
-    PlayMusic("m" + std::to_string(Utils::RandomOf(engine()).Range(1, 3)), kMusicFade);
+    PlayMusic(TrackName('m', Utils::RandomOf(engine()).Range(1, 3)), kMusicFade);
 }
 
 void ModuleAudio::PlayMatchMusic(Match::Types kind) {
-    const std::string name = "g" + std::to_string(Utils::RandomOf(engine()).Range(1, 3));
+    const std::string name = TrackName('g', Utils::RandomOf(engine()).Range(1, 3));
     if (kind != Match::Types::Tutorial) {
         PlayMusic(name, kMusicFade);
         return;
