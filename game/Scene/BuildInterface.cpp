@@ -1,0 +1,366 @@
+#include "Scene/BuildInterface.h"
+
+#include <string>
+
+#include "Art/Palette.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
+#include "engine/UI/Toggle.h"
+#include "engine/UI/ToggleGroup.h"
+#include "engine/UI/UIImage.h"
+#include "Modules/Console/ModuleConsole.h"
+#include "Modules/Languages/LanguageApplier.h"
+#include "Modules/UI/ModuleDialog.h"
+#include "Modules/UI/ModuleUI.h"
+#include "Modules/UI/ModuleView.h"
+#include "UI/Dialogs/DialogCustom.h"
+#include "UI/Tab.h"
+#include "UI/Views/Console/ConsoleMessage.h"
+#include "UI/Views/Console/ViewConsole.h"
+#include "UI/Views/ContextMenu/ItemView.h"
+#include "UI/Views/ViewChat.h"
+#include "UI/Views/ViewContextMenu.h"
+#include "UI/Views/ViewFriends.h"
+#include "UI/Views/ViewGameFinder.h"
+#include "UI/Views/ViewGameover.h"
+#include "UI/Views/ViewHome.h"
+#include "UI/Views/ViewLeaderboard.h"
+#include "UI/Views/ViewMaps.h"
+#include "UI/Views/ViewOverlay.h"
+#include "UI/Views/ViewPopup.h"
+#include "UI/Views/ViewStore.h"
+
+namespace Tessil::Scene {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vec2;
+namespace Palette = Art::Palette;
+
+// Canvas units of the 1080x1920 reference.
+constexpr float kDialogWidth = 920;
+constexpr float kButtonHeight = 140;
+constexpr float kTabBarHeight = 200;
+constexpr float kMargin = 48;
+
+constexpr Color kPanel = Art::Rgb(36, 56, 92);
+constexpr Color kPanelEdge = Art::Rgb(70, 104, 150);
+constexpr Color kNotice = Art::Rgb(16, 24, 40, 230);
+constexpr Color kTabBar = Art::Rgb(20, 30, 52);
+constexpr Color kTabOn = Art::Rgb(58, 141, 255, 110);
+
+// Module init order after the game's own modules: dialogs before the tab bar before the screens,
+// so the first home screen already finds the tab bar listening.
+constexpr int kOrderDialog = 20;
+constexpr int kOrderUI = 21;
+constexpr int kOrderView = 22;
+constexpr int kOrderConsole = 23;
+
+RectTransform& Place(GameObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+    auto* rect = object.GetComponent<RectTransform>();
+    if (!rect) rect = &object.AddComponent<RectTransform>();
+    rect->SetAnchors(anchorMin, anchorMax);
+    rect->pivot = pivot;
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return *rect;
+}
+
+GameObject& Node(engine::Engine& engine, GameObject& parent, const std::string& name) {
+    return engine.CreateObject(name, &parent);
+}
+
+GameObject& FullScreen(engine::Engine& engine, GameObject& parent, const std::string& name) {
+    GameObject& object = Node(engine, parent, name);
+    object.AddComponent<RectTransform>().Stretch();
+    return object;
+}
+
+GameObject& Centred(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 position, Vec2 size) {
+    GameObject& object = Node(engine, parent, name);
+    Place(object, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    return object;
+}
+
+engine::UIImage& Fill(GameObject& object, Color color, bool catchesTouches = false) {
+    auto& image = object.AddComponent<engine::UIImage>();
+    image.color = color;
+    image.raycastTarget = catchesTouches;
+    return image;
+}
+
+engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, int fontSize,
+                    engine::TextAlignment alignment = engine::TextAlignment::Center, bool bold = false) {
+    GameObject& object = FullScreen(engine, parent, name);
+    auto& text = object.AddComponent<engine::Text>();
+    text.fontSize = fontSize;
+    text.alignment = alignment;
+    text.bold = bold;
+    text.color = Palette::Text;
+    text.raycastTarget = false;
+    return text;
+}
+
+engine::Button& MakeButton(GameObject& object, Color color) {
+    Fill(object, color, true);
+    return object.AddComponent<engine::Button>();
+}
+
+template <class T>
+T& AddModule(GameObject& object, const std::string& name, int initOrder) {
+    T& module = object.AddComponent<T>();
+    module.name = name;
+    module.initOrder = initOrder;
+    module.initOnStart = true;
+    return module;
+}
+
+template <class T>
+T* Screen(engine::Engine& engine, GameObject& container, const std::string& name) {
+    GameObject& object = FullScreen(engine, container, name);
+    object.SetActive(false);
+    return &object.AddComponent<T>();
+}
+
+// ---- the message box: title, optional picture, message, OK and (optional) Cancel.
+UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject& dialogs) {
+    GameObject& root = FullScreen(engine, dialogs, "DialogCustom");
+    root.SetActive(false);
+    auto& dialog = root.AddComponent<UI::Dialogs::DialogCustom>();
+
+    GameObject& panel = Centred(engine, root, "content", {0, 0}, {kDialogWidth, 980});
+    Fill(panel, kPanelEdge, true);  // the panel takes its own taps, so they never reach the dim layer
+    GameObject& face = Node(engine, panel, "face");
+    face.AddComponent<RectTransform>().Stretch(8);
+    Fill(face, kPanel);
+    dialog.content = panel.GetComponent<RectTransform>();
+
+    GameObject& title = Node(engine, panel, "txtTitle");
+    Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -kMargin}, {-2 * kMargin, 120});
+    dialog.txtTitle = &title.AddComponent<engine::Text>();
+    dialog.txtTitle->fontSize = 72;
+    dialog.txtTitle->bold = true;
+    dialog.txtTitle->bestFit = true;
+    dialog.txtTitle->alignment = engine::TextAlignment::Center;
+    dialog.txtTitle->color = Palette::Text;
+    dialog.txtTitle->raycastTarget = false;
+
+    GameObject& frame = Node(engine, panel, "imgFrame");
+    Place(frame, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -190}, {300, 300});
+    Fill(frame, Palette::BackgroundGlow);
+    GameObject& picture = Centred(engine, frame, "imgImage", {0, 0}, {256, 256});
+    dialog.imgImage = &Fill(picture, Color::White());
+    dialog.imgImage->preserveAspect = true;
+
+    GameObject& message = Node(engine, panel, "txtMessage");
+    // Between the picture's frame and the buttons; long texts shrink to fit.
+    Place(message, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * kMargin, -2 * (kMargin + kButtonHeight + 60)});
+    dialog.txtMessage = &message.AddComponent<engine::Text>();
+    dialog.txtMessage->fontSize = 56;
+    dialog.txtMessage->bestFit = true;
+    dialog.txtMessage->minFontSize = 32;
+    dialog.txtMessage->alignment = engine::TextAlignment::Center;
+    dialog.txtMessage->color = Palette::Text;
+    dialog.txtMessage->raycastTarget = false;
+
+    const float buttonWidth = (kDialogWidth - 3 * kMargin) / 2;
+    GameObject& cancel = Node(engine, panel, "btnCancel");
+    Place(cancel, {0, 0}, {0, 0}, {0, 0}, {kMargin, kMargin}, {buttonWidth, kButtonHeight});
+    dialog.btnCancel = &MakeButton(cancel, Palette::Red);
+    engine::Text& cancelText = Label(engine, cancel, "txtBtnCancel", 60, engine::TextAlignment::Center, true);
+    cancel.AddComponent<Modules::LanguageApplier>().items.push_back({"lbl_msgbox_cancel", &cancelText, false});
+
+    GameObject& ok = Node(engine, panel, "btnOk");
+    Place(ok, {1, 0}, {1, 0}, {1, 0}, {-kMargin, kMargin}, {buttonWidth, kButtonHeight});
+    dialog.btnOk = &MakeButton(ok, Palette::Blue);
+    dialog.txtBtnOk = &Label(engine, ok, "txtBtnOk", 60, engine::TextAlignment::Center, true);
+    return &dialog;
+}
+
+// ---- floating notices: a dark pill with one line, made per notice.
+UI::Views::ViewPopup* BuildPopup(engine::Engine& engine, GameObject& canvas) {
+    GameObject& root = FullScreen(engine, canvas, "ViewPopup");
+    root.SetActive(false);
+    auto& popup = root.AddComponent<UI::Views::ViewPopup>();
+    popup.makeItem = [&engine](GameObject& parent) {
+        GameObject& item = Centred(engine, parent, "Notice", {0, 0}, {860, 150});
+        item.SetActive(false);
+        Fill(item, kNotice);
+        engine::Text& text = Label(engine, item, "txt", 54);
+        text.bestFit = true;
+        text.minFontSize = 30;
+        text.gameObject().GetComponent<RectTransform>()->Stretch(24);
+        return UI::Views::ViewPopup::Item{item.GetComponent<RectTransform>(), &text};
+    };
+    return &popup;
+}
+
+// ---- the context menu: a full-screen hit area behind a panel of entries.
+UI::Views::ViewContextMenu* BuildContextMenu(engine::Engine& engine, GameObject& canvas) {
+    GameObject& root = FullScreen(engine, canvas, "ViewContextMenu");
+    root.SetActive(false);
+    auto& menu = root.AddComponent<UI::Views::ViewContextMenu>();
+
+    GameObject& hitbox = FullScreen(engine, root, "btnMenuHideHitbox");
+    Fill(hitbox, Color{0, 0, 0, 0}, false);
+    menu.btnMenuHideHitbox = &hitbox.AddComponent<engine::Button>();
+
+    // The panel hangs from its top edge, at the height the caller names.
+    GameObject& content = Node(engine, root, "Content");
+    menu.Content = &Place(content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 0}, {640, 0});
+    Fill(content, kPanelEdge, true);
+    menu.makeItem = [&engine](GameObject& parent) {
+        GameObject& entry = Node(engine, parent, "Item");
+        entry.AddComponent<RectTransform>();
+        auto& view = entry.AddComponent<UI::Views::ContextMenu::ItemView>();
+        GameObject& face = Node(engine, entry, "face");
+        face.AddComponent<RectTransform>().Stretch(4);
+        view.btn = &MakeButton(face, kPanel);
+        view.txtLabel = &Label(engine, face, "txtLabel", 52);
+        view.layoutElement = entry.GetComponent<RectTransform>();
+        return &view;
+    };
+    return &menu;
+}
+
+// ---- the development console: a small button, and a panel listing the log.
+UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas) {
+    GameObject& root = FullScreen(engine, canvas, "ViewConsole");
+    auto& console = root.AddComponent<UI::Views::ViewConsole>();
+
+    GameObject& show = Node(engine, root, "btnShow");
+    Place(show, {0, 1}, {0, 1}, {0, 1}, {24, -24}, {180, 120});
+    console.btnShow = &MakeButton(show, Art::Rgb(0, 0, 0, 150));
+    Label(engine, show, "txtShow", 44, engine::TextAlignment::Center, true).text = "LOG";  // a developer's tool: not localized
+
+    GameObject& panel = FullScreen(engine, root, "content");
+    panel.GetComponent<RectTransform>()->Stretch(32);
+    Fill(panel, Art::Rgb(0, 0, 0, 215), true);
+    console.content = panel.GetComponent<RectTransform>();
+
+    GameObject& close = Node(engine, panel, "btnClose");
+    Place(close, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {300, kButtonHeight});
+    MakeButton(close, Palette::BlueDark).onClick.Subscribe([&console] { console.Hide(); });
+    Label(engine, close, "txt", 48, engine::TextAlignment::Center, true).text = "CLOSE";
+    GameObject& clear = Node(engine, panel, "btnClear");
+    Place(clear, {0, 0}, {0, 0}, {0, 0}, {24, 24}, {300, kButtonHeight});
+    MakeButton(clear, Palette::RedDark).onClick.Subscribe([&console] { console.Clear(); });
+    Label(engine, clear, "txt", 48, engine::TextAlignment::Center, true).text = "CLEAR";
+
+    console.makeItem = [&engine](GameObject& parent) {
+        GameObject& entry = Node(engine, parent, "ConsoleMessage");
+        entry.AddComponent<RectTransform>();
+        auto& message = entry.AddComponent<UI::Views::Console::ConsoleMessage>();
+        message.btn = &MakeButton(entry, Art::Rgb(255, 255, 255, 18));
+        message.txt = &Label(engine, entry, "txt", 34, engine::TextAlignment::Left);
+        message.txt->gameObject().GetComponent<RectTransform>()->Stretch(8);
+        return &message;
+    };
+    return &console;
+}
+
+// ---- the bottom tab bar: five tabs in one exclusive group.
+void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene) {
+    GameObject& bar = Node(engine, canvas, "Tabs");
+    RectTransform& rect = Place(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kTabBarHeight});
+    Fill(bar, kTabBar, true);
+    auto& group = bar.AddComponent<engine::ToggleGroup>();
+    scene.ui->tabs = &rect;
+
+    struct TabSpec {
+        const char* name;
+        UI::View* view;
+        Color color;
+        UI::Tab** out;
+    };
+    const TabSpec specs[] = {
+        {"tabHome", scene.home, Palette::Blue, &scene.tabHome},
+        {"tabStore", scene.store, Palette::JumpTarget, &scene.tabStore},
+        {"tabLeaderboard", scene.leaderboard, Palette::CopyTarget, &scene.tabLeaderboard},
+        {"tabChat", scene.chat, Palette::BlueLight, &scene.tabChat},
+        {"tabFriends", scene.friends, Palette::Red, &scene.tabFriends},
+    };
+    const float width = 1.0f / static_cast<float>(std::size(specs));
+    float left = 0;
+    Modules::ModuleView* views = scene.views;
+    for (const TabSpec& spec : specs) {
+        GameObject& tab = Node(engine, bar, spec.name);
+        Place(tab, {left, 0}, {left + width, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        left += width;
+        Fill(tab, Color{1, 1, 1, 0}, true);
+        auto& toggle = tab.AddComponent<engine::Toggle>();
+        GameObject& highlight = FullScreen(engine, tab, "imgOn");
+        highlight.GetComponent<RectTransform>()->Stretch(10);
+        toggle.graphic = &Fill(highlight, kTabOn);
+        // The tab's mark until the art kit's icons take its place.
+        GameObject& mark = Centred(engine, tab, "imgIcon", {0, 0}, {96, 96});
+        Fill(mark, spec.color);
+        toggle.SetGroup(&group);
+        UI::View* view = spec.view;
+        toggle.onValueChanged.Subscribe([views, view](bool on) {
+            if (on) views->ShowView(view);
+        });
+        UI::Tab& component = tab.AddComponent<UI::Tab>();
+        component.Toggle = &toggle;
+        *spec.out = &component;
+    }
+    scene.ui->tabHome = scene.tabHome;
+
+    GameObject& badge = Node(engine, scene.tabFriends->gameObject(), "friendRequests");
+    Place(badge, {1, 1}, {1, 1}, {1, 1}, {-24, -16}, {72, 72});
+    Fill(badge, Palette::RedDark);
+    scene.ui->friendRequests = &badge;
+    scene.ui->txtFriendRequests = &Label(engine, badge, "txtFriendRequests", 40, engine::TextAlignment::Center, true);
+}
+
+}  // namespace
+
+InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool developmentBuild) {
+    InterfaceScene scene;
+
+    // ---- screens, one current at a time
+    GameObject& views = FullScreen(engine, canvas, "Views");
+    scene.views = &AddModule<Modules::ModuleView>(views, "View", kOrderView);
+    scene.home = Screen<UI::Views::ViewHome>(engine, views, "ViewHome");
+    scene.maps = Screen<UI::Views::ViewMaps>(engine, views, "ViewMaps");
+    scene.overlay = Screen<UI::Views::ViewOverlay>(engine, views, "ViewOverlay");
+    scene.gameover = Screen<UI::Views::ViewGameover>(engine, views, "ViewGameover");
+    scene.store = Screen<UI::Views::ViewStore>(engine, views, "ViewStore");
+    scene.leaderboard = Screen<UI::Views::ViewLeaderboard>(engine, views, "ViewLeaderboard");
+    scene.chat = Screen<UI::Views::ViewChat>(engine, views, "ViewChat");
+    scene.friends = Screen<UI::Views::ViewFriends>(engine, views, "ViewFriends");
+    scene.gameFinder = Screen<UI::Views::ViewGameFinder>(engine, views, "ViewGameFinder");
+
+    // ---- the modules without a container of their own; this object is never deactivated,
+    // so the back-key routine runs for the whole game
+    GameObject& modules = Node(engine, canvas, "InterfaceModules");
+    scene.ui = &AddModule<Modules::ModuleUI>(modules, "UI", kOrderUI);
+    scene.console = &AddModule<Modules::ModuleConsole>(modules, "Console", kOrderConsole);
+    scene.console->developmentBuild = developmentBuild;
+
+    BuildTabs(engine, canvas, scene);
+
+    GameObject& fade = FullScreen(engine, canvas, "imgFade");
+    Fill(fade, Art::Rgb(0, 0, 0, 160), true);
+    fade.SetActive(false);
+    scene.ui->imgFade = &fade;
+
+    // ---- dialogs over a dim layer; the dim layer stays the container's first child
+    GameObject& dialogs = FullScreen(engine, canvas, "Dialogs");
+    scene.dialogs = &AddModule<Modules::ModuleDialog>(dialogs, "Dialog", kOrderDialog);
+    GameObject& dim = FullScreen(engine, dialogs, "imgFade");
+    scene.dialogs->imgFade = &Fill(dim, Color{0, 0, 0, 0}, false);
+    scene.dialogs->btnFade = &dim.AddComponent<engine::Button>();
+    scene.dialogCustom = BuildDialogCustom(engine, dialogs);
+
+    scene.popup = BuildPopup(engine, canvas);
+    scene.contextMenu = BuildContextMenu(engine, canvas);
+    scene.viewConsole = BuildConsole(engine, canvas);
+    return scene;
+}
+
+}  // namespace Tessil::Scene
