@@ -11,7 +11,7 @@ namespace {
 
 void BM_AllEffects(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& effect : sound::Effects()) benchmark::DoNotOptimize(sound::ToPcm(effect.make(), 0.8f));
+        for (const auto& effect : sound::Effects()) benchmark::DoNotOptimize(sound::ToPcm(effect.make(), effect.level));
 }
 BENCHMARK(BM_AllEffects)->Unit(benchmark::kMillisecond);
 
@@ -23,7 +23,7 @@ BENCHMARK(BM_OneMusicLoop)->Unit(benchmark::kMillisecond);
 
 void BM_EverySoundAndTrack(benchmark::State& state) {
     for (auto _ : state) {
-        for (const auto& effect : sound::Effects()) benchmark::DoNotOptimize(sound::ToPcm(effect.make(), 0.8f));
+        for (const auto& effect : sound::Effects()) benchmark::DoNotOptimize(sound::ToPcm(effect.make(), effect.level));
         for (const auto& track : sound::Tracks()) benchmark::DoNotOptimize(sound::ToPcm(sound::Render(track), 0.7f));
     }
 }

@@ -15,6 +15,7 @@ namespace sound {
 struct Effect {
     std::string name;  // the clip name the game plays it by
     Buffer (*make)();
+    float level = 0.8f;  // peak, of full scale; held sounds get less so they sound as loud as taps
 };
 
 // Every effect, in a fixed order.

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     fs::create_directories(music, ec);
 
     bool ok = true;
-    for (const auto& effect : sound::Effects()) ok = Write(sounds, effect.name, effect.make(), 0.8f) && ok;
+    for (const auto& effect : sound::Effects()) ok = Write(sounds, effect.name, effect.make(), effect.level) && ok;
     for (const auto& track : sound::Tracks()) ok = Write(music, track.name, sound::Render(track), 0.7f) && ok;
     return ok ? 0 : 1;
 }
