@@ -32,6 +32,28 @@ constexpr engine::Color RedLight = Rgb(255, 170, 178);
 constexpr engine::Color Eye = Rgb(255, 255, 255);
 constexpr engine::Color Pupil = Rgb(26, 30, 44);
 constexpr engine::Color Text = Rgb(240, 246, 255);
+
+// The user interface: buttons and bars take the board's hues, a little deeper so white text reads on them.
+constexpr engine::Color UiGreen = Rgb(88, 200, 92);
+constexpr engine::Color UiGreenLight = Rgb(150, 232, 128);
+constexpr engine::Color UiGreenDark = Rgb(46, 140, 62);
+constexpr engine::Color UiBlue = Rgb(58, 141, 255);
+constexpr engine::Color UiBlueLight = Rgb(124, 190, 255);
+constexpr engine::Color UiBlueDark = Rgb(30, 86, 190);
+constexpr engine::Color UiRed = Rgb(250, 82, 96);
+constexpr engine::Color UiRedLight = Rgb(255, 146, 150);
+constexpr engine::Color UiRedDark = Rgb(176, 36, 58);
+constexpr engine::Color UiWhite = Rgb(255, 255, 255);
+constexpr engine::Color UiPaper = Rgb(244, 248, 252);   // panel and list faces
+constexpr engine::Color UiGrey = Rgb(204, 214, 226);
+constexpr engine::Color UiGreyDark = Rgb(140, 154, 176);
+constexpr engine::Color UiInk = Rgb(40, 52, 78);        // dark text and glyphs on light faces
+constexpr engine::Color UiShadow = Rgb(8, 16, 34, 110);
+constexpr engine::Color UiDim = Rgb(10, 18, 36, 170);   // behind dialogs
+constexpr engine::Color UiGold = Rgb(255, 204, 64);
+constexpr engine::Color UiGoldLight = Rgb(255, 236, 150);
+constexpr engine::Color UiGoldDark = Rgb(206, 140, 28);
+constexpr engine::Color UiTrack = Rgb(34, 50, 82);      // empty bars and tracks
 }  // namespace Palette
 
 }  // namespace Tessil::Art
