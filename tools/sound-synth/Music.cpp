@@ -63,7 +63,7 @@ std::vector<Bar> Phrase(const Track& track, Noise& noise, int startStep) {
 const std::vector<Track>& Tracks() {
     static const std::vector<Track> tracks{
         {"m1", 72, 104, {0, 5, 3, 4}, false, false, 11},  // C major: I vi IV V
-        {"m2", 77, 96, {0, 3, 1, 4}, false, true, 23},    // F major: I IV ii V
+        {"m2", 77, 100, {0, 3, 1, 4}, false, true, 23},    // F major: I IV ii V
         {"g1", 79, 124, {0, 4, 5, 3}, true, false, 37},   // G major: I V vi IV
         {"g2", 74, 132, {5, 3, 0, 4}, true, true, 41},    // D major: vi IV I V
     };
