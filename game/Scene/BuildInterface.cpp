@@ -229,7 +229,9 @@ UI::Views::ViewContextMenu* BuildContextMenu(engine::Engine& engine, GameObject&
 
 // ---- the development console: a small button, and a panel listing the log.
 UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas) {
+    // Woken by the console module, in development builds only, once its controls are set.
     GameObject& root = FullScreen(engine, canvas, "ViewConsole");
+    root.SetActive(false);
     auto& console = root.AddComponent<UI::Views::ViewConsole>();
 
     GameObject& show = Node(engine, root, "btnShow");
@@ -304,8 +306,11 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
         toggle.onValueChanged.Subscribe([views, view](bool on) {
             if (on) views->ShowView(view);
         });
+        // The tab binds its toggle when it wakes, so it is given the toggle first.
+        tab.SetActive(false);
         UI::Tab& component = tab.AddComponent<UI::Tab>();
         component.Toggle = &toggle;
+        tab.SetActive(true);
         *spec.out = &component;
     }
     scene.ui->tabHome = scene.tabHome;
