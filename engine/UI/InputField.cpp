@@ -180,7 +180,8 @@ void InputField::PlaceCaret() {
     rt->anchorMin = rt->anchorMax = {0, 0.5f};
     rt->pivot = {0, 0.5f};
     rt->sizeDelta = {caretWidth, static_cast<float>(textComponent->fontSize) * 1.2f};
-    rt->anchoredPosition = {(boxWidth - width) * HorizontalFactor(textComponent->alignment) + width, 0};
+    const float gap = width > 0 ? caretWidth : 0;  // clear of the last glyph
+    rt->anchoredPosition = {(boxWidth - width) * HorizontalFactor(textComponent->alignment) + width + gap, 0};
     caret_->color = textComponent->color;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The base of UI controls a touch can press (Button now; Toggle, Slider,
-// Dropdown, InputField later): the interactable flag and the tint of the
+// The base of UI controls a touch can press (Button, Toggle, Slider,
+// Dropdown, InputField): the interactable flag and the tint of the
 // target graphic for the normal, pressed and disabled looks.
 //
 // Pressed means the touch that began on this control is down and over it;

@@ -125,7 +125,7 @@ TEST(InputField, TheCaretBlinksAfterTheTextWhileFocused) {
     ASSERT_NE(caret, nullptr);
     const engine::Rect textBox = ui.field->textComponent->rectTransform()->ScreenRect();
     const float x = caret->rectTransform()->ScreenRect().x;
-    EXPECT_NEAR(x - textBox.x, ui.field->textComponent->PreferredSize().x / 2, 1);  // just after the text
+    EXPECT_NEAR(x - textBox.x, (ui.field->textComponent->PreferredSize().x + ui.field->caretWidth) / 2, 1);  // just after the text
     int shown = 0, hidden = 0;
     for (int i = 0; i < 120; ++i) {
         ui.e->RunFrames(1);

@@ -16,7 +16,7 @@
 namespace uitest {
 
 struct ListUi : Ui {
-    explicit ListUi(int rows) {
+    explicit ListUi(int rows, bool window = false) : Ui(window) {
         auto& view = Image("list", nullptr, {600, 800}, {}, Color{0.15f, 0.15f, 0.2f, 1});
         scroll = &view.gameObject().AddComponent<engine::ScrollRect>();
         GameObject& c = e->CreateObject("content", &view.gameObject());

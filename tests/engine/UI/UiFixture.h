@@ -7,6 +7,8 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Input/Input.h"
+#include "engine/Platform/Window.h"
+#include "engine/Render/Renderer.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/GraphicRaycaster.h"
@@ -24,8 +26,13 @@ using engine::Vec2;
 inline const Vec2 kCentre{270, 480};
 
 struct Ui {
-    Ui() {
+    // With a window, a headless one with a Renderer, so frames can be captured.
+    explicit Ui(bool window = false) {
         e->log().printToStderr = false;
+        if (window) {
+            this->window = &e->AddService<engine::Window>(engine::WindowOptions{.width = 540, .height = 960, .headless = true});
+            e->AddService<engine::Renderer>();
+        }
         events = &e->AddService<engine::EventSystem>();
         input = e->FindService<engine::Input>();
         canvasObject = &e->CreateObject("Canvas");
@@ -88,6 +95,7 @@ struct Ui {
     }
 
     std::unique_ptr<engine::Engine> e = engine::Engine::CreateManual();
+    engine::Window* window = nullptr;
     engine::EventSystem* events = nullptr;
     engine::Input* input = nullptr;
     GameObject* canvasObject = nullptr;
