@@ -56,6 +56,7 @@ Paths::Paths(Engine& engine, PathsOptions options) : engine_(engine) {
     if (assets_.empty()) assets_ = Environment("BACTERIA_ASSETS");
     if (assets_.empty()) assets_ = BACTERIA_ASSETS_DIR;
     assets_ = WithoutTrailingSlash(assets_);
+    overlay_ = options.overlayAssetsDir.empty() ? std::string() : WithoutTrailingSlash(options.overlayAssetsDir);
     generatedAssets_ = options.generatedAssetsDir;
     if (generatedAssets_.empty()) generatedAssets_ = Environment("BACTERIA_GENERATED_ASSETS");
     if (generatedAssets_.empty()) generatedAssets_ = BACTERIA_GENERATED_ASSETS_DIR;

@@ -29,6 +29,7 @@ struct PathsOptions {
     std::string dataDir;    // empty: the XDG default
     std::string assetsDir;  // empty: $BACTERIA_ASSETS or the build's assets folder
     std::string generatedAssetsDir = {};  // empty: $BACTERIA_GENERATED_ASSETS or the build's output
+    std::string overlayAssetsDir = {};    // searched before the others (tests, mods); empty: none
 };
 
 class Paths final : public Service {
@@ -38,6 +39,7 @@ public:
     const std::string& persistentDataPath() const;
     const std::string& temporaryCachePath() const;
     const std::string& assetsPath() const { return assets_; }
+    const std::string& overlayAssetsPath() const { return overlay_; }
     const std::string& generatedAssetsPath() const { return generatedAssets_; }
 
 private:
@@ -52,6 +54,7 @@ private:
     mutable Folder data_;
     mutable Folder cache_;
     std::string assets_;
+    std::string overlay_;
     std::string generatedAssets_;
 };
 

@@ -27,7 +27,9 @@ std::optional<std::string> Resources::Check(std::string_view relativePath) const
 
 std::vector<std::string> Resources::Roots() const {
     const auto& paths = engine_.Get<Paths>();
-    std::vector<std::string> roots{paths.assetsPath()};
+    std::vector<std::string> roots;
+    if (!paths.overlayAssetsPath().empty()) roots.push_back(paths.overlayAssetsPath());
+    roots.push_back(paths.assetsPath());
     if (!paths.generatedAssetsPath().empty() && paths.generatedAssetsPath() != paths.assetsPath())
         roots.push_back(paths.generatedAssetsPath());
     return roots;
@@ -37,13 +39,14 @@ std::optional<std::string> Resources::Resolve(std::string_view relativePath) con
     const auto relative = Check(relativePath);
     if (!relative) return std::nullopt;
     const auto roots = Roots();
-    if (relative->empty()) return roots.front();
+    const std::string& shipped = engine_.Get<Paths>().assetsPath();  // where a missing file would belong
+    if (relative->empty()) return shipped;
     for (const auto& root : roots) {
         std::error_code ec;
         const fs::path path = fs::path(root) / *relative;
         if (fs::exists(path, ec)) return path.string();
     }
-    return (fs::path(roots.front()) / *relative).string();
+    return (fs::path(shipped) / *relative).string();
 }
 
 std::string Resources::FullPath(std::string_view relativePath) const { return Resolve(relativePath).value_or(""); }

@@ -39,7 +39,10 @@ void AddServices(engine::Engine& engine, const GameOptions& options) {
     window.headless = options.headless;
     engine.AddService<engine::Window>(window);
     engine.Get<engine::Input>();
-    engine.AddService<engine::Paths>(engine::PathsOptions{options.dataDir, options.assetsDir});
+    engine::PathsOptions paths;
+    paths.dataDir = options.dataDir;
+    paths.overlayAssetsDir = options.assetsDir;  // looked in first; the shipped assets stay behind it
+    engine.AddService<engine::Paths>(paths);
     engine.AddService<engine::Prefs>(std::filesystem::path(engine.Get<engine::Paths>().persistentDataPath()) / "prefs.json");
     engine.Get<engine::Resources>();
     engine.Get<engine::Audio>();

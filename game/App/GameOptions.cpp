@@ -10,7 +10,7 @@ std::string GameUsage() {
     return "usage: bacteria [options]\n"
            "  --map NAME       start on the map with this asset name (e.g. 01_Classic)\n"
            "  --data-dir DIR   keep preferences and saved files in DIR\n"
-           "  --assets DIR     read maps and other assets from DIR\n"
+           "  --assets DIR     look for maps and other assets in DIR first, then in the game's own\n"
            "  --headless       run without a window, rendering off-screen\n"
            "  --script FILE    run FILE's commands headless on a 60 fps manual clock and exit\n"
            "  --size WxH       canvas size in pixels (default 540x960)\n"

@@ -10,7 +10,7 @@ namespace Tessil::App {
 struct GameOptions {
     std::string map;        // --map NAME: the first match's map (asset name)
     std::string dataDir;    // --data-dir DIR: where preferences and saved files live
-    std::string assetsDir;  // --assets DIR: the assets folder (default: the build's)
+    std::string assetsDir;  // --assets DIR: an assets folder looked in before the game's own
     std::string script;     // --script FILE: drive the game headless from a command file
     bool headless = false;  // --headless: no window, off-screen rendering
     int width = 540;        // --size WxH: the canvas in logical pixels

@@ -24,6 +24,7 @@
 #include "Modules/ModuleAudio.h"
 #include "Modules/ModuleInput.h"
 #include "Modules/ModuleMain.h"
+#include "Scene/BuildInterface.h"
 #include "Scene/MatchLauncher.h"
 #include "Startup.h"
 
@@ -189,6 +190,9 @@ GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options
     statusText.color = Art::Palette::Text;
     statusText.alignment = engine::TextAlignment::Center;
     statusText.raycastTarget = false;
+
+    // ---- screens, dialogs, notices and the tab bar
+    scene.interface = BuildInterface(engine, canvasObject, options.developmentBuild);
 
     // ---- the stand-in for the home screen
     GameObject& launcherObject = engine.CreateObject("MatchLauncher");

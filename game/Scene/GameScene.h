@@ -4,6 +4,7 @@
 // injection, Init), as loading the scene would.
 #include "engine/Core/Engine.h"
 #include "Modules/Match/Match.h"
+#include "Scene/BuildInterface.h"
 
 namespace engine {
 class Camera;
@@ -40,6 +41,7 @@ struct GameScene {
     engine::Camera* camera = nullptr;
     engine::Canvas* canvas = nullptr;
     MatchLauncher* launcher = nullptr;
+    InterfaceScene interface;
 };
 
 struct GameSceneOptions {
@@ -48,6 +50,7 @@ struct GameSceneOptions {
     int aiLevel = 2;
     uint64_t seed = 0;  // 0: the computer seeds from the clock
     std::string language;  // a three-letter short code forced for this run; empty: stored or device language
+    bool developmentBuild = false;  // shows the log console
 };
 
 // Needs the engine's Prefs, Resources and Paths services.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TempFolder.h"
@@ -104,6 +105,25 @@ TEST_F(Assets, GeneratedAssetsAnswerAfterTheSourceAssets) {
     EXPECT_EQ(resources->List("Audio/Sounds", ".wav"), std::vector<std::string>{"Click"});  // only generated
     EXPECT_FALSE(resources->LoadText("../generated/maps/Generated.txt"));  // still no way out of the assets
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(AssetsOverlay, AnOverlayFolderAnswersFirstAndTheShippedAssetsStayBehindIt) {
+    test_support::TempFolder temp;
+    auto e = Engine::CreateManual();
+    e->log().printToStderr = false;
+    engine::PathsOptions options{(temp / "data").string(), (temp / "assets").string(), (temp / "generated").string()};
+    options.overlayAssetsDir = (temp / "overlay").string();
+    e->AddService<engine::Paths>(options);
+    auto& resources = e->Get<engine::Resources>();
+    for (auto [root, file, text] : {std::tuple{"assets", "maps/A.txt", "shipped A"}, {"assets", "maps/B.txt", "shipped B"},
+                                    {"overlay", "maps/B.txt", "test B"}, {"overlay", "maps/C.txt", "test C"}}) {
+        fs::create_directories((temp / root / file).parent_path());
+        std::ofstream(temp / root / file, std::ios::binary) << text;
+    }
+    EXPECT_EQ(resources.LoadText("maps/A.txt"), "shipped A");
+    EXPECT_EQ(resources.LoadText("maps/B.txt"), "test B");
+    EXPECT_EQ(resources.List("maps", ".txt"), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(resources.FullPath("maps/Missing.txt"), (temp / "assets" / "maps" / "Missing.txt").string());
 }
 
 }  // namespace
