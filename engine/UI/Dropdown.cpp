@@ -1,6 +1,7 @@
 #include "engine/UI/Dropdown.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Core/Engine.h"
 #include "engine/UI/Button.h"
@@ -11,6 +12,28 @@
 #include "engine/UI/UIImage.h"
 
 namespace engine {
+
+namespace {
+
+// On the list and the blocker: whoever destroys one of them (a screen clearing the canvas)
+// closes the list, so the dropdown never holds a destroyed object.
+class DropdownPart final : public Component {
+public:
+    Dropdown* owner = nullptr;
+
+protected:
+    void OnDestroy() override {
+        if (Dropdown* o = std::exchange(owner, nullptr)) o->Hide();
+    }
+};
+
+void Release(Engine& e, GameObject* part) {
+    if (!part) return;
+    if (auto* p = part->GetComponent<DropdownPart>()) p->owner = nullptr;
+    e.Destroy(part);
+}
+
+}  // namespace
 
 int Dropdown::Clamped(int index) const {
     if (options.empty()) return -1;
@@ -67,6 +90,7 @@ void Dropdown::Show() {
     blocker_->AddComponent<RectTransform>().Stretch();
     blocker_->AddComponent<UIImage>().color = Color::Clear();
     blocker_->AddComponent<Button>().onClick.Subscribe([this] { Hide(); }, this);
+    blocker_->AddComponent<DropdownPart>().owner = this;
 
     // The list takes the template's left, top and width, in the root canvas's units.
     const Rect place = templateRect->ScreenRect();
@@ -78,6 +102,7 @@ void Dropdown::Show() {
     rt.pivot = {0, 1};
     rt.anchoredPosition = topLeft;
     rt.sizeDelta = {width, itemHeight * static_cast<float>(options.size())};
+    list_->AddComponent<DropdownPart>().owner = this;
     auto& panel = list_->AddComponent<UIImage>();
     if (const auto* look = templateRect->gameObject().GetComponent<UIImage>()) {
         panel.sprite = look->sprite;
@@ -136,9 +161,10 @@ void Dropdown::BuildRow(int index) {
 
 void Dropdown::Hide() {
     // Destruction waits for the end of the frame, so a row may close the list from its own handler.
-    if (list_) engine().Destroy(list_);
-    if (blocker_) engine().Destroy(blocker_);
-    list_ = blocker_ = nullptr;
+    GameObject* list = std::exchange(list_, nullptr);
+    GameObject* blocker = std::exchange(blocker_, nullptr);
+    Release(engine(), list);
+    Release(engine(), blocker);
     rows_.clear();
 }
 

@@ -87,6 +87,16 @@ TEST(Dropdown, ATapOutsideClosesWithoutAChoiceOrAClick) {
     ui.dropdown->gameObject().SetActive(false);  // the screen goes away while it is open
     ui.e->RunFrames(1);
     EXPECT_EQ(ui.e->FindObject("Dropdown Blocker"), nullptr);
+
+    ui.dropdown->gameObject().SetActive(true);
+    ui.Tap(uitest::kCentre);
+    ui.e->Destroy(ui.e->FindObject("Dropdown List"));  // something else clears it away
+    ui.e->RunFrames(1);
+    EXPECT_FALSE(ui.dropdown->IsExpanded());
+    ui.e->RunFrames(1);
+    EXPECT_EQ(ui.e->FindObject("Dropdown Blocker"), nullptr);
+    ui.Tap({270, 180});  // nothing in the way
+    EXPECT_EQ(ui.clicks, (std::vector<std::string>{"elsewhere", "elsewhere"}));
 }
 
 TEST(Dropdown, ValueIsClampedToTheOptions) {
