@@ -90,7 +90,10 @@ SpritePtr TitleLetter(char letter, Color light, Color base, Color dark) {
         }
     }
     Stamp(*image, top, {0, 0}, WithAlpha(light, 0.85f));
-    return UiSprite(image);
+    auto sprite = UiSprite(image);
+    // Pivot on the baseline, so the squeeze clips squash a letter onto the line it stands on.
+    sprite->pivot = {0.5f, (static_cast<float>(h) - margin - height) / static_cast<float>(h)};
+    return sprite;
 }
 
 }  // namespace

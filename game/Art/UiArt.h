@@ -68,7 +68,8 @@ struct UiArt {
     // "win-blue" and "win-red" move bone "Ribbon" (the banner) and bone "Title" (its text label).
     ClipsPtr winnerTitleClips;
 
-    // ---- the home title: "BACTERIA", one bubbly sprite per letter, bones "L0".."L7" left to right
+    // ---- the home title: "BACTERIA", one bubbly sprite per letter, bones "L0".."L7" left to right.
+    // All 170 px tall with their pivots on the baseline; the widths differ (I is narrow).
     std::array<SpritePtr, 8> titleLetters;
     // "idle" (looping wave), "Squeeze" (one squash) and "SqueezeRage" (a harder, shaking squash).
     ClipsPtr titleClips;

@@ -192,13 +192,14 @@ UiIcons DrawIcons() {
     });
     icons.star = Glyph([](Image&, Painter& p) { p.FillPolygon(RoundedPolygon(Star({48, 52}, 44, 20), 5), kInk); });
     icons.board = Glyph([](Image& g, Painter& p) {
-        Points lens;
-        for (const Points& half : {Arc({48, 90}, 58, 60, -kPi * 0.8f, -kPi * 0.2f, 16), Arc({48, 6}, 58, 60, kPi * 0.2f, kPi * 0.8f, 16)})
-            lens.insert(lens.end(), half.begin(), half.end());
-        p.FillPolygon(lens, kInk);
+        // An almond of two circular arcs through (6, 48) and (90, 48), 52 px tall.
+        Points lens = Arc({48, 68.9f}, 46.9f, 46.9f, -2.68f, -0.46f, 16);
+        const Points lower = Arc({48, 27.1f}, 46.9f, 46.9f, 0.46f, 2.68f, 16);
+        lens.insert(lens.end(), lower.begin(), lower.end());
+        p.FillPolygon(RoundedPolygon(lens, 4), kInk);
         Cut(g, [](Painter& m) { m.FillCircle({48, 48}, 19, engine::Color::White()); });
-        p.FillCircle({48, 48}, 11, kInk);
-        Cut(g, [](Painter& m) { m.FillCircle({52, 44}, 3.5f, engine::Color::White()); });
+        p.FillCircle({48, 48}, 12, kInk);
+        Cut(g, [](Painter& m) { m.FillCircle({53, 43}, 4, engine::Color::White()); });
     });
     icons.tutorial = Glyph([](Image&, Painter& p) {
         Points q = Arc({48, 32}, 19, 19, kPi, 2 * kPi + 0.75f, 20);

@@ -4,6 +4,7 @@
 // Not a check: a picture to look at after changing the art.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -146,8 +147,8 @@ TEST(UiArtContactSheet, WritesEverySpriteLaidOut) {
         DrawSliced(p, *art.dim, {1220, 240, 340, 470});
         DrawSliced(p, *art.panel, {60, 950, 760, 720});
         sheet.Text("Settings", {440, 1030}, 56, Palette::UiInk, true, false);
-        DrawSliced(p, *art.buttonDanger, {710, 960, 96, 100});
-        DrawAt(p, *art.icons.close, {758, 1004}, 0.55f);
+        DrawSliced(p, *art.buttonDanger, {700, 950, 110, 120});
+        DrawAt(p, *art.icons.close, {755, 1002}, 0.6f);
         DrawSliced(p, *art.inputField, {120, 1090, 640, 100});
         sheet.Text("Your name", {300, 1140}, 38, Palette::UiGreyDark, false, false);
         const char* rows[] = {"Sound", "Music"};
