@@ -90,8 +90,8 @@ void Hello(Painter& p) {
     OpenEyes(p);
     Cheeks(p);
     OpenMouth(p, {80, 100}, 16, 14);
-    Hand(p, {136, 56}, 17);
-    for (float r : {26.0f, 34.0f}) p.StrokePolyline(Arc({136, 56}, r, r, -kPi * 0.45f, -kPi * 0.1f, 6), 4, WithAlpha(kInk, 0.7f));
+    Hand(p, {128, 58}, 17);
+    for (float r : {24.0f, 31.0f}) p.StrokePolyline(Arc({128, 58}, r, r, -kPi * 0.52f, -kPi * 0.15f, 8), 4.5f, Palette::UiWhite);
 }
 
 void Laugh(Painter& p) {

@@ -91,6 +91,12 @@ TEST(UiArtSprites, PicturesHaveTheirSizeAndNoSlicing) {
         }
         EXPECT_EQ(c.sprite->border.left + c.sprite->border.right + c.sprite->border.top + c.sprite->border.bottom, 0);
         EXPECT_GT(Opaque(*c.sprite->image), w * h / 20) << "mostly empty";
+        // Nothing solid on the outermost pixels: a shape there was cut off by the image's edge.
+        int onEdge = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && c.sprite->image->at(x, y).a > 128) ++onEdge;
+        EXPECT_EQ(onEdge, 0);
     }
     // Round pictures leave their corners clear, so they sit on any background.
     for (const auto* round : {&a.avatarDefault, &a.avatarBot, &a.languages[0]}) EXPECT_EQ((*round)->image->at(0, 0).a, 0);
