@@ -4,7 +4,9 @@
 // The scene stands in for a match: a full-screen backdrop, an 8x8 board of
 // cells, 28 bacteria of a body and two eyes each (150 sprites), and a UI of
 // 40 elements: a top bar and a bottom bar (9-sliced), score panels, icons,
-// buttons with labels and texts.
+// buttons with labels and texts. The scroll list cases add a dialog with a
+// 30-row list (a 9-sliced row image, a label and an icon each) in a clipping
+// viewport, laid out by a VerticalLayoutGroup.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,9 +21,13 @@
 #include "engine/Render/SpriteRenderer.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Canvas.h"
+#include "engine/UI/ContentSizeFitter.h"
+#include "engine/UI/LayoutElement.h"
 #include "engine/UI/RectTransform.h"
+#include "engine/UI/ScrollRect.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
+#include "engine/UI/VerticalLayoutGroup.h"
 
 namespace {
 
@@ -260,6 +266,62 @@ void BM_FrameCameraZoom(benchmark::State& state) {
     SetCounters(state, m);
 }
 BENCHMARK(BM_FrameCameraZoom)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A leaderboard-like dialog over the match: 30 rows in a viewport that shows about seven.
+engine::ScrollRect& AddScrollList(Match& m) {
+    GameObject& canvas = *m.e->FindObject("Canvas");
+    const engine::SpritePtr rowSprite = ButtonSprite();
+    GameObject& dialog = m.Element(canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1100});
+    dialog.AddComponent<engine::UIImage>().color = Color{0.1f, 0.12f, 0.18f, 0.95f};
+    auto& scroll = dialog.AddComponent<engine::ScrollRect>();
+    GameObject& content = m.Element(dialog, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+    auto& layout = content.AddComponent<engine::VerticalLayoutGroup>();
+    layout.padding = {20, 20, 20, 20};
+    layout.spacing = 16;
+    layout.childControlHeight = true;
+    content.AddComponent<engine::ContentSizeFitter>();
+    scroll.content = content.GetComponent<engine::RectTransform>();
+    const engine::ImagePtr icon = m.bodies(0);
+    for (int i = 0; i < 30; ++i) {
+        GameObject& row = m.Element(content, {0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 130});
+        row.AddComponent<engine::LayoutElement>().preferredHeight = 130;
+        auto& image = row.AddComponent<engine::UIImage>();
+        image.sprite = rowSprite;
+        image.type = engine::UIImage::Type::Sliced;
+        row.AddComponent<engine::Button>();
+        GameObject& badge = m.Element(row, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {100, 100});
+        badge.AddComponent<engine::UIImage>().sprite = engine::Sprite::FromImage(icon, 200);
+        m.Label(row, std::to_string(i + 1) + ". Player " + std::to_string(1000 - i * 7), 40);
+    }
+    return scroll;
+}
+
+// The list at rest over the match.
+void BM_FrameScrollListStill(benchmark::State& state) {
+    Match m;
+    AddScrollList(m).SetVerticalNormalizedPosition(0.5f);
+    m.e->RunFrames(3);
+    for (auto _ : state) m.e->RunFrames(1);
+    SetCounters(state, m);
+    state.counters["quads"] = m.renderer->lastFrame().quads;
+}
+BENCHMARK(BM_FrameScrollListStill)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The list scrolling every frame, back and forth through all its rows.
+void BM_FrameScrollListScrolling(benchmark::State& state) {
+    Match m;
+    engine::ScrollRect& scroll = AddScrollList(m);
+    m.e->RunFrames(3);
+    int frame = 0;
+    for (auto _ : state) {
+        scroll.SetVerticalNormalizedPosition(0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.05f));
+        m.e->RunFrames(1);
+        ++frame;
+    }
+    SetCounters(state, m);
+    state.counters["quads"] = m.renderer->lastFrame().quads;
+}
+BENCHMARK(BM_FrameScrollListScrolling)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Start-up art: 300 sprites of 128 px, each a bacterium with a face.
 void BM_PainterBacteria128(benchmark::State& state) {
