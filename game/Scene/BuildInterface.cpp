@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Art/Palette.h"
+#include "Art/UiArt.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
@@ -47,11 +48,8 @@ constexpr float kButtonHeight = 140;
 constexpr float kTabBarHeight = 200;
 constexpr float kMargin = 48;
 
-constexpr Color kPanel = Art::Rgb(36, 56, 92);
-constexpr Color kPanelEdge = Art::Rgb(70, 104, 150);
-constexpr Color kNotice = Art::Rgb(16, 24, 40, 230);
-constexpr Color kTabBar = Art::Rgb(20, 30, 52);
-constexpr Color kTabOn = Art::Rgb(58, 141, 255, 110);
+constexpr Color kNotice = Color::White();  // the pill sprite carries its own colour
+constexpr Color kConsole = Art::Rgb(0, 0, 0, 215);
 
 // Module init order after the game's own modules: dialogs before the tab bar before the screens,
 // so the first home screen already finds the tab bar listening.
@@ -93,20 +91,41 @@ engine::UIImage& Fill(GameObject& object, Color color, bool catchesTouches = fal
     return image;
 }
 
+engine::UIImage& Sliced(GameObject& object, const engine::SpritePtr& sprite, bool catchesTouches = false,
+                        Color color = Color::White()) {
+    engine::UIImage& image = Fill(object, color, catchesTouches);
+    image.sprite = sprite;
+    image.type = engine::UIImage::Type::Sliced;
+    return image;
+}
+
+engine::UIImage& Icon(GameObject& object, const engine::SpritePtr& sprite, Color color) {
+    engine::UIImage& image = Fill(object, color);
+    image.sprite = sprite;
+    image.preserveAspect = true;
+    return image;
+}
+
 engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, int fontSize,
-                    engine::TextAlignment alignment = engine::TextAlignment::Center, bool bold = false) {
+                    engine::TextAlignment alignment = engine::TextAlignment::Center, bool bold = false,
+                    Color color = Palette::Text) {
     GameObject& object = FullScreen(engine, parent, name);
     auto& text = object.AddComponent<engine::Text>();
     text.fontSize = fontSize;
     text.alignment = alignment;
     text.bold = bold;
-    text.color = Palette::Text;
+    text.color = color;
     text.raycastTarget = false;
     return text;
 }
 
 engine::Button& MakeButton(GameObject& object, Color color) {
     Fill(object, color, true);
+    return object.AddComponent<engine::Button>();
+}
+
+engine::Button& MakeButton(GameObject& object, const engine::SpritePtr& sprite) {
+    Sliced(object, sprite, true);
     return object.AddComponent<engine::Button>();
 }
 
@@ -132,11 +151,9 @@ UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject&
     root.SetActive(false);
     auto& dialog = root.AddComponent<UI::Dialogs::DialogCustom>();
 
+    const Art::UiArt& art = Art::DrawUiArt();
     GameObject& panel = Centred(engine, root, "content", {0, 0}, {kDialogWidth, 980});
-    Fill(panel, kPanelEdge, true);  // the panel takes its own taps, so they never reach the dim layer
-    GameObject& face = Node(engine, panel, "face");
-    face.AddComponent<RectTransform>().Stretch(8);
-    Fill(face, kPanel);
+    Sliced(panel, art.panel, true);  // the panel takes its own taps, so they never reach the dim layer
     dialog.content = panel.GetComponent<RectTransform>();
 
     GameObject& title = Node(engine, panel, "txtTitle");
@@ -146,12 +163,12 @@ UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject&
     dialog.txtTitle->bold = true;
     dialog.txtTitle->bestFit = true;
     dialog.txtTitle->alignment = engine::TextAlignment::Center;
-    dialog.txtTitle->color = Palette::Text;
+    dialog.txtTitle->color = Palette::UiInk;
     dialog.txtTitle->raycastTarget = false;
 
     GameObject& frame = Node(engine, panel, "imgFrame");
     Place(frame, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -190}, {300, 300});
-    Fill(frame, Palette::BackgroundGlow);
+    Sliced(frame, art.listItem);
     GameObject& picture = Centred(engine, frame, "imgImage", {0, 0}, {256, 256});
     dialog.imgImage = &Fill(picture, Color::White());
     dialog.imgImage->preserveAspect = true;
@@ -164,19 +181,20 @@ UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject&
     dialog.txtMessage->bestFit = true;
     dialog.txtMessage->minFontSize = 32;
     dialog.txtMessage->alignment = engine::TextAlignment::Center;
-    dialog.txtMessage->color = Palette::Text;
+    dialog.txtMessage->color = Palette::UiInk;
     dialog.txtMessage->raycastTarget = false;
 
     const float buttonWidth = (kDialogWidth - 3 * kMargin) / 2;
     GameObject& cancel = Node(engine, panel, "btnCancel");
     Place(cancel, {0, 0}, {0, 0}, {0, 0}, {kMargin, kMargin}, {buttonWidth, kButtonHeight});
-    dialog.btnCancel = &MakeButton(cancel, Palette::Red);
-    engine::Text& cancelText = Label(engine, cancel, "txtBtnCancel", 60, engine::TextAlignment::Center, true);
+    dialog.btnCancel = &MakeButton(cancel, art.buttonNeutral);
+    engine::Text& cancelText =
+        Label(engine, cancel, "txtBtnCancel", 60, engine::TextAlignment::Center, true, Palette::UiInk);
     cancel.AddComponent<Modules::LanguageApplier>().items.push_back({"lbl_msgbox_cancel", &cancelText, false});
 
     GameObject& ok = Node(engine, panel, "btnOk");
     Place(ok, {1, 0}, {1, 0}, {1, 0}, {-kMargin, kMargin}, {buttonWidth, kButtonHeight});
-    dialog.btnOk = &MakeButton(ok, Palette::Blue);
+    dialog.btnOk = &MakeButton(ok, art.buttonPrimary);
     dialog.txtBtnOk = &Label(engine, ok, "txtBtnOk", 60, engine::TextAlignment::Center, true);
     return &dialog;
 }
@@ -189,7 +207,7 @@ UI::Views::ViewPopup* BuildPopup(engine::Engine& engine, GameObject& canvas) {
     popup.makeItem = [&engine](GameObject& parent) {
         GameObject& item = Centred(engine, parent, "Notice", {0, 0}, {860, 150});
         item.SetActive(false);
-        Fill(item, kNotice);
+        Sliced(item, Art::DrawUiArt().popupPill, false, kNotice);
         engine::Text& text = Label(engine, item, "txt", 54);
         text.bestFit = true;
         text.minFontSize = 30;
@@ -212,15 +230,15 @@ UI::Views::ViewContextMenu* BuildContextMenu(engine::Engine& engine, GameObject&
     // The panel hangs from its top edge, at the height the caller names.
     GameObject& content = Node(engine, root, "Content");
     menu.Content = &Place(content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 0}, {640, 0});
-    Fill(content, kPanelEdge, true);
+    Sliced(content, Art::DrawUiArt().panel, true);
     menu.makeItem = [&engine](GameObject& parent) {
         GameObject& entry = Node(engine, parent, "Item");
         entry.AddComponent<RectTransform>();
         auto& view = entry.AddComponent<UI::Views::ContextMenu::ItemView>();
         GameObject& face = Node(engine, entry, "face");
-        face.AddComponent<RectTransform>().Stretch(4);
-        view.btn = &MakeButton(face, kPanel);
-        view.txtLabel = &Label(engine, face, "txtLabel", 52);
+        face.AddComponent<RectTransform>().Stretch(10);
+        view.btn = &MakeButton(face, Art::DrawUiArt().listItem);
+        view.txtLabel = &Label(engine, face, "txtLabel", 52, engine::TextAlignment::Center, false, Palette::UiInk);
         view.layoutElement = entry.GetComponent<RectTransform>();
         return &view;
     };
@@ -241,16 +259,16 @@ UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas)
 
     GameObject& panel = FullScreen(engine, root, "content");
     panel.GetComponent<RectTransform>()->Stretch(32);
-    Fill(panel, Art::Rgb(0, 0, 0, 215), true);
+    Fill(panel, kConsole, true);
     console.content = panel.GetComponent<RectTransform>();
 
     GameObject& close = Node(engine, panel, "btnClose");
     Place(close, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {300, kButtonHeight});
-    MakeButton(close, Palette::BlueDark).onClick.Subscribe([&console] { console.Hide(); });
+    MakeButton(close, Palette::UiBlueDark).onClick.Subscribe([&console] { console.Hide(); });
     Label(engine, close, "txt", 48, engine::TextAlignment::Center, true).text = "CLOSE";
     GameObject& clear = Node(engine, panel, "btnClear");
     Place(clear, {0, 0}, {0, 0}, {0, 0}, {24, 24}, {300, kButtonHeight});
-    MakeButton(clear, Palette::RedDark).onClick.Subscribe([&console] { console.Clear(); });
+    MakeButton(clear, Palette::UiRedDark).onClick.Subscribe([&console] { console.Clear(); });
     Label(engine, clear, "txt", 48, engine::TextAlignment::Center, true).text = "CLEAR";
 
     console.makeItem = [&engine](GameObject& parent) {
@@ -269,22 +287,23 @@ UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas)
 void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene) {
     GameObject& bar = Node(engine, canvas, "Tabs");
     RectTransform& rect = Place(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kTabBarHeight});
-    Fill(bar, kTabBar, true);
+    const Art::UiArt& art = Art::DrawUiArt();
+    Sliced(bar, art.tabBar, true);
     auto& group = bar.AddComponent<engine::ToggleGroup>();
     scene.ui->tabs = &rect;
 
     struct TabSpec {
         const char* name;
         UI::View* view;
-        Color color;
+        engine::SpritePtr icon;
         UI::Tab** out;
     };
     const TabSpec specs[] = {
-        {"tabHome", scene.home, Palette::Blue, &scene.tabHome},
-        {"tabStore", scene.store, Palette::JumpTarget, &scene.tabStore},
-        {"tabLeaderboard", scene.leaderboard, Palette::CopyTarget, &scene.tabLeaderboard},
-        {"tabChat", scene.chat, Palette::BlueLight, &scene.tabChat},
-        {"tabFriends", scene.friends, Palette::Red, &scene.tabFriends},
+        {"tabHome", scene.home, art.icons.home, &scene.tabHome},
+        {"tabStore", scene.store, art.icons.store, &scene.tabStore},
+        {"tabLeaderboard", scene.leaderboard, art.icons.trophy, &scene.tabLeaderboard},
+        {"tabChat", scene.chat, art.icons.chat, &scene.tabChat},
+        {"tabFriends", scene.friends, art.icons.friends, &scene.tabFriends},
     };
     const float width = 1.0f / static_cast<float>(std::size(specs));
     float left = 0;
@@ -297,10 +316,11 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
         auto& toggle = tab.AddComponent<engine::Toggle>();
         GameObject& highlight = FullScreen(engine, tab, "imgOn");
         highlight.GetComponent<RectTransform>()->Stretch(10);
-        toggle.graphic = &Fill(highlight, kTabOn);
-        // The tab's mark until the art kit's icons take its place.
-        GameObject& mark = Centred(engine, tab, "imgIcon", {0, 0}, {96, 96});
-        Fill(mark, spec.color);
+        toggle.graphic = &Sliced(highlight, art.tabHighlight);
+        GameObject& iconObject = Centred(engine, tab, "imgIcon", {0, 0}, {112, 112});
+        engine::UIImage& icon = Icon(iconObject, spec.icon, Palette::UiGreyDark);
+        // White on the highlight, grey beside it.
+        toggle.onValueChanged.Subscribe([&icon](bool on) { icon.color = on ? Palette::UiWhite : Palette::UiGreyDark; });
         toggle.SetGroup(&group);
         UI::View* view = spec.view;
         toggle.onValueChanged.Subscribe([views, view](bool on) {
@@ -317,7 +337,7 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
 
     GameObject& badge = Node(engine, scene.tabFriends->gameObject(), "friendRequests");
     Place(badge, {1, 1}, {1, 1}, {1, 1}, {-24, -16}, {72, 72});
-    Fill(badge, Palette::RedDark);
+    Fill(badge, Palette::UiRed);
     scene.ui->friendRequests = &badge;
     scene.ui->txtFriendRequests = &Label(engine, badge, "txtFriendRequests", 40, engine::TextAlignment::Center, true);
 }
