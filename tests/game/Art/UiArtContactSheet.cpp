@@ -144,7 +144,13 @@ TEST(UiArtContactSheet, WritesEverySpriteLaidOut) {
     }
     // ---- a dialog on the dim layer
     {
+        // A small screen behind the dim layer, and a dialog over it.
+        DrawSliced(p, *art.buttonSecondary, {1240, 260, 300, 120});
+        DrawSliced(p, *art.buttonPrimary, {1240, 580, 300, 120});
         DrawSliced(p, *art.dim, {1220, 240, 340, 470});
+        DrawSliced(p, *art.panel, {1235, 360, 310, 230});
+        DrawAt(p, *art.icons.trophy, {1390, 440}, 0.9f, Palette::UiGold);
+        sheet.Text("You won!", {1390, 530}, 40, Palette::UiInk, true, false);
         DrawSliced(p, *art.panel, {60, 950, 760, 720});
         sheet.Text("Settings", {440, 1030}, 56, Palette::UiInk, true, false);
         DrawSliced(p, *art.buttonDanger, {700, 950, 110, 120});
