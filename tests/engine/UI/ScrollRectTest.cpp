@@ -138,3 +138,37 @@ TEST(ScrollRect, ADragThatStartsOnARowButtonScrollsInsteadOfClicking) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScrollRect, HorizontalContentIsKeptBetweenItsEnds) {
+    uitest::Ui ui;
+    auto& view = ui.Image("strip", nullptr, {600, 200});
+    auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    scroll.inertia = false;
+    uitest::GameObject& c = ui.e->CreateObject("content", &view.gameObject());
+    auto& content = c.AddComponent<uitest::RectTransform>();
+    content.anchorMin = content.anchorMax = {0, 0.5f};
+    content.pivot = {0, 0.5f};
+    content.sizeDelta = {1500, 200};
+    scroll.content = &content;
+    ui.e->RunFrames(1);
+    EXPECT_FLOAT_EQ(scroll.horizontalNormalizedPosition(), 0);
+
+    ui.Drag(uitest::kCentre, {20, 500});  // 500 units to the left, and a little down: only x counts
+    EXPECT_NEAR(content.anchoredPosition.x, -500, 0.01f);
+    ui.Drag(uitest::kCentre, {20, 480});  // 500 more: past the right end
+    while (scroll.OutOfBounds() != Vec2{}) ui.e->RunFrames(1);
+    EXPECT_NEAR(content.anchoredPosition.x, -900, 0.01f);
+    EXPECT_EQ(content.anchoredPosition.y, 0);
+    EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 1, 1e-4f);
+    ui.Drag(uitest::kCentre, {520, 480});
+    ui.e->RunFrames(60);
+    EXPECT_NEAR(content.anchoredPosition.x, -400, 0.01f);  // 250 px are 500 units
+    scroll.SetHorizontalNormalizedPosition(0);
+    EXPECT_NEAR(content.anchoredPosition.x, 0, 0.01f);
+}
+
+}  // namespace
