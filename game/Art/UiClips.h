@@ -9,6 +9,9 @@
 //   HomeTitleClips: on bones "L0".."L7" (the letters of BACTERIA, left to right):
 //     "idle" (a wave running through the letters, loop it), "Squeeze" (a squash and
 //     rebound, with the sound of the same name) and "SqueezeRage" (harder, with shaking).
+//
+// Not here: the sounds themselves (SoundSynth.h), which clip plays when (the screens decide),
+// and the bacterium's own clips (BacteriumClips.h).
 #include <memory>
 #include <string_view>
 
