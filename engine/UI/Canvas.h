@@ -16,7 +16,8 @@
 //
 // Clipping: an object with an enabled RectMask cuts what lies below it to its
 // rect, on screen and for hit tests (nested masks cut to the overlap). A
-// graphic whose rect lies wholly outside the clip is skipped.
+// graphic whose rect lies wholly outside the clip is skipped, so text that
+// overflows its rect into the viewport from outside it is not drawn.
 //
 // Layout: an object with an enabled VerticalLayoutGroup places its children
 // as the traversal reaches it, when its layout is out of date, so what is

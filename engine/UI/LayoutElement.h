@@ -5,6 +5,9 @@
 //   ignoreLayout     the group leaves it where it is and gives it no room
 // Heights are in canvas units. A child without a LayoutElement asks for its
 // own rect's height.
+//
+// What it deliberately does not do: widths, flexible (share-of-the-rest)
+// sizes, asking a Text for the height its lines need.
 #include "engine/Core/Component.h"
 
 namespace engine {

@@ -7,6 +7,9 @@
 //
 // Toggles join with Toggle::SetGroup; a toggle or group destroyed first
 // unhooks itself from the other.
+//
+// What it deliberately does not do: skip inactive toggles (a hidden toggle
+// that is on still counts as the group's choice), limits other than one.
 #include <vector>
 
 #include "engine/Core/Component.h"
