@@ -160,6 +160,7 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     sceneOptions.aiLevel = options.aiLevel;
     sceneOptions.seed = options.seed;
     sceneOptions.language = options.language;
+    sceneOptions.developmentBuild = options.console;
     Scene::GameScene scene = Scene::BuildGameScene(*engine, sceneOptions);
     if (!options.map.empty() && !scene.maps->GetMapByName(options.map)) {
         err << "unknown map: " << options.map << " (maps:";

@@ -18,6 +18,7 @@ std::string GameUsage() {
            "  --ai-level N     the computer's search depth, 1 to 6 (default 2)\n"
            "  --seed S         make the computer's choices repeat from run to run\n"
            "  --lang CODE      use this language for the run: eng rus deu dut esp fra ita jpn chn\n"
+           "  --console        show the development console with the game's log\n"
            "  --help           print this and exit\n"
            "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape |\n"
            "  screenshot PATH | state | quit     (# starts a comment)\n";
@@ -47,6 +48,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--headless") o.headless = true;
+        else if (a == "--console") o.console = true;
         else if (a == "--map") { if (!value(o.map)) return {std::nullopt, "--map needs a map name"}; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return {std::nullopt, "--data-dir needs a folder"}; }
         else if (a == "--assets") { if (!value(o.assetsDir)) return {std::nullopt, "--assets needs a folder"}; }

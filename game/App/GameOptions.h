@@ -19,6 +19,7 @@ struct GameOptions {
     int aiLevel = 2;                // --ai-level N: the computer's search depth
     uint64_t seed = 0;              // --seed S: the computer's choices repeat from run to run
     std::string language;           // --lang CODE: eng, rus, deu, dut, esp, fra, ita, jpn or chn for this run
+    bool console = false;           // --console: the development console with the log
     bool help = false;
 };
 
