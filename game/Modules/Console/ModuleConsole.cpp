@@ -1,5 +1,7 @@
 #include "Modules/Console/ModuleConsole.h"
 
+#include <thread>
+
 namespace Tessil::Modules {
 
 void ModuleConsole::Init() {
@@ -7,9 +9,18 @@ void ModuleConsole::Init() {
     if (console) console->gameObject().SetActive(developmentBuild);
     if (!developmentBuild || IsInitialized()) return;
     // The engine's log line has no stack trace to offer; the entry's expanded part stays empty.
+    // A line written on a worker thread reaches the console through the main-thread queue, since
+    // entries are scene objects.
+    const std::thread::id mainThread = std::this_thread::get_id();
     engine().log().OnMessage.Subscribe(
-        [this](engine::LogLevel level, std::string line) {
-            if (UI::Views::ViewConsole* view = View()) view->Message(line, "", Console::FromLogLevel(level));
+        [this, mainThread](engine::LogLevel level, std::string line) {
+            auto add = [this, level, line = std::move(line)] {
+                if (UI::Views::ViewConsole* view = View()) view->Message(line, "", Console::FromLogLevel(level));
+            };
+            if (std::this_thread::get_id() == mainThread)
+                add();
+            else
+                engine().Post(std::move(add));
         },
         this);
     SetInitialized();

@@ -1,4 +1,6 @@
 // The development console: log lines as entries, only in development builds.
+#include <thread>
+
 #include "engine/UI/Button.h"
 #include "engine/UI/Text.h"
 #include "game/UI/InterfaceFixture.h"
@@ -74,6 +76,15 @@ TEST_F(DevelopmentConsoleTest, HideAndClear) {
     EXPECT_TRUE(console().gameObject().activeSelf()) << "the view itself stays";
     engine->log().Warning("after");
     EXPECT_EQ(console().Items().size(), 1u);
+}
+
+TEST_F(DevelopmentConsoleTest, ALineFromAWorkerThreadArrivesOnTheMainThread) {
+    const size_t before = console().Items().size();
+    std::thread([this] { engine->log().Warning("from a worker"); }).join();
+    EXPECT_EQ(console().Items().size(), before) << "no scene object is made off the main thread";
+    Frames(1);
+    ASSERT_EQ(console().Items().size(), before + 1);
+    EXPECT_EQ(console().Items().back()->Message(), "from a worker");
 }
 
 TEST_F(DevelopmentConsoleTest, HidingEveryScreenLeavesTheConsoleButton) {
