@@ -10,6 +10,8 @@
 #include "engine/UI/UIImage.h"
 #include "game/UI/InterfaceFixture.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "UI/Views/Console/ConsoleMessage.h"
+#include "UI/Views/Console/ViewConsole.h"
 #include "UI/Views/ViewContextMenu.h"
 #include "UI/Views/ViewPopup.h"
 
@@ -76,6 +78,26 @@ TEST_F(ScreenshotTest, ContextMenu) {
     Save("context_menu.png");
     const engine::Rect menu = ui.contextMenu->Content->ScreenRect();
     EXPECT_NEAR(menu.height, 3 * 130 * 0.5f, 1);
+}
+
+class ConsoleScreenshotTest : public ScreenshotTest {
+protected:
+    bool DevelopmentBuild() const override { return true; }
+};
+
+TEST_F(ConsoleScreenshotTest, ConsoleWithAnExpandedEntry) {
+    engine->log().Info("Match: created on 01_Classic");
+    engine->log().Warning("Audio: silent (no device); plays are still announced");
+    engine->log().Error("[Store] the purchase failed");
+    ui.viewConsole->Show();
+    ui.viewConsole->Items().back()->Toggle();
+    Frames(2);
+    Save("console.png");
+    // Newest first, from the top of the panel down.
+    const auto& items = ui.viewConsole->Items();
+    const float newestTop = items.back()->gameObject().GetComponent<engine::RectTransform>()->ScreenRect().y;
+    const float oldestTop = items.front()->gameObject().GetComponent<engine::RectTransform>()->ScreenRect().y;
+    EXPECT_LT(newestTop, oldestTop);
 }
 
 }  // namespace

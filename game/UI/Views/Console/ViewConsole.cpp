@@ -49,21 +49,21 @@ void ViewConsole::Clear() {
 
 void ViewConsole::Layout() {
     if (!content || !content->gameObject().activeSelf()) return;  // laid out when the panel opens
-    const float bottom = content->size().y;
+    const float bottom = content->size().y - listBottomMargin;
     float top = kEntryPadding;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         engine::GameObject& object = (*it)->gameObject();
         auto* rect = object.GetComponent<engine::RectTransform>();
         if (!rect) continue;
-        const bool fits = top < bottom;
-        object.localScale = fits ? engine::Vec3{1, 1, 1} : engine::Vec3{0, 0, 1};
-        if (!fits) continue;
-        float height = 60;
-        if (engine::Text* text = (*it)->txt) height = std::max(height, text->PreferredSize().y + kEntryPadding);
         rect->SetAnchors({0, 1}, {1, 1});
         rect->pivot = {0.5f, 1};
         rect->anchoredPosition = {0, -top};
-        rect->sizeDelta = {-2 * kEntryPadding, height};
+        rect->sizeDelta.x = -2 * kEntryPadding;  // the width first: the text wraps to it
+        float height = 60;
+        if (engine::Text* text = (*it)->txt) height = std::max(height, text->PreferredSize().y + kEntryPadding);
+        rect->sizeDelta.y = height;
+        const bool fits = top + height <= bottom;
+        object.localScale = fits ? engine::Vec3{1, 1, 1} : engine::Vec3{0, 0, 1};
         top += height + 4;
     }
 }

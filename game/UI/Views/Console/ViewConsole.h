@@ -31,6 +31,7 @@ public:
     engine::Button* btnShow = nullptr;
     engine::RectTransform* content = nullptr;  // the list panel, parent of the entries
     std::function<Console::ConsoleMessage*(engine::GameObject& parent)> makeItem;
+    float listBottomMargin = 200;  // canvas units kept free at the panel's bottom for its buttons
 
     const std::vector<Console::ConsoleMessage*>& Items() const { return items; }
 
