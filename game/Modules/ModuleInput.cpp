@@ -7,10 +7,11 @@
 #include "Modules/Board/Cells/IClickable.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
+#include "Modules/ModuleTutorial.h"
 
 namespace Tessil::Modules {
 
-ModuleInput::ModuleInput() : main(this), match(this) {}
+ModuleInput::ModuleInput() : main(this), match(this), tutorial(this) {}
 ModuleInput::~ModuleInput() = default;
 
 void ModuleInput::Init() {
@@ -22,6 +23,8 @@ void ModuleInput::Init() {
         CheckInputAllowance(match->CurrentTurn());
         RestartTouchRoutine();
     }, this);
+    // A hint coming or going may change whether the player may move.
+    if (tutorial) tutorial->OnTutorialDialogShow.Subscribe([this](bool) { CheckInputAllowance(match->CurrentTurn()); }, this);
     Module::Init();
 }
 
@@ -30,8 +33,10 @@ void ModuleInput::CheckInputAllowance(Player::Types turn) {
         case Match::Types::Hotseat: inputAllowed = true; break;
         case Match::Types::AI:
         case Match::Types::Online: inputAllowed = turn == match->PlayerType(); break;
-        // The tutorial adds its own gate once it exists: the player moves only after the second hint.
-        case Match::Types::Tutorial: inputAllowed = turn == match->PlayerType(); break;
+        // The player moves only once the tutorial has explained how.
+        case Match::Types::Tutorial:
+            inputAllowed = turn == match->PlayerType() && (!tutorial || tutorial->CanMove());
+            break;
     }
 }
 

@@ -18,6 +18,7 @@ namespace Tessil::Modules {
 
 class ModuleMain;
 class ModuleMatch;
+class ModuleTutorial;
 
 class ModuleInput : public Module {
 public:
@@ -39,6 +40,7 @@ private:
 
     Injection::Inject<ModuleMain> main;
     Injection::Inject<ModuleMatch> match;
+    Injection::Inject<ModuleTutorial> tutorial;
     engine::RoutineHandle touchRoutine_;
 };
 

@@ -65,10 +65,13 @@ protected:
         engine->Get<engine::TweenManager>();
         engine->Get<engine::EventSystem>();
         scene = Scene::BuildGameScene(*engine);
+        AddToScene();
         engine->RunFrames(1);  // the launcher starts a hotseat match on the first map
     }
 
     virtual std::string AssetsDir() { return BACTERIA_ASSETS_DIR; }
+    // Runs after the scene is built and started up, before its first frame.
+    virtual void AddToScene() {}
 
     // Starts a match of the kind on a map text of the test's own.
     void Play(const std::string& text, Match::Types kind = Match::Types::Hotseat,

@@ -1,0 +1,169 @@
+#include "Modules/ModuleTutorial.h"
+
+#include <cstdlib>
+
+#include "engine/Storage/Prefs.h"
+#include "Modules/Bacteria/Bacterium.h"
+#include "Modules/Bacteria/ModuleBacteria.h"
+#include "Modules/Board/ModuleBoard.h"
+#include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/Maps/ModuleMaps.h"
+#include "Modules/Match/ModuleMatch.h"
+#include "UI/Dialogs/DialogCustom.h"
+#include "UI/Views/ViewGameover.h"
+#include "UI/Views/ViewOverlay.h"
+
+namespace Tessil::Modules {
+
+namespace {
+constexpr float kFirstHintDelay = 2.0f;
+constexpr float kAfterHintPause = 0.25f;
+constexpr float kFlashTime = 0.3f;
+constexpr float kSecondHintDelay = 0.8f;
+// The bacteria of the tutorial map's alive list whose targets teach the copy and the jump.
+constexpr size_t kCopyDemo = 0;
+constexpr size_t kJumpDemo = 3;
+}  // namespace
+
+ModuleTutorial::ModuleTutorial()
+    : match(this), maps(this), board(this), bacteria(this), lang(this), dialog(this), overlay(this), gameover(this) {}
+ModuleTutorial::~ModuleTutorial() = default;
+
+void ModuleTutorial::Init() {
+    if (IsInitialized()) return;
+    if (overlay) overlay->OnSkipTutorialClick.Subscribe([this] { CancelTutorial(); }, this);
+    if (match) match->OnEnd.Subscribe([this](Player::Types winner) { OnMatchEnd(winner); }, this);
+    Module::Init();
+}
+
+int ModuleTutorial::TimesPlayed() const { return timesPlayed.AsInt(*engine().FindService<engine::Prefs>()); }
+
+void ModuleTutorial::Start() {
+    if (autoStart && !autoStarted_ && TimesPlayed() == 0) {
+        autoStarted_ = true;
+        StartRoutine(CR_AutoStart());
+    }
+}
+
+engine::Routine ModuleTutorial::CR_AutoStart() {
+    // One frame later, so whatever else opens the scene's first match at start has done so.
+    co_await engine::wait::NextFrame();
+    PlayTutorial();
+}
+
+void ModuleTutorial::PlayTutorial() {
+    if (!match || !maps || !maps->MapTutorial()) return;
+    // A map selection creates a match only when none is running, so a running one is left first.
+    if (!match->IsEnded()) match->Cancel();
+    match->SetTypeTutorial();
+    maps->SelectMap(maps->MapTutorial());
+    StopRoutine(routine_);
+    routine_ = StartRoutine(CR_Tutorial());
+    OnStart.Raise();
+    if (gameover && !completedSubscription_)
+        completedSubscription_ = gameover->OnHide.Subscribe([this] { OnTutorialCompleted(); }, this);
+}
+
+bool ModuleTutorial::HintOpen() const { return dialog && dialog->IsVisible(); }
+
+engine::Routine ModuleTutorial::CR_Tutorial() {
+    co_await engine::wait::Seconds(kFirstHintDelay);
+    ShowHint("tutorial_1", sprites[0], [this] { HideHintAndShowBoard(); });
+    while (HintOpen()) co_await engine::wait::NextFrame();
+    co_await engine::wait::Seconds(kAfterHintPause);
+    co_await CR_ToggleBacteria(kCopyDemo, kFlashTime);
+    co_await CR_ToggleBacteria(kJumpDemo, kFlashTime);
+    co_await engine::wait::Seconds(kSecondHintDelay);
+    ShowHint("tutorial_2", sprites[1], [this] {
+        canMove_ = true;
+        HideHintAndShowBoard();
+    });
+    while (HintOpen()) co_await engine::wait::NextFrame();
+    if (bacteria && !moveSubscription_)
+        moveSubscription_ = bacteria->OnMove.Subscribe(
+            [this](Board::Cells::Position from, Board::Cells::Position to) { OnMoveMade(from, to); }, this);
+}
+
+engine::Routine ModuleTutorial::CR_ToggleBacteria(size_t index, float toggleTime) {
+    if (!bacteria || index >= bacteria->BacteriaAlive().size()) co_return;
+    // Held by value: a move or a restart may take it off the alive list meanwhile.
+    std::shared_ptr<Bacteria::Bacterium> bacterium = bacteria->BacteriaAlive()[index];
+    bacterium->Select(bacterium->GetCell(), true);
+    co_await engine::wait::Seconds(toggleTime);
+    bacterium->Select(bacterium->GetCell(), false);
+    co_await engine::wait::Seconds(toggleTime);
+}
+
+void ModuleTutorial::OnMoveMade(Board::Cells::Position from, Board::Cells::Position to) {
+    const int dx = std::abs(from.X - to.X), dy = std::abs(from.Y - to.Y);
+    ++movesMadeAmount_;
+    if (movesMadeAmount_ == 5) ShowHint("tutorial_3_3", sprites[4], [this] { HideHintAndShowBoard(); });
+    if (movesMadeAmount_ == 7) ShowHint("tutorial_4", sprites[5], [this] { HideHintAndShowBoard(); });
+    if (movesMadeAmount_ != 1 && movesMadeAmount_ != 3) return;
+    if (lastShownHintId_.empty()) {
+        if (dx < 2 && dy < 2) {
+            lastShownHintId_ = "copy";
+            ShowCopyHint();
+        } else {
+            lastShownHintId_ = "jump";
+            ShowJumpHint();
+        }
+        return;
+    }
+    if (lastShownHintId_ == "copy")
+        ShowJumpHint();
+    else
+        ShowCopyHint();
+}
+
+void ModuleTutorial::ShowCopyHint() { ShowHint("tutorial_3_copy", sprites[2], [this] { HideHintAndShowBoard(); }); }
+void ModuleTutorial::ShowJumpHint() { ShowHint("tutorial_3_jump", sprites[3], [this] { HideHintAndShowBoard(); }); }
+
+void ModuleTutorial::ShowHint(const std::string& id, const engine::SpritePtr& picture, std::function<void()> onClick) {
+    if (!dialog || !lang) return;
+    dialog->Show(lang->GetLocal("tutorial_title"), lang->GetLocal(id), picture, std::move(onClick), nullptr);
+    if (board) board->IsActive(false);
+    if (bacteria) bacteria->IsActive(false);
+    OnTutorialDialogShow.Raise(true);
+}
+
+void ModuleTutorial::HideHintAndShowBoard() {
+    if (dialog && dialog->IsVisible()) dialog->Hide();
+    if (!match || match->IsEnded()) return;
+    if (board) board->IsActive(true);
+    if (bacteria) bacteria->IsActive(true);
+    OnTutorialDialogShow.Raise(false);
+}
+
+void ModuleTutorial::HideTutorial() {
+    engine::Prefs& prefs = *engine().FindService<engine::Prefs>();
+    timesPlayed.Set(prefs, timesPlayed.AsInt(prefs) + 1);
+    if (bacteria && moveSubscription_) bacteria->OnMove.Unsubscribe(moveSubscription_);
+    moveSubscription_ = 0;
+    canMove_ = false;
+    lastShownHintId_.clear();
+    movesMadeAmount_ = 0;
+    StopRoutine(routine_);
+    HideHintAndShowBoard();
+}
+
+void ModuleTutorial::OnMatchEnd(Player::Types) {
+    StopRoutine(routine_);
+    HideTutorial();
+}
+
+void ModuleTutorial::CancelTutorial() {
+    isCanceled_ = true;
+    HideTutorial();
+    if (match) match->Cancel();
+    OnCanceled.Raise();
+}
+
+void ModuleTutorial::OnTutorialCompleted() {
+    if (gameover && completedSubscription_) gameover->OnHide.Unsubscribe(completedSubscription_);
+    completedSubscription_ = 0;
+    isEnded_ = true;
+    OnEnded.Raise();
+}
+
+}  // namespace Tessil::Modules

@@ -1,0 +1,103 @@
+#pragma once
+// The guided first match. On the tutorial map against the computer it shows
+// a hint, flashes the targets of two of the player's bacteria (a copy and a
+// jump), explains how to move and only then lets the player move; the
+// player's first move brings the hint of the move just made, the second the
+// other one, and two more hints follow at the 5th and 7th move of the match
+// (both sides counted). It starts by itself while it has never been closed
+// ("timesPlayed" is 0), and whenever PlayTutorial is called.
+//
+// Hints are the message box with a picture; while one is up the board and
+// bacteria take no touches and the overlay hides. Not here: the match's own
+// rules and the computer's moves, which are an ordinary match's.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/Core/Engine.h"
+#include "engine/Render/Sprite.h"
+#include "Modules/Board/Cells/Position.h"
+#include "Modules/Match/Player.h"
+#include "Modules/Module.h"
+#include "Utils/StoredValue.h"
+
+namespace Tessil::UI::Dialogs {
+class DialogCustom;
+}
+namespace Tessil::UI::Views {
+class ViewGameover;
+class ViewOverlay;
+}
+
+namespace Tessil::Modules {
+
+class ModuleBacteria;
+class ModuleBoard;
+class ModuleLanguage;
+class ModuleMaps;
+class ModuleMatch;
+
+class ModuleTutorial : public Module {
+public:
+    ModuleTutorial();
+    ~ModuleTutorial() override;
+
+    // Scene settings.
+    std::array<engine::SpritePtr, 6> sprites;  // the hints' pictures, in hint order
+    bool autoStart = true;                     // the first run starts the tutorial; scripted runs turn it off
+
+    engine::Event<bool> OnTutorialDialogShow;  // a hint came up (true) or went away (false)
+    engine::Event<> OnStart;
+    engine::Event<> OnCanceled;
+    engine::Event<> OnEnded;
+
+    void Init() override;
+    void PlayTutorial();
+    void HideHintAndShowBoard();
+
+    bool CanMove() const { return canMove_; }
+    bool IsEnded() const { return isEnded_; }
+    bool IsCanceled() const { return isCanceled_; }
+    int TimesPlayed() const;
+    int MovesMadeAmount() const { return movesMadeAmount_; }
+    const std::string& LastShownHintId() const { return lastShownHintId_; }
+
+protected:
+    void Start() override;
+
+private:
+    void OnMatchEnd(Player::Types winner);
+    void HideTutorial();
+    void CancelTutorial();
+    void OnTutorialCompleted();
+    engine::Routine CR_Tutorial();
+    engine::Routine CR_AutoStart();
+    engine::Routine CR_ToggleBacteria(size_t index, float toggleTime);
+    void OnMoveMade(Board::Cells::Position from, Board::Cells::Position to);
+    void ShowHint(const std::string& id, const engine::SpritePtr& picture, std::function<void()> onClick);
+    void ShowCopyHint();
+    void ShowJumpHint();
+    bool HintOpen() const;
+
+    Injection::Inject<ModuleMatch> match;
+    Injection::Inject<ModuleMaps> maps;
+    Injection::Inject<ModuleBoard> board;
+    Injection::Inject<ModuleBacteria> bacteria;
+    Injection::Inject<ModuleLanguage> lang;
+    Injection::Inject<UI::Dialogs::DialogCustom> dialog;
+    Injection::Inject<UI::Views::ViewOverlay> overlay;
+    Injection::Inject<UI::Views::ViewGameover> gameover;
+
+    Utils::StoredValue timesPlayed{"timesPlayed", 0};
+    std::string lastShownHintId_;
+    int movesMadeAmount_ = 0;
+    bool canMove_ = false;
+    bool isEnded_ = false;
+    bool isCanceled_ = false;
+    bool autoStarted_ = false;
+    engine::SubscriptionId moveSubscription_ = 0;
+    engine::SubscriptionId completedSubscription_ = 0;
+    engine::RoutineHandle routine_;
+};
+
+}  // namespace Tessil::Modules

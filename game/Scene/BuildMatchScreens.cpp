@@ -1,0 +1,446 @@
+#include "Scene/BuildMatchScreens.h"
+
+#include <string>
+
+#include "Art/Palette.h"
+#include "Art/UiArt.h"
+#include "Art/UiClips.h"
+#include "engine/Anim/ClipAnimation.h"
+#include "engine/Tween/Tween.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Slider.h"
+#include "engine/UI/Text.h"
+#include "engine/UI/UIImage.h"
+#include "Modules/AI/ModuleAI.h"
+#include "Modules/Languages/LanguageApplier.h"
+#include "Modules/Match/ModuleMatch.h"
+#include "Modules/ModuleOverlay.h"
+#include "Modules/ModuleTutorial.h"
+#include "Modules/UI/ModuleDialog.h"
+#include "Modules/UI/ModuleView.h"
+#include "UI/Dialogs/DialogPause.h"
+#include "UI/PlayerInfo.h"
+#include "UI/Views/ViewGameover.h"
+#include "UI/Views/ViewHome.h"
+#include "UI/Views/ViewOverlay.h"
+
+namespace Tessil::Scene {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vec2;
+namespace Palette = Art::Palette;
+
+// Canvas units of the 1080x1920 reference.
+constexpr float kMargin = 40;
+constexpr float kBlockWidth = 430;
+constexpr float kBlockHeight = 270;
+constexpr float kRoundButton = 150;
+constexpr float kButtonHeight = 150;
+
+constexpr int kOrderTutorial = 30;
+constexpr int kOrderOverlay = 31;
+
+RectTransform& Place(GameObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+    auto* rect = object.GetComponent<RectTransform>();
+    if (!rect) rect = &object.AddComponent<RectTransform>();
+    rect->SetAnchors(anchorMin, anchorMax);
+    rect->pivot = pivot;
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return *rect;
+}
+
+GameObject& Node(engine::Engine& engine, GameObject& parent, const std::string& name) {
+    return engine.CreateObject(name, &parent);
+}
+
+GameObject& FullScreen(engine::Engine& engine, GameObject& parent, const std::string& name) {
+    GameObject& object = Node(engine, parent, name);
+    object.AddComponent<RectTransform>().Stretch();
+    return object;
+}
+
+GameObject& At(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
+               Vec2 size) {
+    GameObject& object = Node(engine, parent, name);
+    Place(object, anchor, anchor, {0.5f, 0.5f}, position, size);
+    return object;
+}
+
+engine::UIImage& Image(GameObject& object, const engine::SpritePtr& sprite, bool sliced, Color color = Color::White(),
+                       bool catchesTouches = false) {
+    auto& image = object.AddComponent<engine::UIImage>();
+    image.sprite = sprite;
+    image.type = sliced ? engine::UIImage::Type::Sliced : engine::UIImage::Type::Simple;
+    image.preserveAspect = !sliced;
+    image.color = color;
+    image.raycastTarget = catchesTouches;
+    return image;
+}
+
+engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, int fontSize, Color color,
+                    bool bold = true, engine::TextAlignment alignment = engine::TextAlignment::Center) {
+    GameObject& object = FullScreen(engine, parent, name);
+    auto& text = object.AddComponent<engine::Text>();
+    text.fontSize = fontSize;
+    text.bold = bold;
+    text.color = color;
+    text.alignment = alignment;
+    text.bestFit = true;
+    text.minFontSize = fontSize / 2;
+    text.wrap = false;
+    text.raycastTarget = false;
+    return text;
+}
+
+void Localize(GameObject& object, const std::string& id, engine::Text& text) {
+    auto* applier = object.GetComponent<Modules::LanguageApplier>();
+    if (!applier) applier = &object.AddComponent<Modules::LanguageApplier>();
+    applier->items.push_back({id, &text, false});
+}
+
+// A sliced button with an icon on its left and a localized caption.
+engine::Button& CaptionButton(engine::Engine& engine, GameObject& parent, const std::string& name,
+                              const engine::SpritePtr& face, const engine::SpritePtr& icon, const std::string& textId,
+                              Color ink, Vec2 anchor, Vec2 position, Vec2 size) {
+    GameObject& object = At(engine, parent, name, anchor, position, size);
+    Image(object, face, true, Color::White(), true);
+    auto& button = object.AddComponent<engine::Button>();
+    GameObject& glyph = Node(engine, object, "imgIcon");
+    Place(glyph, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {36, 6}, {88, 88});
+    Image(glyph, icon, false, ink);
+    GameObject& caption = Node(engine, object, "txt");
+    Place(caption, {0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 6}, {-150, -30});
+    engine::Text& text = Label(engine, caption, "label", 60, ink);
+    Localize(object, textId, text);
+    return button;
+}
+
+// A round button carrying one icon.
+engine::Button& RoundButton(engine::Engine& engine, GameObject& parent, const std::string& name,
+                            const engine::SpritePtr& icon, Vec2 anchor, Vec2 position, engine::UIImage** face = nullptr) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    GameObject& object = At(engine, parent, name, anchor, position, {kRoundButton, kRoundButton});
+    Image(object, art.buttonRound, true, Color::White(), true);
+    auto& button = object.AddComponent<engine::Button>();
+    GameObject& glyph = At(engine, object, "imgIcon", {0.5f, 0.5f}, {0, 6}, {92, 92});
+    engine::UIImage& image = Image(glyph, icon, false, Palette::UiWhite);
+    if (face) *face = &image;
+    return button;
+}
+
+engine::Slider& ScoreBar(engine::Engine& engine, GameObject& parent, Color fill, Vec2 position, float width) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    GameObject& track = Node(engine, parent, "score");
+    Place(track, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, position, {width, 34});
+    Image(track, art.sliderTrack, true);
+    GameObject& area = FullScreen(engine, track, "Fill Area");
+    GameObject& bar = FullScreen(engine, area, "Fill");
+    Image(bar, art.sliderFill, true, fill);
+    // Not a control: the score bar only shows.
+    track.SetActive(false);
+    auto& slider = track.AddComponent<engine::Slider>();
+    slider.fillRect = bar.GetComponent<RectTransform>();
+    slider.interactable = false;
+    track.SetActive(true);
+    return slider;
+}
+
+// One player's block: avatar, name, score and bar, the emote face and the text bubble under it.
+UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, const std::string& name, bool blue,
+                                Vec2 anchor, Vec2 pivot, Vec2 position, bool withEmotes) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    const Color side = blue ? Palette::UiBlue : Palette::UiRed;
+    GameObject& block = Node(engine, parent, name);
+    Place(block, anchor, anchor, pivot, position, {kBlockWidth, kBlockHeight});
+    Image(block, art.panel, true);
+    auto& info = block.AddComponent<UI::PlayerInfo>();
+    info.canvasGroup = &block.AddComponent<engine::CanvasGroup>();
+
+    GameObject& avatar = Node(engine, block, "imgIcon");
+    Place(avatar, {0, 1}, {0, 1}, {0, 1}, {34, -30}, {150, 150});
+    info.imgIcon = &Image(avatar, art.avatarDefault, false);
+    GameObject& hat = At(engine, avatar, "imgHat", {0.5f, 1}, {0, 0}, {100, 100});
+    info.imgHat = &Image(hat, nullptr, false);
+    info.imgHat->SetEnabled(false);
+
+    GameObject& nameBox = Node(engine, block, "txtName");
+    Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {200, -40}, {-236, 60});
+    info.txtName = &Label(engine, nameBox, "label", 46, Palette::UiInk, true, engine::TextAlignment::Left);
+    GameObject& scoreBox = Node(engine, block, "txtScore");
+    Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {200, -100}, {-236, 96});
+    info.txtScore = &Label(engine, scoreBox, "label", 90, side, true, engine::TextAlignment::Left);
+    info.txtScore->text = "0";
+
+    GameObject& rank = Node(engine, block, "goRank");
+    Place(rank, {1, 1}, {1, 1}, {1, 1}, {-30, -40}, {120, 60});
+    info.goRank = &rank;
+    info.txtRank = &Label(engine, rank, "txtRank", 40, Palette::UiGreyDark);
+    rank.SetActive(false);
+
+    info.score = &ScoreBar(engine, block, side, {0, 36}, kBlockWidth - 80);
+
+    if (withEmotes) {
+        // Animated emotes pop out under the block; the clip moves the face's own object.
+        GameObject& face = At(engine, block, "emote", {0.5f, 0}, {0, -110}, {160, 160});
+        info.imgEmote = &Image(face, nullptr, false);
+        auto& clip = face.AddComponent<engine::ClipAnimation>();
+        clip.data = art.emoteClips;
+        info.emote = &clip;
+        face.SetActive(false);
+
+        GameObject& bubble = At(engine, block, "emoteMessage", {0.5f, 0}, {0, -90}, {420, 110});
+        Image(bubble, art.popupPill, true);
+        info.emoteMessage = &bubble;
+        info.txtEmoteMessage = &Label(engine, bubble, "txt", 50, Palette::UiWhite);
+        info.txtEmoteMessage->gameObject().GetComponent<RectTransform>()->Stretch(20);
+        bubble.SetActive(false);
+    }
+    return info;
+}
+
+UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOverlay& view) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    GameObject& root = view.gameObject();
+    view.clrNormal = Palette::UiWhite;
+    view.clrWarning = Palette::UiRed;
+    view.sprPause = art.icons.pause;
+    view.sprHome = art.icons.home;
+    view.sprMute = art.icons.soundOn;
+    view.sprUnmute = art.icons.soundOff;
+
+    view.infoP1 = &BuildPlayerInfo(engine, root, "infoP1", true, {0, 1}, {0, 1}, {kMargin, -kMargin}, true);
+    view.infoP2 = &BuildPlayerInfo(engine, root, "infoP2", false, {1, 1}, {1, 1}, {-kMargin, -kMargin}, true);
+
+    // Between the blocks, under the top edge: pause (online: leave).
+    view.btnPause = &RoundButton(engine, root, "btnPause", art.icons.pause, {0.5f, 1},
+                                 {0, -kMargin - kRoundButton / 2}, &view.imgBtnPause);
+
+    // The status line under the blocks.
+    GameObject& status = At(engine, root, "txtStatus", {0.5f, 1}, {0, -kMargin - kBlockHeight - 90}, {760, 110});
+    Image(status, art.popupPill, true);
+    view.txtStatus = &Label(engine, status, "txt", 50, Palette::UiWhite, false);
+    view.txtStatus->gameObject().GetComponent<RectTransform>()->Stretch(24);
+    view.goStatus = &status;
+    status.SetActive(false);
+
+    GameObject& timer = At(engine, root, "timer", {0.5f, 1}, {0, -kMargin - kRoundButton - 80}, {200, 90});
+    Image(timer, art.popupPill, true);
+    view.timer = &timer;
+    view.txtTimer = &Label(engine, timer, "txtTimer", 56, Palette::UiWhite);
+    timer.SetActive(false);
+
+    GameObject& alertBox = At(engine, root, "alert", {0.5f, 0.5f}, {0, 0}, {1000, 200});
+    view.txtAlert = &Label(engine, alertBox, "txtAlert", 120, Palette::UiWhite);
+    view.txtAlert->gameObject().SetActive(false);
+
+    // Emotes: a full-screen catcher behind the panel closes it, the panel holds ten faces.
+    GameObject& hide = FullScreen(engine, root, "btnHidePanelEmotes");
+    Image(hide, nullptr, true, Color{0, 0, 0, 0}, true);
+    view.btnHidePanelEmotes = &hide.AddComponent<engine::Button>();
+    hide.SetActive(false);
+
+    GameObject& panel = Node(engine, root, "panelEmotes");
+    Place(panel, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kMargin + kRoundButton + 20}, {1000, 420});
+    Image(panel, art.panel, true, Color::White(), true);
+    view.panelEmotes = &panel;
+    for (int i = 0; i < kEmoteCount; ++i) {
+        const float x = -400 + static_cast<float>(i % 5) * 200, y = i < 5 ? 100 : -100;
+        GameObject& button = At(engine, panel, "btnEmote" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {170, 170});
+        view.imgBtnEmotes.push_back(&Image(button, art.emotes[static_cast<size_t>(i)], false, Color::White(), true));
+        button.AddComponent<engine::Button>();
+    }
+    panel.SetActive(false);
+
+    view.btnShowPanelEmotes = &RoundButton(engine, root, "btnShowPanelEmotes", art.icons.chat, {0, 0},
+                                           {kMargin + kRoundButton / 2, kMargin + kRoundButton / 2});
+    view.btnShowPanelEmotes->gameObject().SetActive(false);
+    view.btnToggleMute = &RoundButton(engine, root, "btnToggleMute", art.icons.soundOn, {1, 0},
+                                      {-kMargin - kRoundButton / 2, kMargin + kRoundButton / 2}, &view.imgBtnMute);
+
+    view.btnSkipTutorial = &CaptionButton(engine, root, "btnSkipTutorial", art.buttonNeutral, art.icons.close,
+                                          "lbl_overlay_skip_tutorial", Palette::UiInk, {0.5f, 0},
+                                          {0, kMargin + kButtonHeight / 2 + 200}, {620, kButtonHeight});
+    view.btnSkipTutorial->gameObject().SetActive(false);
+    return view;
+}
+
+UI::Dialogs::DialogPause& BuildPause(engine::Engine& engine, GameObject& dialogs, UI::Views::ViewHome* home,
+                                     Modules::ModuleView* views, Modules::ModuleMatch* match) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    GameObject& root = FullScreen(engine, dialogs, "DialogPause");
+    root.SetActive(false);
+    auto& dialog = root.AddComponent<UI::Dialogs::DialogPause>();
+
+    GameObject& panel = At(engine, root, "content", {0.5f, 0.5f}, {0, 0}, {860, 860});
+    Image(panel, art.panel, true, Color::White(), true);  // its own taps never reach the dim layer
+    dialog.content = panel.GetComponent<RectTransform>();
+
+    GameObject& title = Node(engine, panel, "txtTitle");
+    Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -56}, {-2 * 56, 120});
+    Localize(panel, "lbl_pause_title", Label(engine, title, "label", 80, Palette::UiInk));
+
+    const Vec2 size{700, kButtonHeight};
+    dialog.btnContinue = &CaptionButton(engine, panel, "btnContinue", art.buttonPrimary, art.icons.play,
+                                        "lbl_pause_continue", Palette::UiWhite, {0.5f, 1}, {0, -290}, size);
+    dialog.btnRestart = &CaptionButton(engine, panel, "btnRestart", art.buttonSecondary, art.icons.restart,
+                                       "lbl_pause_restart", Palette::UiWhite, {0.5f, 1}, {0, -470}, size);
+    dialog.btnHome = &CaptionButton(engine, panel, "btnHome", art.buttonNeutral, art.icons.home, "lbl_pause_home",
+                                    Palette::UiInk, {0.5f, 1}, {0, -650}, size);
+
+    GameObject& warning = Node(engine, panel, "goLeaveWarning");
+    Place(warning, {0, 1}, {1, 1}, {0.5f, 1}, {0, -380}, {-120, 120});
+    engine::Text& warningText = Label(engine, warning, "label", 44, Palette::UiRedDark, false);
+    warningText.wrap = true;
+    Localize(warning, "warning_online_quit", warningText);
+    dialog.goLeaveWarning = &warning;
+    warning.SetActive(false);
+
+    // Home forfeits a running match; Restart starts it over; each path closes the dialog, which resumes.
+    UI::Dialogs::DialogPause* pause = &dialog;
+    dialog.OnHomeClicked.Subscribe([pause, match, views, home] {
+        pause->Hide();
+        if (match && !match->IsEnded()) match->Cancel();
+        if (views && home) views->ShowView(home);
+    });
+    dialog.OnRestartClicked.Subscribe([pause, match] {
+        pause->Hide();
+        if (match) match->Restart();
+    });
+    dialog.OnContinueClicked.Subscribe([pause] { pause->Hide(); });
+    return dialog;
+}
+
+void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Views::ViewHome* home,
+                   Modules::ModuleView* views, Modules::ModuleMatch* match) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    GameObject& root = view.gameObject();
+    view.canvasGroup = &root.AddComponent<engine::CanvasGroup>();
+    GameObject& dim = FullScreen(engine, root, "imgDim");
+    Image(dim, art.dim, true, Color::White(), true);
+
+    // Falling paper strips behind the panel, tinted for the winner.
+    GameObject& ribbons = FullScreen(engine, root, "psRibbons");
+    view.psRibbons = &ribbons;
+    view.p1Color = Palette::UiBlueLight;
+    view.p2Color = Palette::UiRedLight;
+    for (int i = 0; i < 18; ++i) {
+        const float x = -500 + static_cast<float>((i * 397) % 1000);
+        GameObject& strip = At(engine, ribbons, "strip" + std::to_string(i), {0.5f, 1}, {x, 60}, {28, 64});
+        view.ribbons.push_back(&Image(strip, art.confetti, false));
+        strip.localRotation = static_cast<float>((i * 53) % 90 - 45);
+        engine::DOLocalMoveY(strip, strip.localPosition.y - 2100, 3.2f + static_cast<float>(i % 5) * 0.45f)
+            ->SetEase(engine::Ease::Linear)
+            ->SetDelay(static_cast<float>((i * 7) % 11) * 0.25f)
+            ->SetLoops(-1);
+    }
+
+    // The title on its ribbon; the clip moves bones "Ribbon" and "Title".
+    GameObject& titleRoot = At(engine, root, "title", {0.5f, 0.5f}, {0, 560}, {980, 240});
+    GameObject& ribbon = At(engine, titleRoot, "Ribbon", {0.5f, 0.5f}, {0, 0}, {980, 220});
+    view.imgRibbon = &Image(ribbon, art.ribbonBlue, true);
+    view.sprRibbonBlue = art.ribbonBlue;
+    view.sprRibbonRed = art.ribbonRed;
+    GameObject& titleText = At(engine, titleRoot, "Title", {0.5f, 0.5f}, {0, 18}, {760, 130});
+    view.txtTitle = &Label(engine, titleText, "txtTitle", 88, Palette::UiWhite);
+    auto& clip = titleRoot.AddComponent<engine::ClipAnimation>();
+    clip.data = art.winnerTitleClips;
+    view.title = &clip;
+
+    GameObject& panel = At(engine, root, "panel", {0.5f, 0.5f}, {0, -20}, {1000, 700});
+    Image(panel, art.panel, true, Color::White(), true);
+    view.infoP1 = &BuildPlayerInfo(engine, panel, "infoP1", true, {0, 1}, {0, 1}, {20, -30}, false);
+    view.infoP2 = &BuildPlayerInfo(engine, panel, "infoP2", false, {1, 1}, {1, 1}, {-20, -30}, false);
+
+    GameObject& coins = At(engine, panel, "statsCoins", {0.5f, 0}, {0, 200}, {640, 130});
+    Image(coins, art.listItem, true);
+    view.statsCoins = &coins;
+    GameObject& coinIcon = Node(engine, coins, "imgCoin");
+    Place(coinIcon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {90, 90});
+    Image(coinIcon, art.icons.coin, false, Palette::UiGold);
+    GameObject& balance = Node(engine, coins, "txtStatsCoins");
+    Place(balance, {0, 0}, {0.6f, 1}, {0, 0.5f}, {140, 0}, {-140, -20});
+    view.txtStatsCoins = &Label(engine, balance, "label", 64, Palette::UiInk, true, engine::TextAlignment::Left);
+    GameObject& reward = Node(engine, coins, "txtCoinsReward");
+    Place(reward, {0.6f, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {-30, -20});
+    view.txtCoinsReward = &Label(engine, reward, "label", 64, Palette::UiGreenDark, true, engine::TextAlignment::Right);
+
+    view.btnShowBoard = &CaptionButton(engine, panel, "btnShowBoard", art.buttonNeutral, art.icons.board,
+                                       "lbl_gameover_look_board", Palette::UiInk, {0.5f, 0}, {0, 90}, {640, 120});
+
+    GameObject& buttons = At(engine, root, "buttons", {0.5f, 0.5f}, {0, -520}, {1000, kButtonHeight});
+    GameObject& restartBox = At(engine, buttons, "restart", {0, 0.5f}, {245, 0}, {490, kButtonHeight});
+    view.restart = &restartBox;
+    view.btnRestart = &CaptionButton(engine, restartBox, "btnRestart", art.buttonPrimary, art.icons.restart,
+                                     "lbl_gameover_restart", Palette::UiWhite, {0.5f, 0.5f}, {0, 0},
+                                     {470, kButtonHeight});
+    view.btnHome = &CaptionButton(engine, buttons, "btnHome", art.buttonSecondary, art.icons.home,
+                                  "lbl_gameover_home", Palette::UiWhite, {1, 0.5f}, {-245, 0}, {470, kButtonHeight});
+
+    // While the board is looked at, any tap brings the screen back.
+    GameObject& back = FullScreen(engine, root, "btnBackFromBoard");
+    Image(back, nullptr, true, Color{0, 0, 0, 0}, true);
+    view.btnBackFromBoard = &back.AddComponent<engine::Button>();
+    back.SetActive(false);
+
+    view.btnRestart->onClick.Subscribe([match] {
+        if (match) match->Restart();
+    });
+    view.btnHome->onClick.Subscribe([views, home] {
+        if (views && home) views->ShowView(home);
+    });
+}
+
+}  // namespace
+
+MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui, Modules::ModuleAI* ai,
+                               const MatchScreensOptions& options) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    MatchScreens screens;
+    if (ai) ai->texBotAvatar = art.avatarBot;
+    // The modules are not registered yet; the match is found as start-up will inject it.
+    Modules::ModuleMatch* match = engine.FindObjectOfType<Modules::ModuleMatch>();
+
+    if (ui.overlay) BuildOverlay(engine, *ui.overlay);
+    if (ui.gameover) BuildGameover(engine, *ui.gameover, ui.home, ui.views, match);
+    if (ui.dialogs) screens.pause = &BuildPause(engine, ui.dialogs->gameObject(), ui.home, ui.views, match);
+
+    GameObject& modules = engine.CreateObject("MatchModules");
+    screens.tutorial = &modules.AddComponent<Modules::ModuleTutorial>();
+    screens.tutorial->name = "Tutorial";
+    screens.tutorial->initOrder = kOrderTutorial;
+    screens.tutorial->initOnStart = true;
+    screens.tutorial->autoStart = options.autoStartTutorial;
+    // The hints' pictures: the game's own pieces of the art kit.
+    screens.tutorial->sprites = {art.avatarDefault, art.emotes[0], art.emotes[5], art.emotes[8], art.emotes[1],
+                                 art.emotes[6]};
+
+    screens.overlay = &modules.AddComponent<Modules::ModuleOverlay>();
+    screens.overlay->name = "Overlay";
+    screens.overlay->initOrder = kOrderOverlay;
+    screens.overlay->initOnStart = true;
+    screens.overlay->emotesBlueBtnSkins.assign(art.emotes.begin(), art.emotes.end());
+    screens.overlay->emotesRedBtnSkins.assign(art.emotes.begin(), art.emotes.end());
+
+    // The emote faces send their emotes.
+    if (ui.overlay) {
+        Modules::ModuleOverlay* overlay = screens.overlay;
+        for (size_t i = 0; i < ui.overlay->imgBtnEmotes.size(); ++i) {
+            auto* button = ui.overlay->imgBtnEmotes[i]->gameObject().GetComponent<engine::Button>();
+            const int emote = static_cast<int>(i);
+            button->onClick.Subscribe([overlay, emote, view = ui.overlay] {
+                overlay->SendEmote(emote);
+                view->HidePanelEmotes();
+            });
+        }
+    }
+    return screens;
+}
+
+}  // namespace Tessil::Scene

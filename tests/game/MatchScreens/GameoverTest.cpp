@@ -1,0 +1,109 @@
+// The game-over screen per match kind: title, counted-up scores, coins,
+// and its buttons (restart, home, a look at the final board).
+#include "Art/UiArt.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/UIImage.h"
+#include "game/MatchScreens/MatchScreensFixture.h"
+
+namespace Tessil::Testing {
+namespace {
+
+using GameoverScreen = MatchScreensFixture;
+
+TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
+    struct Case {
+        const char* name;
+        Match::Types kind;
+        std::string map;  // Blue's copy to (1,0) ends each match
+        std::string titleId;  // empty: hotseat, the winner's name
+        bool coins;
+        std::string reward;
+        bool botAvatar;
+    };
+    const Case cases[] = {
+        {"hotseat", Match::Types::Hotseat, "1-2", "", false, "", false},
+        {"computer beaten", Match::Types::AI, "1-2", "title_win", true, "+40", true},
+        // Beyond the hole Blue's arrival takes nothing: 2 to 2 on the full board, and a tie is Red's.
+        {"computer wins", Match::Types::AI, "1-s22", "title_lose", true, "+5", true},
+    };
+    const Art::UiArt& art = Art::DrawUiArt();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(c.map, c.kind);
+        Move(0, 0, 1, 0);
+        Wait(2);
+        ASSERT_TRUE(scene.match->IsEnded());
+        ASSERT_TRUE(Gameover().IsVisible());
+        EXPECT_FALSE(Overlay().IsVisible());
+        const std::string title =
+            c.titleId.empty() ? Gameover().infoP1->txtName->text + " " + Local("win") : Local(c.titleId);
+        EXPECT_EQ(Gameover().txtTitle->text, title);
+        EXPECT_EQ(Gameover().infoP1->txtScore->text, std::to_string(scene.match->ScoreP1()));
+        EXPECT_EQ(Gameover().infoP2->txtScore->text, std::to_string(scene.match->ScoreP2()));
+        EXPECT_EQ(Shown(Gameover().statsCoins), c.coins);
+        if (c.coins) {
+            EXPECT_EQ(Gameover().txtCoinsReward->text, c.reward);
+            EXPECT_EQ(Gameover().txtStatsCoins->text, "500") << "the stored balance of a player not signed in";
+        }
+        EXPECT_TRUE(Shown(Gameover().restart));
+        EXPECT_EQ(Gameover().infoP2->imgIcon->sprite, c.botAvatar ? art.avatarBot : art.avatarDefault);
+        const bool blueWon = scene.match->LastWinner() == Player::Types::Blue;
+        EXPECT_EQ(Gameover().title->currentClip(), blueWon ? "win-blue" : "win-red");
+        EXPECT_EQ(Gameover().imgRibbon->sprite, blueWon ? art.ribbonBlue : art.ribbonRed);
+    }
+}
+
+TEST_F(GameoverScreen, ScoresCountUpWinnerInTickTimeOtherInTwoThirds) {
+    Play("1-2", Match::Types::Hotseat);
+    Move(0, 0, 1, 0);
+    // Wait for the end, then look at the count-up from its first frames.
+    for (int i = 0; i < 120 && !Gameover().IsVisible(); ++i) Frame();
+    ASSERT_TRUE(Gameover().IsVisible());
+    EXPECT_NE(Gameover().infoP1->txtScore->text, "3") << "counted up, not written at once";
+    Wait(0.4);
+    EXPECT_EQ(Gameover().infoP2->txtScore->text, "0") << "the loser's 0 is reached at once";
+    EXPECT_NE(Gameover().infoP1->txtScore->text, "3") << "the winner still counts at 0.4 s of 0.5";
+    Wait(0.2);
+    EXPECT_EQ(Gameover().infoP1->txtScore->text, "3");
+}
+
+TEST_F(GameoverScreen, RestartPlaysTheMapAgain) {
+    FinishMatch(Match::Types::AI);
+    ASSERT_TRUE(Gameover().IsVisible());
+    Press(Gameover().btnRestart);
+    Wait(0.5);
+    EXPECT_FALSE(scene.match->IsEnded());
+    EXPECT_EQ(Board(), (std::vector<std::string>{"1-2"}));
+    EXPECT_TRUE(Overlay().IsVisible());
+    EXPECT_FALSE(Gameover().IsVisible());
+    EXPECT_EQ(scene.match->Type(), Match::Types::AI);
+}
+
+TEST_F(GameoverScreen, HomeGoesHome) {
+    FinishMatch(Match::Types::Hotseat);
+    Press(Gameover().btnHome);
+    Frame();
+    EXPECT_EQ(scene.interface.views->lastView(), scene.interface.home);
+    EXPECT_FALSE(Gameover().IsVisible());
+}
+
+TEST_F(GameoverScreen, ViewBoardHidesTheScreenUntilTheNextTap) {
+    FinishMatch(Match::Types::Hotseat);
+    const auto boardZ = [this] { return CellAt(0, 0)->view->gameObject().WorldPosition().z; };
+    EXPECT_GE(boardZ(), 99) << "the board is put away behind the screen";
+    Press(Gameover().btnShowBoard);
+    Frame();
+    EXPECT_EQ(Gameover().canvasGroup->alpha, 0);
+    EXPECT_LT(boardZ(), 99);
+    EXPECT_TRUE(Shown(Gameover().btnBackFromBoard));
+    EXPECT_FALSE(Shown(Gameover().psRibbons));
+    Press(Gameover().btnBackFromBoard);
+    Frame();
+    EXPECT_EQ(Gameover().canvasGroup->alpha, 1);
+    EXPECT_GE(boardZ(), 99);
+    EXPECT_FALSE(Shown(Gameover().btnBackFromBoard));
+    EXPECT_TRUE(Gameover().IsVisible());
+}
+
+}  // namespace
+}  // namespace Tessil::Testing
