@@ -26,6 +26,8 @@ std::optional<Maps::Map> ModuleMaps::LoadMap(const std::string& assetPath, const
 }
 
 void ModuleMaps::Init() {
+    if (IsInitialized()) return;  // selections point into the loaded maps; never reload them
+    if (UI::Views::ViewMaps* list = View()) list->OnShow.Subscribe([this] { SetViewItems(); }, this);
     auto& resources = engine().Get<engine::Resources>();
     maps_.clear();
     // Sorted by asset name, so both online players number the maps alike.
@@ -34,6 +36,10 @@ void ModuleMaps::Init() {
     const std::string tutorialName = tutorialMap.substr(tutorialMap.rfind('/') + 1);
     tutorial_ = LoadMap(tutorialMap, tutorialName);
     Module::Init();
+}
+
+void ModuleMaps::SetViewItems() {
+    if (UI::Views::ViewMaps* list = View()) list->SetItems(maps_, [this](const Maps::Map* map) { SelectMap(map); });
 }
 
 void ModuleMaps::SelectMap(const Maps::Map* map) {

@@ -1,19 +1,21 @@
 #pragma once
 // Loads the game's maps and the tutorial map at start-up and announces the
-// map the player picks. Every map of the folder is listed and playable.
+// map the player picks. Every map of the folder is listed and playable. It
+// owns the map list screen and refills it each time the screen shows.
 #include <string>
 #include <vector>
 
 #include "engine/Core/Engine.h"
 #include "Modules/Maps/Map.h"
-#include "Modules/Module.h"
+#include "Modules/ModuleWithView.h"
+#include "UI/Views/ViewMaps.h"
 
 namespace Tessil::Modules {
 
 class ModuleBoard;
 class ModuleMatch;
 
-class ModuleMaps : public Module {
+class ModuleMaps : public ModuleWithView<UI::Views::ViewMaps> {
 public:
     ModuleMaps();
     ~ModuleMaps() override;
@@ -35,6 +37,7 @@ public:
     const Maps::Map* Map() const { return selected_; }
 
 private:
+    void SetViewItems();
     std::optional<Maps::Map> LoadMap(const std::string& assetPath, const std::string& name);
 
     Injection::Inject<ModuleBoard> board;

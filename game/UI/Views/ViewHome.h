@@ -1,11 +1,107 @@
 #pragma once
-// The home screen: where the player starts matches and lands after a cancelled one.
-// Only the class for now, so the navigation can switch to it; the screen's
-// own content comes with its own work.
+// The home screen, where the game opens and a cancelled match returns: the
+// three match buttons (online, two players on one device, against the
+// computer), the wallet with the online entry price, the player's profile,
+// the hourly bonus and the animated title, which squeezes when tapped and,
+// after too many taps, shakes in a short rage.
+//
+// It keeps no state but the title's counters: every figure it shows is
+// pushed in by the module that owns it. The profile, wallet and bonus panels
+// stay at scale zero until their data arrives (SetProfileInfo, ShowBonus).
+//
+// Not here: the profile's picture and rank (they come with the player's
+// account), and the search for an online opponent: with enough coins the
+// online button sets the online kind and says the search is coming soon.
+#include <string>
+
+#include "engine/Core/Engine.h"
+#include "Injection/Inject.h"
 #include "UI/View.h"
+
+namespace engine {
+class Button;
+class ClipAnimation;
+class RectTransform;
+class Text;
+}
+
+namespace Tessil::Modules {
+class ModuleAudio;
+class ModuleLanguage;
+class ModuleMatch;
+class ModuleStore;
+class ModuleView;
+struct OnBalanceSetHandler;
+}
 
 namespace Tessil::UI::Views {
 
-class ViewHome : public View {};
+class ViewPopup;
+
+class ViewHome : public View {
+public:
+    ViewHome();
+
+    // Scene settings.
+    engine::RectTransform* profile = nullptr;
+    engine::RectTransform* wallet = nullptr;
+    engine::RectTransform* title = nullptr;
+    engine::RectTransform* bonus = nullptr;
+    engine::Text* txtName = nullptr;
+    engine::Text* txtCoinBalance = nullptr;
+    engine::Text* txtOnlinePrice = nullptr;
+    engine::Text* txtBonusTimeLeft = nullptr;
+    engine::Button* btnOnline = nullptr;
+    engine::Button* btnHotseat = nullptr;
+    engine::Button* btnAI = nullptr;
+    engine::Button* btnTitle = nullptr;
+    engine::ClipAnimation* titleAnimation = nullptr;
+    int titleClicksLimit = 9;  // squeezes allowed before the rage
+
+    static constexpr int titleRageCount = 6;        // rage passes before the title calms down
+    static constexpr float titleRageSpeed = 1.215f;  // playback speed of the rage
+    static constexpr const char* kClipIdle = "idle";
+    static constexpr const char* kClipSqueeze = "Squeeze";
+    static constexpr const char* kClipRage = "SqueezeRage";
+
+    void Show() override;
+
+    // Name label, unless name is empty; then the profile and wallet pop in.
+    void SetNickname(const std::string& name);
+    // Coin label: a whole number with thousands separators.
+    void OnBalanceSet(const Modules::OnBalanceSetHandler& change);
+
+    // The match buttons and the title tap, as a touch on them runs them.
+    void OnlineClick();
+    void HotseatClick();
+    void AIClick();
+    void PlayTitleAnimation();
+
+    int TitleClicksAmount() const { return titleClicksAmount; }
+    int TitleRageCounter() const { return rageCounter; }
+
+protected:
+    void Awake() override;
+
+private:
+    // The creation steps, run once the screen's parts exist and its references are filled.
+    void Prepare();
+    void OnTitleAnimationComplete(const std::string& clip);
+    void PopIn(engine::RectTransform* panel, float delay);
+
+    Injection::Inject<Modules::ModuleMatch> match;
+    Injection::Inject<Modules::ModuleLanguage> lang;
+    Injection::Inject<Modules::ModuleStore> store;
+    Injection::Inject<ViewPopup> popup;
+    Injection::Inject<Modules::ModuleView> moduleView;
+    Injection::Inject<Modules::ModuleAudio> audio;
+
+    bool prepared = false;
+    int titleClicksAmount = 0;
+    int rageCounter = 0;
+};
+
+// n with a comma between each group of three digits: 1234 -> "1,234", -1500 -> "-1,500".
+std::string ThousandsSeparated(int n);
 
 }  // namespace Tessil::UI::Views

@@ -1,11 +1,63 @@
 #pragma once
-// The map picker; the tab bar slides out while it shows.
-// Only the class for now, so the navigation can switch to it; the screen's
-// own content comes with its own work.
+// The map picker: one item per map, numbered in the order given, laid out in
+// a scrolling grid; a tap on an item hands its map to the caller. The tab bar
+// slides out while it shows (ModuleUI), and the back key or the back button
+// return home.
+//
+// Items are made by refItem, the template: the engine does not clone objects.
+// Every SetItems rebuilds the whole list, so showing the screen twice never
+// doubles it.
+#include <functional>
+#include <vector>
+
+#include "engine/Core/Engine.h"
+#include "Injection/Inject.h"
 #include "UI/View.h"
+
+namespace engine {
+class Button;
+class RectTransform;
+}
+
+namespace Tessil::Modules {
+class ModuleView;
+namespace Maps {
+class Map;
+}
+}
 
 namespace Tessil::UI::Views {
 
-class ViewMaps : public View {};
+namespace Maps {
+class ItemView;
+}
+
+class ViewMaps : public View {
+public:
+    using MapClick = std::function<void(const Modules::Maps::Map*)>;
+
+    ViewMaps();
+
+    // Scene settings.
+    std::function<Maps::ItemView*(engine::GameObject& parent)> refItem;  // makes one item under parent
+    engine::RectTransform* content = nullptr;  // the grid's parent, inside the scroll list's viewport
+    engine::Button* btnBack = nullptr;
+    int columns = 2;
+    engine::Vec2 cellSize{440, 470};  // one item's slot in canvas units
+    float spacing = 40;               // between slots, both ways
+
+    const std::vector<Maps::ItemView*>& Items() const { return items; }
+
+    // Replaces the items with one per map, numbered from 1 in the order of maps.
+    // The maps must outlive the items (they are the maps module's).
+    void SetItems(const std::vector<Modules::Maps::Map>& maps, const MapClick& onMapClick);
+
+protected:
+    void Awake() override;
+
+private:
+    Injection::Inject<Modules::ModuleView> moduleView;
+    std::vector<Maps::ItemView*> items;
+};
 
 }  // namespace Tessil::UI::Views

@@ -1,0 +1,79 @@
+#include "Modules/ModuleSettings.h"
+
+#include "engine/UI/Button.h"
+#include "engine/UI/Toggle.h"
+#include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/ModuleAudio.h"
+#include "platform/LinkOpener.h"
+
+namespace Tessil::Modules {
+
+namespace {
+
+// Mail programs read a space in a link as its end.
+std::string EscapeSpaces(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == ' ' ? std::string("%20") : std::string(1, c);
+    return out;
+}
+
+}  // namespace
+
+ModuleSettings::ModuleSettings() : audio(this), language(this) {
+    openLink = [](const std::string& url) { return platform::OpenLink(url); };
+}
+
+void ModuleSettings::Init() {
+    if (IsInitialized()) return;
+    if (UI::Dialogs::DialogSettings* dialog = View()) {
+        if (dialog->togSfx) dialog->togSfx->onValueChanged.Subscribe([this](bool on) { SetSFX(on); }, this);
+        if (dialog->togMusic) dialog->togMusic->onValueChanged.Subscribe([this](bool on) { SetMusic(on); }, this);
+        if (dialog->btnLanguage) dialog->btnLanguage->onClick.Subscribe([this] { ChangeLanguage(); }, this);
+        if (dialog->btnSupport)
+            dialog->btnSupport->onClick.Subscribe([this] { ContactSupport("reason_other", ""); }, this);
+        if (dialog->btnTutorial) {
+            dialog->btnTutorial->gameObject().SetActive(static_cast<bool>(playTutorial));
+            dialog->btnTutorial->onClick.Subscribe([this] {
+                if (!playTutorial) return;
+                if (UI::Dialogs::DialogSettings* shown = View()) shown->Hide();
+                playTutorial();
+            }, this);
+        }
+        if (audio) {
+            dialog->SetLabelMusic(audio->UseMusic());
+            dialog->SetLabelSfx(audio->UseSfx());
+        }
+    }
+    Module::Init();
+}
+
+void ModuleSettings::SetSFX(bool on) {
+    if (audio) audio->UseSfx(on);
+}
+
+void ModuleSettings::SetMusic(bool on) {
+    if (audio) audio->UseMusic(on);
+}
+
+void ModuleSettings::ChangeLanguage() {
+    if (!language || language->languages.empty()) return;
+    const int last = static_cast<int>(language->languages.size()) - 1;
+    const int current = language->ActiveIndex();
+    language->SetLanguage(current >= last || current < 0 ? 0 : current + 1);
+}
+
+std::string ModuleSettings::SupportLink(const std::string& reason, const std::string& message,
+                                        const std::string& playerId) {
+    const std::string localized = language ? language->GetLocal(reason) : std::string();
+    const std::string subject = EscapeSpaces("subject=Support (" + reason + ") - " + localized + " ");
+    const std::string body = EscapeSpaces("body=" + message + "%0A" + "%0A" + "ID:" + playerId);
+    return "mailto:" + supportAddress + "?" + subject + "&" + body;
+}
+
+void ModuleSettings::ContactSupport(const std::string& reason, const std::string& message,
+                                    const std::string& playerId) {
+    const std::string link = SupportLink(reason, message, playerId);
+    if (!openLink || !openLink(link)) Error("The mail application could not be opened");
+}
+
+}  // namespace Tessil::Modules

@@ -1,0 +1,48 @@
+#pragma once
+// Owns the settings dialog and wires its controls to the modules that do the
+// work: the sound switches to the audio, the language button to the next
+// language, the tutorial button to a replay of the tutorial, and the support
+// button to a support e-mail opened in the mail application.
+//
+// Not here yet: renaming the player, the player id and the social-network
+// link, which need a signed-in account.
+#include <functional>
+#include <string>
+
+#include "Modules/ModuleWithView.h"
+#include "UI/Dialogs/DialogSettings.h"
+
+namespace Tessil::Modules {
+
+class ModuleAudio;
+class ModuleLanguage;
+
+class ModuleSettings : public ModuleWithView<UI::Dialogs::DialogSettings> {
+public:
+    ModuleSettings();
+
+    // Scene settings.
+    std::string supportAddress = "support@bacteria.game";
+    // Replays the tutorial; without one the tutorial button is hidden.
+    std::function<void()> playTutorial;
+    // Hands a link to the mail application; the platform's opener by default. Tests replace it.
+    std::function<bool(const std::string&)> openLink;
+
+    void Init() override;
+
+    void SetSFX(bool on);
+    void SetMusic(bool on);
+    // The next language of the list, after the last the first.
+    void ChangeLanguage();
+    // Opens a support e-mail about reason (a text id) with the player's message and id.
+    void ContactSupport(const std::string& reason, const std::string& message, const std::string& playerId = "");
+
+    // The mailto: link ContactSupport opens.
+    std::string SupportLink(const std::string& reason, const std::string& message, const std::string& playerId);
+
+private:
+    Injection::Inject<ModuleAudio> audio;
+    Injection::Inject<ModuleLanguage> language;
+};
+
+}  // namespace Tessil::Modules

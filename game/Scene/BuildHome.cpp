@@ -1,0 +1,246 @@
+#include "Scene/BuildHome.h"
+
+#include <string>
+
+#include "Art/Palette.h"
+#include "Art/UiArt.h"
+#include "engine/Anim/ClipAnimation.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/ScrollRect.h"
+#include "engine/UI/Text.h"
+#include "engine/UI/UIImage.h"
+#include "Modules/Languages/LanguageApplier.h"
+#include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/Store/ModuleStore.h"
+#include "UI/Dialogs/DialogSettings.h"
+#include "UI/Views/Maps/ItemView.h"
+#include "UI/Views/ViewHome.h"
+#include "UI/Views/ViewMaps.h"
+
+namespace Tessil::Scene {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vec2;
+namespace Palette = Art::Palette;
+
+constexpr int kOrderStore = 9;  // after the language, before the interface's modules
+
+constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
+constexpr float kMatchButtonWidth = 820;
+constexpr float kMatchButtonHeight = 180;
+
+RectTransform& Place(GameObject& object, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    auto* rect = object.GetComponent<RectTransform>();
+    if (!rect) rect = &object.AddComponent<RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->pivot = pivot;
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return *rect;
+}
+
+GameObject& At(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
+               Vec2 size, Vec2 pivot = kCentre) {
+    GameObject& object = engine.CreateObject(name, &parent);
+    Place(object, anchor, pivot, position, size);
+    return object;
+}
+
+engine::UIImage& Image(GameObject& object, const engine::SpritePtr& sprite, bool sliced, bool catchesTouches = false,
+                       Color color = Color::White()) {
+    auto& image = object.AddComponent<engine::UIImage>();
+    image.sprite = sprite;
+    image.color = color;
+    image.raycastTarget = catchesTouches;
+    if (sliced)
+        image.type = engine::UIImage::Type::Sliced;
+    else
+        image.preserveAspect = true;
+    return image;
+}
+
+engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, int fontSize,
+                    Color color = Palette::UiWhite, engine::TextAlignment alignment = engine::TextAlignment::Center) {
+    GameObject& object = engine.CreateObject(name, &parent);
+    object.AddComponent<RectTransform>().Stretch();
+    auto& text = object.AddComponent<engine::Text>();
+    text.fontSize = fontSize;
+    text.bold = true;
+    text.color = color;
+    text.alignment = alignment;
+    text.bestFit = true;
+    text.minFontSize = fontSize / 2;
+    text.wrap = false;
+    text.raycastTarget = false;
+    return text;
+}
+
+// Stretched over the parent, less the given margins.
+void Inset(RectTransform& rect, float left, float right, float bottom, float top) {
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.pivot = {0.5f, 0.5f};
+    rect.sizeDelta = {-(left + right), -(bottom + top)};
+    rect.anchoredPosition = {(left - right) / 2, (bottom - top) / 2};
+}
+
+void Localize(engine::Text& text, const std::string& id, bool upper = false) {
+    auto* applier = text.gameObject().GetComponent<Modules::LanguageApplier>();
+    if (!applier) applier = &text.gameObject().AddComponent<Modules::LanguageApplier>();
+    applier->items.push_back({id, &text, upper});
+}
+
+// A wide button: an icon on the left, its label beside it.
+engine::Button& MatchButton(engine::Engine& engine, GameObject& parent, const std::string& name, float y,
+                            const engine::SpritePtr& face, const engine::SpritePtr& icon, const std::string& labelId,
+                            float labelRight = 40) {
+    GameObject& object = At(engine, parent, name, kCentre, {0, y}, {kMatchButtonWidth, kMatchButtonHeight});
+    Image(object, face, true, true);
+    auto& button = object.AddComponent<engine::Button>();
+    Image(At(engine, object, "imgIcon", {0, 0.5f}, {110, 6}, {104, 104}), icon, false, false, Palette::UiWhite);
+    engine::Text& label = Label(engine, object, "txtLabel", 68);
+    Inset(*label.gameObject().GetComponent<RectTransform>(), 190, labelRight, 16, 8);
+    Localize(label, labelId, true);
+    return button;
+}
+
+// ---- the title: one letter a bone, side by side on a common baseline.
+void BuildTitle(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
+    GameObject& title = At(engine, root, "title", kTop, {0, -520}, {1000, 240}, {0.5f, 0});
+    home.title = title.GetComponent<RectTransform>();
+    constexpr float kOverlap = 22;  // the letters' outlines touch, as one word
+    float total = 0;
+    for (const auto& letter : art.titleLetters) total += letter->PixelRect().width - kOverlap;
+    total += kOverlap;
+    float x = -total / 2;
+    for (size_t i = 0; i < art.titleLetters.size(); ++i) {
+        const auto r = art.titleLetters[i]->PixelRect();
+        GameObject& letter = At(engine, title, "L" + std::to_string(i), {0.5f, 0}, {x + r.width / 2, 30},
+                                {r.width, r.height}, {0.5f, 0});
+        Image(letter, art.titleLetters[i], false);
+        x += r.width - kOverlap;
+    }
+    auto& clip = title.AddComponent<engine::ClipAnimation>();
+    clip.data = art.titleClips;
+    home.titleAnimation = &clip;
+    // The tap area covers the word; it draws nothing.
+    GameObject& hit = At(engine, title, "btnTitle", kCentre, {0, 0}, {1000, 240});
+    auto& hitImage = hit.AddComponent<engine::UIImage>();
+    hitImage.color = Color{1, 1, 1, 0};
+    home.btnTitle = &hit.AddComponent<engine::Button>();
+}
+
+// ---- profile, wallet and bonus: hidden by the view until their data comes.
+void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
+    GameObject& profile = At(engine, root, "profile", {0, 1}, {40, -40}, {560, 150}, {0, 1});
+    Image(profile, art.listItem, true);
+    Image(At(engine, profile, "imgAvatar", {0, 0.5f}, {80, 0}, {120, 120}), art.avatarDefault, false);
+    GameObject& name = At(engine, profile, "name", {0, 0.5f}, {160, 0}, {370, 100}, {0, 0.5f});
+    home.txtName = &Label(engine, name, "txtName", 52, Palette::UiInk, engine::TextAlignment::Left);
+    home.profile = profile.GetComponent<RectTransform>();
+
+    GameObject& wallet = At(engine, root, "wallet", {0, 1}, {40, -210}, {320, 110}, {0, 1});
+    Image(wallet, art.popupPill, true);
+    Image(At(engine, wallet, "imgCoin", {0, 0.5f}, {60, 0}, {80, 80}), art.icons.coin, false, false, Palette::UiGold);
+    GameObject& balance = At(engine, wallet, "balance", {0, 0.5f}, {115, 0}, {180, 80}, {0, 0.5f});
+    home.txtCoinBalance = &Label(engine, balance, "txtCoinBalance", 52, Palette::UiWhite, engine::TextAlignment::Left);
+    home.wallet = wallet.GetComponent<RectTransform>();
+
+    GameObject& bonus = At(engine, root, "bonus", kCentre, {0, -520}, {620, 120});
+    Image(bonus, art.popupPill, true);
+    Image(At(engine, bonus, "imgStar", {0, 0.5f}, {70, 0}, {80, 80}), art.icons.star, false, false, Palette::UiGold);
+    GameObject& left = At(engine, bonus, "left", kCentre, {40, 0}, {460, 90});
+    home.txtBonusTimeLeft = &Label(engine, left, "txtBonusTimeLeft", 48);
+    home.bonus = bonus.GetComponent<RectTransform>();
+}
+
+void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dialogs::DialogSettings* settings) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    GameObject& root = home.gameObject();
+    BuildTitle(engine, root, home, art);
+    BuildPanels(engine, root, home, art);
+
+    home.btnOnline = &MatchButton(engine, root, "btnOnline", 40, art.buttonPrimary, art.icons.board,
+                                  "lbl_home_play_online", 220);
+    // The entry price sits on the online button, on a dark pill with a coin.
+    GameObject& price = At(engine, home.btnOnline->gameObject(), "price", {1, 0.5f}, {-30, 6}, {190, 96}, {1, 0.5f});
+    Image(price, art.popupPill, true);
+    Image(At(engine, price, "imgCoin", {0, 0.5f}, {48, 0}, {64, 64}), art.icons.coin, false, false, Palette::UiGold);
+    GameObject& priceText = At(engine, price, "value", {0, 0.5f}, {88, 0}, {90, 76}, {0, 0.5f});
+    home.txtOnlinePrice = &Label(engine, priceText, "txtOnlinePrice", 50, Palette::UiWhite, engine::TextAlignment::Left);
+
+    home.btnHotseat = &MatchButton(engine, root, "btnHotseat", -180, art.buttonSecondary, art.icons.friends,
+                                   "lbl_home_play_hotseat");
+    home.btnAI = &MatchButton(engine, root, "btnAI", -400, art.buttonSecondary, art.icons.star, "lbl_home_play_ai");
+
+    GameObject& gear = At(engine, root, "btnSettings", {1, 1}, {-40, -40}, {150, 150}, {1, 1});
+    Image(gear, art.buttonRound, true, true);
+    Image(At(engine, gear, "imgIcon", kCentre, {0, 4}, {96, 96}), art.icons.settings, false, false, Palette::UiWhite);
+    auto& gearButton = gear.AddComponent<engine::Button>();
+    if (settings)
+        gearButton.onClick.Subscribe([settings] { settings->Show(); });
+    else
+        gear.SetActive(false);
+}
+
+// ---- the map list: a title, a back button and a scrolling grid of maps.
+void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    GameObject& root = maps.gameObject();
+
+    GameObject& back = At(engine, root, "btnBack", {0, 1}, {40, -40}, {150, 150}, {0, 1});
+    Image(back, art.buttonRound, true, true);
+    Image(At(engine, back, "imgIcon", kCentre, {0, 4}, {96, 96}), art.icons.back, false, false, Palette::UiWhite);
+    maps.btnBack = &back.AddComponent<engine::Button>();
+
+    GameObject& header = At(engine, root, "title", kTop, {0, -60}, {700, 130}, {0.5f, 1});
+    engine::Text& title = Label(engine, header, "txtTitle", 80, Palette::Text);
+    Localize(title, "lbl_maps_title");
+
+    GameObject& list = engine.CreateObject("scroll", &root);
+    auto& listRect = list.AddComponent<RectTransform>();
+    Inset(listRect, 0, 0, 40, 240);
+    auto& catcher = list.AddComponent<engine::UIImage>();  // drags between the items reach the list
+    catcher.color = Color{1, 1, 1, 0};
+    auto& scroll = list.AddComponent<engine::ScrollRect>();
+    GameObject& content = At(engine, list, "content", kTop, {0, 0}, {1080, 0}, {0.5f, 1});
+    scroll.content = content.GetComponent<RectTransform>();
+    maps.content = scroll.content;
+
+    maps.refItem = [&engine](GameObject& parent) {
+        const Art::UiArt& kit = Art::DrawUiArt();
+        GameObject& object = engine.CreateObject("Item", &parent);
+        object.SetActive(false);  // the list shows it once it is filled
+        object.AddComponent<RectTransform>();
+        auto& item = object.AddComponent<UI::Views::Maps::ItemView>();
+        item.imgBorder = &Image(object, kit.listItem, true, true);
+        item.btn = &object.AddComponent<engine::Button>();
+        GameObject& plate = At(engine, object, "imgIcon", kTop, {0, -40}, {200, 200}, {0.5f, 1});
+        item.imgIcon = &Image(plate, nullptr, false);
+        GameObject& name = At(engine, object, "name", {0.5f, 0}, {0, 36}, {380, 100}, {0.5f, 0});
+        item.txtName = &Label(engine, name, "txtName", 64, Palette::UiInk);
+        item.language = engine.FindObjectOfType<Modules::ModuleLanguage>();
+        return &item;
+    };
+}
+
+}  // namespace
+
+HomeScene BuildHome(engine::Engine& engine, const InterfaceScene& ui, UI::Dialogs::DialogSettings* settings) {
+    HomeScene scene;
+    GameObject& modules = engine.CreateObject("HomeModules");
+    scene.store = &modules.AddComponent<Modules::ModuleStore>();
+    scene.store->name = "Store";
+    scene.store->initOrder = kOrderStore;
+    scene.store->initOnStart = true;
+
+    if (ui.home) BuildHomeScreen(engine, *ui.home, settings);
+    if (ui.maps) BuildMapList(engine, *ui.maps);
+    return scene;
+}
+
+}  // namespace Tessil::Scene

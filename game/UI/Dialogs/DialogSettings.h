@@ -1,0 +1,68 @@
+#pragma once
+// The settings dialog: the language button with the active language's badge
+// and name, the sound-effect and music switches with their On/Off labels, a
+// button that replays the tutorial and one that writes to support.
+//
+// The controls only show state and report taps; ModuleSettings binds them to
+// the modules that do the work.
+//
+// Not here yet: the player's name and id, the social-network link and the
+// support form, which need a signed-in account.
+#include "engine/Core/Engine.h"
+#include "Injection/Inject.h"
+#include "UI/Dialog.h"
+
+namespace engine {
+class Button;
+class RectTransform;
+class Text;
+class Toggle;
+class UIImage;
+}
+
+namespace Tessil::Modules {
+class ModuleAudio;
+class ModuleLanguage;
+struct Language;
+}
+
+namespace Tessil::UI::Dialogs {
+
+class DialogSettings : public Dialog {
+public:
+    DialogSettings();
+
+    // Scene settings.
+    engine::UIImage* imgLang = nullptr;
+    engine::Text* txtLang = nullptr;
+    engine::Text* txtSfx = nullptr;
+    engine::Text* txtMusic = nullptr;
+    engine::Toggle* togSfx = nullptr;
+    engine::Toggle* togMusic = nullptr;
+    engine::RectTransform* knobSfx = nullptr;    // the switches' knobs, at the right end while on
+    engine::RectTransform* knobMusic = nullptr;
+    float knobTravel = 50;                       // from the track's middle to either end
+    engine::Button* btnLanguage = nullptr;
+    engine::Button* btnTutorial = nullptr;
+    engine::Button* btnSupport = nullptr;
+    engine::Button* btnClose = nullptr;
+
+    void Show() override;
+
+    // The label reads the localized On or Off, in upper case; the switch is set to isOn without notice.
+    void SetLabelSfx(bool isOn);
+    void SetLabelMusic(bool isOn);
+    // The language button: the active language's name and badge.
+    void ShowLanguage();
+
+protected:
+    void Awake() override;
+
+private:
+    void SetLabel(engine::Text* label, engine::Toggle* toggle, engine::RectTransform* knob, bool isOn);
+
+    Injection::Inject<Modules::ModuleLanguage> language;
+    Injection::Inject<Modules::ModuleAudio> audio;
+};
+
+}  // namespace Tessil::UI::Dialogs

@@ -1,0 +1,126 @@
+#pragma once
+// The whole game scene with the home screen, the map list and the settings
+// dialog built into it, on a manual clock, as the game will run it: the
+// first match the scene's stand-in launcher starts is cancelled and the
+// launcher switched off, so the test begins on the home screen.
+//
+// The game scene runs start-up as it is built, before these builders get
+// their turn, so the fixture finishes start-up for what they add: it fills
+// their references and initialises their modules, as start-up would have.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio/Audio.h"
+#include "engine/Core/Engine.h"
+#include "engine/Input/Input.h"
+#include "engine/Platform/Window.h"
+#include "engine/Render/Renderer.h"
+#include "engine/Storage/Paths.h"
+#include "engine/Storage/Prefs.h"
+#include "engine/Storage/Resources.h"
+#include "engine/Tween/TweenManager.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/RectTransform.h"
+#include "game/Match/GameFixture.h"
+#include "Injection/Injector.h"
+#include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/Match/ModuleMatch.h"
+#include "Modules/ModuleSettings.h"
+#include "Modules/Store/ModuleStore.h"
+#include "Modules/UI/ModuleView.h"
+#include "Scene/BuildHome.h"
+#include "Scene/BuildSettings.h"
+#include "Scene/GameScene.h"
+#include "Scene/MatchLauncher.h"
+#include "UI/Tab.h"
+#include "UI/View.h"
+#include "UI/Views/ViewHome.h"
+
+namespace Tessil::Testing {
+
+class LobbyFixture : public ::testing::Test {
+protected:
+    void SetUp() override { Start(); }
+
+    void Start(int width = 540, int height = 960, const std::string& language = "eng") {
+        engine = engine::Engine::CreateManual();
+        engine->log().printToStderr = false;
+        engine->log().OnMessage.Subscribe([this](engine::LogLevel level, std::string text) {
+            if (level == engine::LogLevel::Error) errors.push_back(text);
+        });
+        engine::WindowOptions window;
+        window.headless = true;
+        window.width = width;
+        window.height = height;
+        engine->AddService<engine::Window>(window);
+        engine->Get<engine::Input>();
+        engine->AddService<engine::Paths>(engine::PathsOptions{dataDir.path().string(), BACTERIA_ASSETS_DIR});
+        engine->AddService<engine::Prefs>(dataDir.path() / "prefs.json");
+        engine->Get<engine::Resources>();
+        engine->Get<engine::Audio>().OnPlayed.Subscribe([this](std::string name) { sounds.push_back(name); });
+        engine->Get<engine::TweenManager>();
+        engine->Get<engine::EventSystem>();
+        if (withRenderer) engine->Get<engine::Renderer>();
+
+        Scene::GameSceneOptions options;
+        options.language = language;
+        scene = Scene::BuildGameScene(*engine, options);
+        settings = Scene::BuildSettings(*engine, scene.interface);
+        home = Scene::BuildHome(*engine, scene.interface, settings.dialog);
+        settings.settings->openLink = [this](const std::string& url) {
+            openedLinks.push_back(url);
+            return true;
+        };
+        FinishStartup();
+        engine->RunFrames(1);  // the stand-in launcher starts its match here
+        // The home screen takes over from it: it would start a match on every tap.
+        scene.launcher->gameObject().SetActive(false);
+        if (!scene.match->IsEnded()) scene.match->Cancel();
+        engine->RunFrames(1);
+        sounds.clear();
+    }
+
+    void FinishStartup() {
+        std::vector<engine::Component*> targets{home.store, settings.settings};
+        for (UI::View* view : engine->FindObjectsOfType<UI::View>()) targets.push_back(view);
+        for (UI::Tab* tab : engine->FindObjectsOfType<UI::Tab>()) targets.push_back(tab);
+        Injection::Injector(*engine).Inject(targets);
+        home.store->Init();
+        settings.settings->Init();
+        // The home screen was already shown by start-up, before its parts existed.
+        scene.interface.views->HideAllViews();
+        scene.interface.views->ShowView(scene.interface.home);
+    }
+
+    void Frames(int n) { engine->RunFrames(n); }
+    void Wait(double seconds) { engine->RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
+
+    // A touch that begins and ends on the middle of the object's rectangle, over a few frames.
+    void Tap(const engine::GameObject& object) {
+        const engine::Rect r = object.GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::Vec2 point{r.x + r.width / 2, r.y + r.height / 2};
+        auto& input = engine->Get<engine::Input>();
+        input.PointerDown(0, point);
+        Frames(1);
+        input.PointerUp(0, point);
+        Frames(1);
+    }
+
+    UI::View* CurrentView() const { return scene.interface.views->lastView(); }
+
+    bool withRenderer = false;
+    TempDir dataDir;
+    std::unique_ptr<engine::Engine> engine;
+    Scene::GameScene scene;
+    Scene::SettingsScene settings;
+    Scene::HomeScene home;
+    std::vector<std::string> sounds;
+    std::vector<std::string> errors;
+    std::vector<std::string> openedLinks;
+};
+
+}  // namespace Tessil::Testing
