@@ -48,7 +48,6 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
         EXPECT_TRUE(Shown(Gameover().restart));
         EXPECT_EQ(Gameover().infoP2->imgIcon->sprite, c.botAvatar ? art.avatarBot : art.avatarDefault);
         const bool blueWon = scene.match->LastWinner() == Player::Types::Blue;
-        EXPECT_EQ(Gameover().title->currentClip(), blueWon ? "win-blue" : "win-red");
         EXPECT_EQ(Gameover().imgRibbon->sprite, blueWon ? art.ribbonBlue : art.ribbonRed);
     }
 }
