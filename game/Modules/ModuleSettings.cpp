@@ -4,6 +4,7 @@
 #include "engine/UI/Toggle.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleAudio.h"
+#include "Modules/ModuleTutorial.h"
 #include "platform/LinkOpener.h"
 
 namespace Tessil::Modules {
@@ -19,12 +20,13 @@ std::string EscapeSpaces(const std::string& text) {
 
 }  // namespace
 
-ModuleSettings::ModuleSettings() : audio(this), language(this) {
+ModuleSettings::ModuleSettings() : audio(this), language(this), tutorial(this) {
     openLink = [](const std::string& url) { return platform::OpenLink(url); };
 }
 
 void ModuleSettings::Init() {
     if (IsInitialized()) return;
+    if (!playTutorial && tutorial) playTutorial = [this] { tutorial->PlayTutorial(); };
     if (UI::Dialogs::DialogSettings* dialog = View()) {
         if (dialog->togSfx) dialog->togSfx->onValueChanged.Subscribe([this](bool on) { SetSFX(on); }, this);
         if (dialog->togMusic) dialog->togMusic->onValueChanged.Subscribe([this](bool on) { SetMusic(on); }, this);

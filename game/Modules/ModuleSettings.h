@@ -16,6 +16,7 @@ namespace Tessil::Modules {
 
 class ModuleAudio;
 class ModuleLanguage;
+class ModuleTutorial;
 
 class ModuleSettings : public ModuleWithView<UI::Dialogs::DialogSettings> {
 public:
@@ -23,7 +24,7 @@ public:
 
     // Scene settings.
     std::string supportAddress = "support@bacteria.game";
-    // Replays the tutorial; without one the tutorial button is hidden.
+    // Replays the tutorial: the tutorial module's by default; with neither the button is hidden.
     std::function<void()> playTutorial;
     // Hands a link to the mail application; the platform's opener by default. Tests replace it.
     std::function<bool(const std::string&)> openLink;
@@ -43,6 +44,7 @@ public:
 private:
     Injection::Inject<ModuleAudio> audio;
     Injection::Inject<ModuleLanguage> language;
+    Injection::Inject<ModuleTutorial> tutorial;
 };
 
 }  // namespace Tessil::Modules

@@ -4,9 +4,10 @@
 // first match the scene's stand-in launcher starts is cancelled and the
 // launcher switched off, so the test begins on the home screen.
 //
-// The game scene runs start-up as it is built, before these builders get
-// their turn, so the fixture finishes start-up for what they add: it fills
-// their references and initialises their modules, as start-up would have.
+// When the game scene does not build the lobby itself, it has run start-up
+// before these builders get their turn, so the fixture builds them and
+// finishes start-up for what they add: it fills their references,
+// initialises their modules and refreshes the new labels, as start-up would.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "engine/Tween/TweenManager.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
 #include "game/Match/GameFixture.h"
 #include "Injection/Injector.h"
 #include "Modules/Languages/ModuleLanguage.h"
@@ -37,6 +39,7 @@
 #include "Scene/GameScene.h"
 #include "Scene/MatchLauncher.h"
 #include "UI/Tab.h"
+#include "UI/Dialogs/DialogSettings.h"
 #include "UI/View.h"
 #include "UI/Views/ViewHome.h"
 
@@ -59,7 +62,8 @@ protected:
         engine->AddService<engine::Window>(window);
         engine->Get<engine::Input>();
         engine->AddService<engine::Paths>(engine::PathsOptions{dataDir.path().string(), BACTERIA_ASSETS_DIR});
-        engine->AddService<engine::Prefs>(dataDir.path() / "prefs.json");
+        auto& prefs = engine->AddService<engine::Prefs>(dataDir.path() / "prefs.json");
+        prefs.SetInt("timesPlayed", 1);  // a returning player: the first-run tutorial stays away
         engine->Get<engine::Resources>();
         engine->Get<engine::Audio>().OnPlayed.Subscribe([this](std::string name) { sounds.push_back(name); });
         engine->Get<engine::TweenManager>();
@@ -69,17 +73,28 @@ protected:
         Scene::GameSceneOptions options;
         options.language = language;
         scene = Scene::BuildGameScene(*engine, options);
-        settings = Scene::BuildSettings(*engine, scene.interface);
-        home = Scene::BuildHome(*engine, scene.interface, settings.dialog);
+        // A game scene that builds the lobby itself has filled the home screen already.
+        const bool builtLate = !scene.interface.home->btnHotseat;
+        if (builtLate) {
+            settings = Scene::BuildSettings(*engine, scene.interface);
+            home = Scene::BuildHome(*engine, scene.interface, settings.dialog);
+        } else {
+            settings.settings = engine->FindObjectOfType<Modules::ModuleSettings>();
+            settings.dialog = engine->FindObjectOfType<UI::Dialogs::DialogSettings>();
+            home.store = engine->FindObjectOfType<Modules::ModuleStore>();
+        }
         settings.settings->openLink = [this](const std::string& url) {
             openedLinks.push_back(url);
             return true;
         };
-        FinishStartup();
-        engine->RunFrames(1);  // the stand-in launcher starts its match here
+        if (builtLate) FinishStartup();
+        engine->RunFrames(1);  // a stand-in launcher starts its match here
         // The home screen takes over from it: it would start a match on every tap.
-        scene.launcher->gameObject().SetActive(false);
+        for (auto* launcher : engine->FindObjectsOfType<Scene::MatchLauncher>()) launcher->gameObject().SetActive(false);
+        if (engine::GameObject* status = engine->FindObject("txtStatus")) status->SetActive(false);
         if (!scene.match->IsEnded()) scene.match->Cancel();
+        engine->RunFrames(1);
+        if (CurrentView() != scene.interface.home) scene.interface.views->ShowView(scene.interface.home);
         engine->RunFrames(1);
         sounds.clear();
     }
@@ -91,6 +106,9 @@ protected:
         Injection::Injector(*engine).Inject(targets);
         home.store->Init();
         settings.settings->Init();
+        // Labels made after the language's start-up learn their texts at the next switch.
+        const Modules::Language active = scene.language->ActiveLanguage();
+        scene.language->SetLanguage(active);
         // The home screen was already shown by start-up, before its parts existed.
         scene.interface.views->HideAllViews();
         scene.interface.views->ShowView(scene.interface.home);
