@@ -1,5 +1,6 @@
 // The home screen: the wallet's figures, the online button against the
 // stored balance, and the title's squeezes and rage.
+#include <algorithm>
 #include <string>
 
 #include "engine/Anim/ClipAnimation.h"
@@ -66,7 +67,9 @@ TEST_F(HomeTest, TenthCountedSqueezeStartsASixPassRageThenTheTitleCalms) {
     int longestRage = 0;
     while (view().titleAnimation->currentClip() != ViewHome::kClipIdle || view().TitleRageCounter() > 0) {
         longestRage = std::max(longestRage, view().TitleRageCounter());
-        if (view().TitleRageCounter() > 0) EXPECT_FALSE(view().btnTitle->interactable);
+        if (view().TitleRageCounter() > 0) {
+            EXPECT_FALSE(view().btnTitle->interactable);
+        }
         Frames(1);
         ASSERT_LT(longestRage, 7);
     }
