@@ -164,7 +164,7 @@ void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dial
     BuildTitle(engine, root, home, art);
     BuildPanels(engine, root, home, art);
 
-    home.btnOnline = &MatchButton(engine, root, "btnOnline", 40, art.buttonPrimary, art.icons.board,
+    home.btnOnline = &MatchButton(engine, root, "btnOnline", 40, art.buttonPrimary, art.icons.language,
                                   "lbl_home_play_online", 220);
     // The entry price sits on the online button, on a dark pill with a coin.
     GameObject& price = At(engine, home.btnOnline->gameObject(), "price", {1, 0.5f}, {-30, 6}, {190, 96}, {1, 0.5f});
