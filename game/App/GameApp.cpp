@@ -153,6 +153,9 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     auto engine = options.script.empty() ? std::make_unique<engine::Engine>() : engine::Engine::CreateManual();
     AddServices(*engine, options);
     Scene::GameSceneOptions sceneOptions;
+    sceneOptions.startMatch = !options.map.empty() || options.mode != "hotseat";
+    // A match asked for on the command line comes first; the first-run tutorial waits for a later run.
+    sceneOptions.autoStartTutorial = !sceneOptions.startMatch;
     sceneOptions.firstMap = options.map;
     sceneOptions.firstKind = options.mode == "ai"         ? Match::Types::AI
                              : options.mode == "tutorial" ? Match::Types::Tutorial

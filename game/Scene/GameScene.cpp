@@ -24,7 +24,10 @@
 #include "Modules/ModuleAudio.h"
 #include "Modules/ModuleInput.h"
 #include "Modules/ModuleMain.h"
+#include "Scene/BuildHome.h"
 #include "Scene/BuildInterface.h"
+#include "Scene/BuildMatchScreens.h"
+#include "Scene/BuildSettings.h"
 #include "Scene/MatchLauncher.h"
 #include "Startup.h"
 
@@ -178,30 +181,23 @@ GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options
     canvasObject.AddComponent<engine::RectTransform>();
     scene.input->raycaster = &canvasObject.AddComponent<engine::GraphicRaycaster>();
 
-    GameObject& status = engine.CreateObject("txtStatus", &canvasObject);
-    auto& statusRect = status.AddComponent<engine::RectTransform>();
-    statusRect.anchorMin = {0, 1};
-    statusRect.anchorMax = {1, 1};
-    statusRect.pivot = {0.5f, 1};
-    statusRect.anchoredPosition = {0, -80};
-    statusRect.sizeDelta = {-80, 120};
-    auto& statusText = status.AddComponent<engine::Text>();
-    statusText.fontSize = 52;
-    statusText.color = Art::Palette::Text;
-    statusText.alignment = engine::TextAlignment::Center;
-    statusText.raycastTarget = false;
-
     // ---- screens, dialogs, notices and the tab bar
     scene.interface = BuildInterface(engine, canvasObject, options.developmentBuild);
+    scene.settings = BuildSettings(engine, scene.interface);
+    scene.home = BuildHome(engine, scene.interface, scene.settings.dialog);
+    MatchScreensOptions matchScreens;
+    matchScreens.autoStartTutorial = options.autoStartTutorial;
+    scene.matchScreens = BuildMatchScreens(engine, scene.interface, scene.ai, matchScreens);
 
-    // ---- the stand-in for the home screen
-    GameObject& launcherObject = engine.CreateObject("MatchLauncher");
-    scene.launcher = &launcherObject.AddComponent<MatchLauncher>();
-    scene.launcher->maps = scene.maps;
-    scene.launcher->match = scene.match;
-    scene.launcher->txtStatus = &statusText;
-    scene.launcher->mapName = options.firstMap;
-    scene.launcher->kind = options.firstKind;
+    if (options.startMatch) {
+        GameObject& launcherObject = engine.CreateObject("MatchLauncher");
+        scene.launcher = &launcherObject.AddComponent<MatchLauncher>();
+        scene.launcher->maps = scene.maps;
+        scene.launcher->match = scene.match;
+        scene.launcher->mapName = options.firstMap;
+        scene.launcher->kind = options.firstKind;
+        scene.launcher->tutorial = scene.matchScreens.tutorial;
+    }
 
     // Last: start-up registers, injects and initialises everything above.
     engine.CreateObject("Startup").AddComponent<Startup>();

@@ -4,7 +4,10 @@
 // injection, Init), as loading the scene would.
 #include "engine/Core/Engine.h"
 #include "Modules/Match/Match.h"
+#include "Scene/BuildHome.h"
 #include "Scene/BuildInterface.h"
+#include "Scene/BuildMatchScreens.h"
+#include "Scene/BuildSettings.h"
 
 namespace engine {
 class Camera;
@@ -42,9 +45,15 @@ struct GameScene {
     engine::Canvas* canvas = nullptr;
     MatchLauncher* launcher = nullptr;
     InterfaceScene interface;
+    SettingsScene settings;
+    HomeScene home;
+    MatchScreens matchScreens;
 };
 
 struct GameSceneOptions {
+    // Start a match at once instead of showing the home screen (command line, scripts, tests).
+    bool startMatch = false;
+    bool autoStartTutorial = true;  // the first run opens the tutorial
     std::string firstMap;  // asset name; empty: the first map of the list
     Match::Types firstKind = Match::Types::Hotseat;
     int aiLevel = 2;

@@ -1,20 +1,17 @@
 #pragma once
-// Starts a hotseat match on the chosen map as soon as the scene runs, shows
-// whose turn it is and the winner on one text line, and starts a new match
-// on a tap once a match has ended. It stands in for the home screen.
+// Starts a match of the chosen kind on the chosen map as soon as the scene
+// runs, for a match asked for on the command line (scripts, tests), instead
+// of the home screen.
 #include <string>
 
 #include "engine/Core/Engine.h"
 #include "Modules/Match/Match.h"
 #include "Modules/Match/Player.h"
 
-namespace engine {
-class Text;
-}
-
 namespace Tessil::Modules {
 class ModuleMaps;
 class ModuleMatch;
+class ModuleTutorial;
 }
 
 namespace Tessil::Scene {
@@ -23,19 +20,14 @@ class MatchLauncher : public engine::Component {
 public:
     Modules::ModuleMaps* maps = nullptr;
     Modules::ModuleMatch* match = nullptr;
-    engine::Text* txtStatus = nullptr;
+    Modules::ModuleTutorial* tutorial = nullptr;  // a tutorial asked for plays with its hints
     std::string mapName;  // empty: the first map
     Match::Types kind = Match::Types::Hotseat;  // hotseat, AI or tutorial (on the tutorial map)
 
     void StartMatch();
-    std::string StatusLine() const;
 
 protected:
-    void Start() override;
-    void Update() override;
-
-private:
-    bool waitingForTap_ = false;
+    void Start() override { StartMatch(); }
 };
 
 }  // namespace Tessil::Scene

@@ -64,12 +64,17 @@ protected:
         engine->Get<engine::Audio>().OnPlayed.Subscribe([this](std::string name) { sounds.push_back(name); });
         engine->Get<engine::TweenManager>();
         engine->Get<engine::EventSystem>();
-        scene = Scene::BuildGameScene(*engine);
+        Scene::GameSceneOptions options;
+        // A hotseat match on the first map, as the command line asks for one; a first run opens the tutorial instead.
+        options.startMatch = !AutoStartTutorial();
+        options.autoStartTutorial = AutoStartTutorial();
+        scene = Scene::BuildGameScene(*engine, options);
         AddToScene();
-        engine->RunFrames(1);  // the launcher starts a hotseat match on the first map
+        engine->RunFrames(1);  // the launcher starts its match
     }
 
     virtual std::string AssetsDir() { return BACTERIA_ASSETS_DIR; }
+    virtual bool AutoStartTutorial() const { return false; }
     // Runs after the scene is built and started up, before its first frame.
     virtual void AddToScene() {}
 

@@ -25,19 +25,7 @@ namespace Tessil::Testing {
 
 class MatchScreensFixture : public GameFixture {
 protected:
-    virtual bool AutoStartTutorial() const { return false; }
-
-    void AddToScene() override {
-        screens = Scene::BuildMatchScreens(*engine, scene.interface, scene.ai, {AutoStartTutorial()});
-        // Start-up has run inside BuildGameScene already: give the new objects (and the input, which
-        // reads the tutorial) their references and initialise the new modules, as start-up would.
-        std::vector<engine::Component*> targets{screens.overlay, screens.tutorial, scene.input, screens.pause,
-                                                scene.interface.overlay, scene.interface.gameover};
-        Injection::Injector(*engine).Inject(targets);
-        screens.tutorial->Init();
-        screens.overlay->Init();
-        scene.input->Init();
-    }
+    void AddToScene() override { screens = scene.matchScreens; }
 
     UI::Views::ViewOverlay& Overlay() { return *scene.interface.overlay; }
     UI::Views::ViewGameover& Gameover() { return *scene.interface.gameover; }
