@@ -20,7 +20,7 @@ std::string GameUsage() {
            "  --lang CODE      use this language for the run: eng rus deu dut esp fra ita jpn chn\n"
            "  --console        show the development console with the game's log\n"
            "  --help           print this and exit\n"
-           "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape |\n"
+           "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape | back |\n"
            "  screenshot PATH | state | quit     (# starts a comment)\n";
 }
 

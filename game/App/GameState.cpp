@@ -6,6 +6,9 @@
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"
+#include "Modules/UI/ModuleDialog.h"
+#include "Modules/UI/ModuleView.h"
+#include "UI/Dialog.h"
 
 namespace Tessil::App {
 
@@ -50,6 +53,12 @@ std::string DescribeState(const Scene::GameScene& scene) {
     j["cancelled"] = match.IsCanceled();
     j["lastWinner"] = match.LastWinner() ? nlohmann::json(SideName(*match.LastWinner())) : nlohmann::json(nullptr);
     j["board"] = BoardRows(*scene.board);
+    const UI::View* screen = scene.interface.views ? scene.interface.views->lastView() : nullptr;
+    j["screen"] = screen ? screen->Name() : "";
+    nlohmann::json dialogs = nlohmann::json::array();
+    if (scene.interface.dialogs)
+        for (const UI::Dialog* dialog : scene.interface.dialogs->VisibleDialogs()) dialogs.push_back(dialog->Name());
+    j["dialogs"] = dialogs;
     return j.dump();
 }
 

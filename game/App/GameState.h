@@ -1,5 +1,5 @@
 #pragma once
-// One JSON line that tells what the match looks like, for scripts and tests.
+// One JSON line that tells what the match and the screen look like, for scripts and tests.
 #include <string>
 
 #include "Scene/GameScene.h"

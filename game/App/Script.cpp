@@ -42,6 +42,10 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptCo
         c.kind = K::Key;
         if (!arity(1) || w[1] != "escape") return "key knows only: escape";
         c.text = w[1];
+    } else if (verb == "back") {
+        c.kind = K::Key;  // the phone's back key arrives as Escape
+        if (!arity(0)) return "back takes no arguments";
+        c.text = "escape";
     } else if (verb == "screenshot") {
         c.kind = K::Screenshot;
         if (!arity(1)) return "screenshot needs a PATH";

@@ -3,9 +3,9 @@
 //   wait SECONDS   let the game run (60 frames a second, manual clock)
 //   tap X Y        a touch at canvas pixels, through the real pointer path
 //   cell X,Y       a tap on the middle of that board cell
-//   key escape     the back key
+//   key escape     the back key (Escape); "back" says the same
 //   screenshot P   write the last frame to the PNG file P
-//   state          print one JSON line describing the match
+//   state          print one JSON line describing the match, the current screen and the open dialogs
 //   quit           stop (the end of the file stops too)
 // Blank lines and lines starting with # are skipped.
 #include <optional>

@@ -9,9 +9,10 @@ namespace {
 using App::ScriptCommand;
 
 TEST(ScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
-    const auto parsed = App::ParseScript("# a match\n\nwait 0.5\ntap 270 480\ncell 3,4\nkey escape\nscreenshot out.png\nstate\nquit\n");
+    const auto parsed = App::ParseScript("# a match\n\nwait 0.5\ntap 270 480\ncell 3,4\nkey escape\nscreenshot out.png\nstate\nquit\nback\n");
     ASSERT_FALSE(parsed.errorLine) << parsed.error;
-    ASSERT_EQ(parsed.commands.size(), 7u);
+    ASSERT_EQ(parsed.commands.size(), 8u);
+    EXPECT_EQ(parsed.commands[7].kind, ScriptCommand::Kind::Key);
     EXPECT_EQ(parsed.commands[0].kind, ScriptCommand::Kind::Wait);
     EXPECT_DOUBLE_EQ(parsed.commands[0].seconds, 0.5);
     EXPECT_EQ(parsed.commands[0].line, 3);
@@ -23,7 +24,7 @@ TEST(ScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
 TEST(ScriptTest, ABadLineIsReportedWithItsNumber) {
     const std::pair<const char*, int> cases[] = {
         {"wait 1\nfly away", 2}, {"wait -1", 1}, {"wait", 1}, {"tap 1", 1}, {"cell 3;4", 1},
-        {"key space", 1},        {"state now", 1}, {"screenshot", 1}, {"wait 1\n\ncell x,1", 3},
+        {"key space", 1},        {"state now", 1}, {"screenshot", 1}, {"wait 1\n\ncell x,1", 3}, {"back now", 1},
     };
     for (auto [text, line] : cases) {
         const auto parsed = App::ParseScript(text);
