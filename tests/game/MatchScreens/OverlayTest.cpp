@@ -40,15 +40,18 @@ TEST_F(OverlayScreen, ContentsFollowTheMatchKind) {
 
 TEST_F(OverlayScreen, StatusLineShowsWhileTheComputerThinks) {
     Play("1---2\n-----", Match::Types::AI);
-    Move(0, 0, 1, 0);
+    // Looked at the moment the decision starts: a quick search may answer within the same frame.
     bool sawThinking = false;
-    for (int i = 0; i < 60 && !sawThinking; ++i) {
-        Frame();
+    std::string status;
+    scene.ai->OnThinking.Subscribe([&](bool thinking) {
+        if (!thinking) return;
         sawThinking = Shown(Overlay().goStatus);
-    }
-    ASSERT_TRUE(sawThinking);
-    EXPECT_EQ(Overlay().txtStatus->text, Local("ai_thinking"));
+        status = Overlay().txtStatus->text;
+    });
+    Move(0, 0, 1, 0);
     Wait(2);
+    ASSERT_TRUE(sawThinking);
+    EXPECT_EQ(status, Local("ai_thinking"));
     ASSERT_EQ(scene.match->CurrentTurn(), Player::Types::Blue) << "the computer has answered";
     EXPECT_FALSE(Shown(Overlay().goStatus));
     EXPECT_EQ(Overlay().infoP1->txtScore->text, std::to_string(scene.match->ScoreP1()));
