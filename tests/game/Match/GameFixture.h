@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
+#include <stdlib.h>
 #include <thread>
 #include <memory>
 #include <string>
@@ -31,18 +33,22 @@
 
 namespace Tessil::Testing {
 
+// A fresh, empty folder of its own: mkdtemp never hands out one that exists, so a folder left
+// behind by a killed run (whose process number is reused later) can never leak into a test.
 class TempDir {
 public:
     TempDir() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("bacteria-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::create_directories(path_);
+        std::string pattern = (std::filesystem::temp_directory_path() / "bacteria-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
     }
-    ~TempDir() { std::filesystem::remove_all(path_); }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    static inline int counter_ = 0;
     std::filesystem::path path_;
 };
 
