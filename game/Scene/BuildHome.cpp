@@ -1,4 +1,5 @@
 #include "Scene/BuildHome.h"
+#include "Scene/SceneKit.h"
 
 #include <string>
 
@@ -27,42 +28,15 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
 namespace Palette = Art::Palette;
+using Kit::At;
+using Kit::Image;
+using Kit::Localize;
 
 constexpr int kOrderStore = 9;  // after the language, before the interface's modules
 
 constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
 constexpr float kMatchButtonWidth = 820;
 constexpr float kMatchButtonHeight = 180;
-
-RectTransform& Place(GameObject& object, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto* rect = object.GetComponent<RectTransform>();
-    if (!rect) rect = &object.AddComponent<RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->pivot = pivot;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return *rect;
-}
-
-GameObject& At(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
-               Vec2 size, Vec2 pivot = kCentre) {
-    GameObject& object = engine.CreateObject(name, &parent);
-    Place(object, anchor, pivot, position, size);
-    return object;
-}
-
-engine::UIImage& Image(GameObject& object, const engine::SpritePtr& sprite, bool sliced, bool catchesTouches = false,
-                       Color color = Color::White()) {
-    auto& image = object.AddComponent<engine::UIImage>();
-    image.sprite = sprite;
-    image.color = color;
-    image.raycastTarget = catchesTouches;
-    if (sliced)
-        image.type = engine::UIImage::Type::Sliced;
-    else
-        image.preserveAspect = true;
-    return image;
-}
 
 engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, int fontSize,
                     Color color = Palette::UiWhite, engine::TextAlignment alignment = engine::TextAlignment::Center) {
@@ -86,12 +60,6 @@ void Inset(RectTransform& rect, float left, float right, float bottom, float top
     rect.pivot = {0.5f, 0.5f};
     rect.sizeDelta = {-(left + right), -(bottom + top)};
     rect.anchoredPosition = {(left - right) / 2, (bottom - top) / 2};
-}
-
-void Localize(engine::Text& text, const std::string& id, bool upper = false) {
-    auto* applier = text.gameObject().GetComponent<Modules::LanguageApplier>();
-    if (!applier) applier = &text.gameObject().AddComponent<Modules::LanguageApplier>();
-    applier->items.push_back({id, &text, upper});
 }
 
 // A wide button: an icon on the left, its label beside it.

@@ -1,4 +1,5 @@
 #include "Scene/BuildInterface.h"
+#include "Scene/SceneKit.h"
 
 #include <string>
 
@@ -41,6 +42,9 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
 namespace Palette = Art::Palette;
+using Kit::FullScreen;
+using Kit::Node;
+using Kit::Place;
 
 // Canvas units of the 1080x1920 reference.
 constexpr float kDialogWidth = 920;
@@ -57,26 +61,6 @@ constexpr int kOrderDialog = 20;
 constexpr int kOrderUI = 21;
 constexpr int kOrderView = 22;
 constexpr int kOrderConsole = 23;
-
-RectTransform& Place(GameObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto* rect = object.GetComponent<RectTransform>();
-    if (!rect) rect = &object.AddComponent<RectTransform>();
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->pivot = pivot;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return *rect;
-}
-
-GameObject& Node(engine::Engine& engine, GameObject& parent, const std::string& name) {
-    return engine.CreateObject(name, &parent);
-}
-
-GameObject& FullScreen(engine::Engine& engine, GameObject& parent, const std::string& name) {
-    GameObject& object = Node(engine, parent, name);
-    object.AddComponent<RectTransform>().Stretch();
-    return object;
-}
 
 GameObject& Centred(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 position, Vec2 size) {
     GameObject& object = Node(engine, parent, name);

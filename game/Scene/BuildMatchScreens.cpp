@@ -1,4 +1,5 @@
 #include "Scene/BuildMatchScreens.h"
+#include "Scene/SceneKit.h"
 
 #include <string>
 
@@ -35,6 +36,10 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
 namespace Palette = Art::Palette;
+using Kit::At;
+using Kit::FullScreen;
+using Kit::Node;
+using Kit::Place;
 
 // Canvas units of the 1080x1920 reference.
 constexpr float kMargin = 40;
@@ -45,33 +50,6 @@ constexpr float kButtonHeight = 150;
 
 constexpr int kOrderTutorial = 30;
 constexpr int kOrderOverlay = 31;
-
-RectTransform& Place(GameObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto* rect = object.GetComponent<RectTransform>();
-    if (!rect) rect = &object.AddComponent<RectTransform>();
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->pivot = pivot;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return *rect;
-}
-
-GameObject& Node(engine::Engine& engine, GameObject& parent, const std::string& name) {
-    return engine.CreateObject(name, &parent);
-}
-
-GameObject& FullScreen(engine::Engine& engine, GameObject& parent, const std::string& name) {
-    GameObject& object = Node(engine, parent, name);
-    object.AddComponent<RectTransform>().Stretch();
-    return object;
-}
-
-GameObject& At(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
-               Vec2 size) {
-    GameObject& object = Node(engine, parent, name);
-    Place(object, anchor, anchor, {0.5f, 0.5f}, position, size);
-    return object;
-}
 
 engine::UIImage& Image(GameObject& object, const engine::SpritePtr& sprite, bool sliced, Color color = Color::White(),
                        bool catchesTouches = false) {

@@ -1,4 +1,5 @@
 #include "Scene/BuildSettings.h"
+#include "Scene/SceneKit.h"
 
 #include <string>
 
@@ -23,6 +24,9 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
 namespace Palette = Art::Palette;
+using Kit::At;
+using Kit::Image;
+using Kit::Localize;
 
 constexpr int kOrderSettings = 24;  // after the interface's own modules
 constexpr float kPanelWidth = 920;
@@ -30,30 +34,6 @@ constexpr float kPanelHeight = 1240;
 constexpr float kMargin = 56;
 constexpr float kRowHeight = 150;
 constexpr Vec2 kCentre{0.5f, 0.5f};
-
-GameObject& At(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
-               Vec2 size, Vec2 pivot = kCentre) {
-    GameObject& object = engine.CreateObject(name, &parent);
-    auto& rect = object.AddComponent<RectTransform>();
-    rect.SetAnchors(anchor, anchor);
-    rect.pivot = pivot;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return object;
-}
-
-engine::UIImage& Image(GameObject& object, const engine::SpritePtr& sprite, bool sliced, bool catchesTouches = false,
-                       Color color = Color::White()) {
-    auto& image = object.AddComponent<engine::UIImage>();
-    image.sprite = sprite;
-    image.color = color;
-    image.raycastTarget = catchesTouches;
-    if (sliced)
-        image.type = engine::UIImage::Type::Sliced;
-    else
-        image.preserveAspect = true;
-    return image;
-}
 
 engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
                     Vec2 size, int fontSize, Color color, engine::TextAlignment alignment, Vec2 pivot = kCentre) {
@@ -68,10 +48,6 @@ engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::strin
     text.wrap = false;
     text.raycastTarget = false;
     return text;
-}
-
-void Localize(engine::Text& text, const std::string& id, bool upper = false) {
-    text.gameObject().AddComponent<Modules::LanguageApplier>().items.push_back({id, &text, upper});
 }
 
 // One row of the panel: an icon and a label on the left; what the row controls goes on the right.
