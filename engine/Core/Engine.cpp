@@ -26,8 +26,18 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
         parent->children_.push_back(&ref);
     } else {
         AddRoot(&ref);
+        if (holdBackSink_) {
+            ref.heldBack_ = true;
+            holdBackSink_->push_back(&ref);
+        }
     }
     return ref;
+}
+
+void Engine::ReleaseHeldBack(GameObject& root) {
+    if (!root.heldBack_) return;
+    root.heldBack_ = false;
+    root.RefreshActivity(false);
 }
 
 void Engine::AddRoot(GameObject* object) { roots_.push_back(object); }

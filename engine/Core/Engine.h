@@ -52,6 +52,12 @@ public:
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
     void Destroy(GameObject* object);  // takes effect at the end of the frame
     const std::vector<GameObject*>& Roots() const { return roots_; }
+    // While a sink is set, every new root object is held back: it and its subtree stay inactive
+    // (no Awake, OnEnable, Start, drawing or touches) and the root is added to the sink, until
+    // ReleaseHeldBack. Scene loading builds a scene across frames this way. nullptr ends it.
+    void HoldBackNewRoots(std::vector<GameObject*>* sink) { holdBackSink_ = sink; }
+    // Lets a held-back root become active as its own flag says, as if just loaded.
+    void ReleaseHeldBack(GameObject& root);
 
     // Every live object's components of type T, inactive objects included, in creation order.
     template <class T>
@@ -147,6 +153,7 @@ private:
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     bool quitRequested_ = false;
+    std::vector<GameObject*>* holdBackSink_ = nullptr;
 };
 
 }  // namespace engine

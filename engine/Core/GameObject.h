@@ -89,6 +89,7 @@ private:
     Engine* engine_;
     uint64_t id_;
     bool activeSelf_ = true;
+    bool heldBack_ = false;  // a root of a scene still loading: inactive whatever its own flag says
     bool destroyed_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -16,6 +16,9 @@
 // Starting a routine runs it at once up to its first wait. Every wait lasts
 // at least until the next frame. Coroutine lambdas must not capture: their
 // captures die with the lambda object; pass what they need as parameters.
+// An Until predicate captures only pointers and references: GCC 12 may
+// destroy a temporary of a co_await operand twice, which is harmless only for
+// what is trivially copyable (a captured shared_ptr is released twice).
 #include <coroutine>
 #include <cstdint>
 #include <exception>

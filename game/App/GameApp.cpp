@@ -10,6 +10,7 @@
 #include "App/GameState.h"
 #include "App/Script.h"
 #include "engine/Audio/Audio.h"
+#include "engine/Core/Scenes.h"
 #include "engine/Input/Input.h"
 #include "engine/Platform/Window.h"
 #include "engine/Render/Camera.h"
@@ -23,6 +24,7 @@
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
+#include "Scene/BuildIntro.h"
 #include "Scene/GameScene.h"
 
 namespace Tessil::App {
@@ -30,6 +32,8 @@ namespace Tessil::App {
 namespace {
 
 constexpr int kFramesPerSecond = 60;
+const std::string kIntroScene = "Intro";
+const std::string kGameScene = "Game";  // the intro's default
 
 // The services in the order the frame needs them: the window pumps events before input reads them.
 void AddServices(engine::Engine& engine, const GameOptions& options) {
@@ -114,7 +118,7 @@ private:
     }
 
     bool TapCell(const ScriptCommand& c) {
-        const auto* cell = scene_.board->CellAt({c.cellX, c.cellY});
+        const auto* cell = scene_.board ? scene_.board->CellAt({c.cellX, c.cellY}) : nullptr;
         if (!cell || !cell->view) {
             err_ << "script:" << c.line << ": there is no cell " << c.cellX << "," << c.cellY << " on the board\n";
             return false;
@@ -153,7 +157,7 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     auto engine = options.script.empty() ? std::make_unique<engine::Engine>() : engine::Engine::CreateManual();
     AddServices(*engine, options);
     Scene::GameSceneOptions sceneOptions;
-    sceneOptions.startMatch = !options.map.empty() || options.mode != "hotseat";
+    sceneOptions.startMatch = !options.map.empty() || !options.mode.empty();
     // A match asked for on the command line comes first; the first-run tutorial waits for a later run.
     sceneOptions.autoStartTutorial = !sceneOptions.startMatch;
     sceneOptions.firstMap = options.map;
@@ -164,7 +168,16 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     sceneOptions.seed = options.seed;
     sceneOptions.language = options.language;
     sceneOptions.developmentBuild = options.console;
-    Scene::GameScene scene = Scene::BuildGameScene(*engine, sceneOptions);
+    // A match asked for on the command line starts at once; otherwise the intro loads the game.
+    Scene::GameScene scene;
+    auto& scenes = engine->Get<engine::Scenes>();
+    scenes.Register(kGameScene, [&engine, &scene, sceneOptions](engine::SceneSteps& steps) {
+        Scene::AddGameSceneSteps(*engine, sceneOptions, scene, steps);
+    });
+    scenes.Register(kIntroScene, [&engine](engine::SceneSteps& steps) {
+        steps.Add([&engine] { Scene::BuildIntro(*engine); });
+    });
+    scenes.LoadScene(sceneOptions.startMatch ? kGameScene : kIntroScene);
     if (!options.map.empty() && !scene.maps->GetMapByName(options.map)) {
         err << "unknown map: " << options.map << " (maps:";
         for (const auto& map : scene.maps->Maps()) err << " " << map.Name();

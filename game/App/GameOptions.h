@@ -15,7 +15,7 @@ struct GameOptions {
     bool headless = false;  // --headless: no window, off-screen rendering
     int width = 540;        // --size WxH: the canvas in logical pixels
     int height = 960;
-    std::string mode = "hotseat";  // --mode hotseat|ai|tutorial: the kind of the first match
+    std::string mode;  // --mode hotseat|ai|tutorial: the kind of the first match; empty: none asked
     int aiLevel = 2;                // --ai-level N: the computer's search depth
     uint64_t seed = 0;              // --seed S: the computer's choices repeat from run to run
     std::string language;           // --lang CODE: eng, rus, deu, dut, esp, fra, ita, jpn or chn for this run

@@ -40,6 +40,7 @@ nlohmann::json BoardRows(const Modules::ModuleBoard& board) {
 }  // namespace
 
 std::string DescribeState(const Scene::GameScene& scene) {
+    if (!scene.match || !scene.match->IsInitialized()) return R"({"dialogs":[],"screen":"Intro"})";  // still loading
     const Modules::ModuleMatch& match = *scene.match;
     const Maps::Map* map = scene.board->Map();
     nlohmann::json j;

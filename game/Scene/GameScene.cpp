@@ -13,6 +13,7 @@
 #include "engine/UI/GraphicRaycaster.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
+#include "engine/UI/UIImage.h"
 #include "Modules/AI/ModuleAI.h"
 #include "Modules/Bacteria/ModuleBacteria.h"
 #include "Modules/Bacteria/View.h"
@@ -22,6 +23,7 @@
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleAudio.h"
+#include "Modules/ModuleEffects.h"
 #include "Modules/ModuleInput.h"
 #include "Modules/ModuleMain.h"
 #include "Scene/BuildHome.h"
@@ -29,6 +31,7 @@
 #include "Scene/BuildMatchScreens.h"
 #include "Scene/BuildSettings.h"
 #include "Scene/MatchLauncher.h"
+#include "Scene/SceneKit.h"
 #include "Startup.h"
 
 namespace Tessil::Scene {
@@ -48,6 +51,9 @@ constexpr int kOrderBody = 10;
 constexpr int kOrderEye = 11;
 constexpr int kOrderLid = 12;
 constexpr int kOrderSleepFx = 13;
+
+constexpr int kOrderEffects = 10;  // after the language; it only needs its own image
+constexpr int kEffectsCanvasOrder = 100;
 
 template <class T>
 T& AddModule(engine::Engine& engine, GameObject& parent, const std::string& name, int initOrder) {
@@ -126,81 +132,103 @@ Modules::Bacteria::View* MakeBacteriumView(engine::Engine& engine, GameObject& p
 
 }  // namespace
 
+void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, GameScene& scene,
+                       engine::SceneSteps& steps) {
+    // ---- the world: camera, backdrop, modules, cells and bacteria (their art is drawn here)
+    steps.Add([&engine, options, &scene] {
+        GameObject& cameraObject = engine.CreateObject("Main Camera");
+        cameraObject.localPosition = {0, 0, -10};
+        scene.camera = &cameraObject.AddComponent<engine::Camera>();
+        scene.camera->orthographicSize = 6.6f;  // the widest shipped boards fit the portrait width
+        scene.camera->backgroundColor = Art::Palette::Background;
+
+        const Art::BoardArt boardArt = Art::DrawBoardArt();
+        AddSprite(engine, cameraObject, "Background", boardArt.background, kOrderBackground, {0, 0, 20});
+
+        GameObject& modules = engine.CreateObject("Modules");
+        scene.main = &AddModule<Modules::ModuleMain>(engine, modules, "Main", 0);
+        scene.main->camera = scene.camera;
+        scene.audio = &AddModule<Modules::ModuleAudio>(engine, modules, "Audio", 1);
+        scene.maps = &AddModule<Modules::ModuleMaps>(engine, modules, "Maps", 2);
+        scene.board = &AddModule<Modules::ModuleBoard>(engine, modules, "Board", 3);
+        scene.bacteria = &AddModule<Modules::ModuleBacteria>(engine, modules, "Bacteria", 4);
+        scene.match = &AddModule<Modules::ModuleMatch>(engine, modules, "Match", 5);
+        scene.input = &AddModule<Modules::ModuleInput>(engine, modules, "Input", 6);
+        scene.ai = &AddModule<Modules::ModuleAI>(engine, modules, "AI", 7);
+        scene.ai->difficulty = options.aiLevel;
+        scene.ai->fixedSeed = options.seed;
+        // Every user-interface module comes after the language.
+        scene.language = &AddModule<Modules::ModuleLanguage>(engine, modules, "Language", 8);
+        scene.language->forcedShortCode = options.language;
+        scene.effects = &AddModule<Modules::ModuleEffects>(engine, modules, "Effects", kOrderEffects);
+
+        Modules::ModuleBoard* board = scene.board;
+        board->cellSprites = boardArt.squareCells;
+        board->hexSprites = boardArt.hexCells;
+        board->viewRef = [&engine, board](GameObject& parent) {
+            return MakeCellView(engine, parent, board->Map() && !board->Map()->OfTypeSquares());
+        };
+
+        auto bodyClips = Art::BacteriumBodyClips();
+        auto sleeveClips = Art::SleeveClips();
+        auto sleepClips = Art::SleepFxClips();
+        auto blueArt = std::make_shared<Art::BacteriumArt>(Art::DrawBacteriumArt(true));
+        auto redArt = std::make_shared<Art::BacteriumArt>(Art::DrawBacteriumArt(false));
+        scene.bacteria->viewRefs[0] = [&engine, blueArt, bodyClips, sleeveClips, sleepClips](GameObject& parent) {
+            return MakeBacteriumView(engine, parent, *blueArt, bodyClips, sleeveClips, sleepClips);
+        };
+        scene.bacteria->viewRefs[1] = [&engine, redArt, bodyClips, sleeveClips, sleepClips](GameObject& parent) {
+            return MakeBacteriumView(engine, parent, *redArt, bodyClips, sleeveClips, sleepClips);
+        };
+    });
+
+    // ---- user interface: screens, dialogs, notices and the tab bar (the interface art is drawn here)
+    steps.Add([&engine, options, &scene] {
+        GameObject& canvasObject = engine.CreateObject("Canvas");
+        scene.canvas = &canvasObject.AddComponent<engine::Canvas>();
+        canvasObject.AddComponent<engine::RectTransform>();
+        scene.input->raycaster = &canvasObject.AddComponent<engine::GraphicRaycaster>();
+        scene.interface = BuildInterface(engine, canvasObject, options.developmentBuild);
+    });
+    steps.Add([&engine, &scene] {
+        scene.settings = BuildSettings(engine, scene.interface);
+        scene.home = BuildHome(engine, scene.interface, scene.settings.dialog);
+    });
+    steps.Add([&engine, options, &scene] {
+        MatchScreensOptions matchScreens;
+        matchScreens.autoStartTutorial = options.autoStartTutorial;
+        scene.matchScreens = BuildMatchScreens(engine, scene.interface, scene.ai, matchScreens);
+    });
+
+    steps.Add([&engine, options, &scene] {
+        // Over every screen and dialog, and never in the way of a touch.
+        GameObject& effectsCanvas = engine.CreateObject("Effects Canvas");
+        effectsCanvas.AddComponent<engine::Canvas>().sortOrder = kEffectsCanvasOrder;
+        effectsCanvas.AddComponent<engine::RectTransform>();
+        GameObject& fade = Kit::FullScreen(engine, effectsCanvas, "imgFade");
+        scene.effects->imgFade = &fade.AddComponent<engine::UIImage>();
+        scene.effects->imgFade->raycastTarget = false;
+
+        if (options.startMatch) {
+            GameObject& launcherObject = engine.CreateObject("MatchLauncher");
+            scene.launcher = &launcherObject.AddComponent<MatchLauncher>();
+            scene.launcher->maps = scene.maps;
+            scene.launcher->match = scene.match;
+            scene.launcher->mapName = options.firstMap;
+            scene.launcher->kind = options.firstKind;
+            scene.launcher->tutorial = scene.matchScreens.tutorial;
+        }
+
+        // Last: start-up registers, injects and initialises everything above.
+        engine.CreateObject("Startup").AddComponent<Startup>();
+    });
+}
+
 GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
     GameScene scene;
-
-    // ---- camera and backdrop
-    GameObject& cameraObject = engine.CreateObject("Main Camera");
-    cameraObject.localPosition = {0, 0, -10};
-    scene.camera = &cameraObject.AddComponent<engine::Camera>();
-    scene.camera->orthographicSize = 6.6f;  // the widest shipped boards fit the portrait width
-    scene.camera->backgroundColor = Art::Palette::Background;
-
-    const Art::BoardArt boardArt = Art::DrawBoardArt();
-    AddSprite(engine, cameraObject, "Background", boardArt.background, kOrderBackground, {0, 0, 20});
-
-    // ---- modules
-    GameObject& modules = engine.CreateObject("Modules");
-    scene.main = &AddModule<Modules::ModuleMain>(engine, modules, "Main", 0);
-    scene.main->camera = scene.camera;
-    scene.audio = &AddModule<Modules::ModuleAudio>(engine, modules, "Audio", 1);
-    scene.maps = &AddModule<Modules::ModuleMaps>(engine, modules, "Maps", 2);
-    scene.board = &AddModule<Modules::ModuleBoard>(engine, modules, "Board", 3);
-    scene.bacteria = &AddModule<Modules::ModuleBacteria>(engine, modules, "Bacteria", 4);
-    scene.match = &AddModule<Modules::ModuleMatch>(engine, modules, "Match", 5);
-    scene.input = &AddModule<Modules::ModuleInput>(engine, modules, "Input", 6);
-    scene.ai = &AddModule<Modules::ModuleAI>(engine, modules, "AI", 7);
-    scene.ai->difficulty = options.aiLevel;
-    scene.ai->fixedSeed = options.seed;
-    // Every user-interface module comes after the language.
-    scene.language = &AddModule<Modules::ModuleLanguage>(engine, modules, "Language", 8);
-    scene.language->forcedShortCode = options.language;
-
-    Modules::ModuleBoard* board = scene.board;
-    board->cellSprites = boardArt.squareCells;
-    board->hexSprites = boardArt.hexCells;
-    board->viewRef = [&engine, board](GameObject& parent) {
-        return MakeCellView(engine, parent, board->Map() && !board->Map()->OfTypeSquares());
-    };
-
-    auto bodyClips = Art::BacteriumBodyClips();
-    auto sleeveClips = Art::SleeveClips();
-    auto sleepClips = Art::SleepFxClips();
-    auto blueArt = std::make_shared<Art::BacteriumArt>(Art::DrawBacteriumArt(true));
-    auto redArt = std::make_shared<Art::BacteriumArt>(Art::DrawBacteriumArt(false));
-    scene.bacteria->viewRefs[0] = [&engine, blueArt, bodyClips, sleeveClips, sleepClips](GameObject& parent) {
-        return MakeBacteriumView(engine, parent, *blueArt, bodyClips, sleeveClips, sleepClips);
-    };
-    scene.bacteria->viewRefs[1] = [&engine, redArt, bodyClips, sleeveClips, sleepClips](GameObject& parent) {
-        return MakeBacteriumView(engine, parent, *redArt, bodyClips, sleeveClips, sleepClips);
-    };
-
-    // ---- user interface
-    GameObject& canvasObject = engine.CreateObject("Canvas");
-    scene.canvas = &canvasObject.AddComponent<engine::Canvas>();
-    canvasObject.AddComponent<engine::RectTransform>();
-    scene.input->raycaster = &canvasObject.AddComponent<engine::GraphicRaycaster>();
-
-    // ---- screens, dialogs, notices and the tab bar
-    scene.interface = BuildInterface(engine, canvasObject, options.developmentBuild);
-    scene.settings = BuildSettings(engine, scene.interface);
-    scene.home = BuildHome(engine, scene.interface, scene.settings.dialog);
-    MatchScreensOptions matchScreens;
-    matchScreens.autoStartTutorial = options.autoStartTutorial;
-    scene.matchScreens = BuildMatchScreens(engine, scene.interface, scene.ai, matchScreens);
-
-    if (options.startMatch) {
-        GameObject& launcherObject = engine.CreateObject("MatchLauncher");
-        scene.launcher = &launcherObject.AddComponent<MatchLauncher>();
-        scene.launcher->maps = scene.maps;
-        scene.launcher->match = scene.match;
-        scene.launcher->mapName = options.firstMap;
-        scene.launcher->kind = options.firstKind;
-        scene.launcher->tutorial = scene.matchScreens.tutorial;
-    }
-
-    // Last: start-up registers, injects and initialises everything above.
-    engine.CreateObject("Startup").AddComponent<Startup>();
+    engine::SceneSteps steps;
+    AddGameSceneSteps(engine, options, scene, steps);
+    steps.RunAll();
     return scene;
 }
 

@@ -3,6 +3,7 @@
 // object, with their scene settings. Building it runs start-up (registry,
 // injection, Init), as loading the scene would.
 #include "engine/Core/Engine.h"
+#include "engine/Core/Scenes.h"
 #include "Modules/Match/Match.h"
 #include "Scene/BuildHome.h"
 #include "Scene/BuildInterface.h"
@@ -20,6 +21,7 @@ class ModuleAI;
 class ModuleAudio;
 class ModuleBacteria;
 class ModuleBoard;
+class ModuleEffects;
 class ModuleInput;
 class ModuleLanguage;
 class ModuleMain;
@@ -41,6 +43,7 @@ struct GameScene {
     Modules::ModuleInput* input = nullptr;
     Modules::ModuleAI* ai = nullptr;
     Modules::ModuleLanguage* language = nullptr;
+    Modules::ModuleEffects* effects = nullptr;
     engine::Camera* camera = nullptr;
     engine::Canvas* canvas = nullptr;
     MatchLauncher* launcher = nullptr;
@@ -62,7 +65,10 @@ struct GameSceneOptions {
     bool developmentBuild = false;  // shows the log console
 };
 
-// Needs the engine's Prefs, Resources and Paths services.
+// Needs the engine's Prefs, Resources and Paths services. Builds everything now.
 GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options = {});
+// The same build as steps of a scene load; each step fills its part of scene, which must outlive them.
+void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, GameScene& scene,
+                       engine::SceneSteps& steps);
 
 }  // namespace Tessil::Scene
