@@ -179,7 +179,7 @@ GameScene BuildGameScene(engine::Engine& engine, const GameSceneOptions& options
     GameObject& canvasObject = engine.CreateObject("Canvas");
     scene.canvas = &canvasObject.AddComponent<engine::Canvas>();
     canvasObject.AddComponent<engine::RectTransform>();
-    scene.input->raycaster = &canvasObject.AddComponent<engine::GraphicRaycaster>();
+    canvasObject.AddComponent<engine::GraphicRaycaster>();
 
     // ---- screens, dialogs, notices and the tab bar
     scene.interface = BuildInterface(engine, canvasObject, options.developmentBuild);

@@ -12,7 +12,6 @@
 namespace engine {
 class Camera;
 class Canvas;
-class GraphicRaycaster;
 }
 
 namespace Tessil::Modules {
