@@ -14,21 +14,6 @@ namespace engine {
 
 namespace {
 
-// The next code point of `s` from `i` (advanced past it); U+FFFD for a damaged sequence.
-char32_t NextCodePoint(const std::string& s, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i++);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0 || lead >= 0xF8) return 0xFFFD;
-    char32_t cp = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (byte(i++) & 0x3F);
-    }
-    return cp;
-}
-
 
 size_t CountCodePoints(const std::string& s) {
     size_t n = 0;
@@ -58,7 +43,9 @@ float HorizontalFactor(TextAlignment a) {
 std::string InputField::Appended(std::string value, const std::string& utf8) const {
     size_t count = CountCodePoints(value);
     for (size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, i);
+        const Utf8CodePoint next = DecodeUtf8At(utf8, i);  // a damaged byte arrives as U+FFFD
+        i += next.length;
+        const char32_t cp = next.codePoint;
         if (cp < 0x20 || cp == 0x7F) continue;  // one line: no newlines, tabs or other controls
         if (characterFilter && !characterFilter(cp)) continue;
         if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;

@@ -3,7 +3,7 @@
 #include "engine/Input/Input.h"
 #include "engine/Physics2D/Physics2D.h"
 #include "engine/Render/Camera.h"
-#include "engine/UI/GraphicRaycaster.h"
+#include "engine/UI/EventSystem.h"
 #include "Modules/Board/Cells/IClickable.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
@@ -56,8 +56,10 @@ engine::Routine ModuleInput::CR_Touch() {
 
 void ModuleInput::HandleTouch(engine::Vec2 screen) {
     lastTouchPosition = {screen.x, screen.y, 0};
-    // A touch on the user interface belongs to it.
-    if (raycaster && !raycaster->RaycastAll(screen).empty()) return;
+    // A touch on the user interface belongs to it, whichever canvas holds the element (a dialog may
+    // sit on a canvas of its own). Without an event system no element takes touches, so none blocks.
+    const engine::EventSystem* eventSystem = engine().FindService<engine::EventSystem>();
+    if (eventSystem && eventSystem->IsPointerOverUI(screen)) return;
     const engine::Camera* camera = main ? main->camera : nullptr;
     if (!camera) return;
     const engine::Vec3 world = camera->ScreenToWorldPoint(screen);

@@ -1,6 +1,7 @@
 #pragma once
 // Turns touches on the board into cell clicks. Once per frame while a match
 // runs, a touch that has just begun and lands on no user-interface element
+// (of any canvas: the event system hit-tests them all)
 // is turned into a world point; the board object under it is found by the
 // 2D hit test and, if it is clickable and the local player may move now,
 // clicked. Who may touch is decided here from the match kind and the side
@@ -9,10 +10,6 @@
 #include "engine/Core/Math.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
-
-namespace engine {
-class GraphicRaycaster;
-}
 
 namespace Tessil::Modules {
 
@@ -27,7 +24,6 @@ public:
 
     int distance = 99;           // reach of the hit test, and the largest z that can still be clicked
     bool inputAllowed = false;   // cleared by the match after each move, set again at every turn
-    engine::GraphicRaycaster* raycaster = nullptr;  // scene: the canvas's user-interface hit tester
     engine::Vec3 lastTouchPosition;
 
     void Init() override;

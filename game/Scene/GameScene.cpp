@@ -187,7 +187,7 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         GameObject& canvasObject = engine.CreateObject("Canvas");
         scene.canvas = &canvasObject.AddComponent<engine::Canvas>();
         canvasObject.AddComponent<engine::RectTransform>();
-        scene.input->raycaster = &canvasObject.AddComponent<engine::GraphicRaycaster>();
+        canvasObject.AddComponent<engine::GraphicRaycaster>();  // the event system finds touches through it
         scene.interface = BuildInterface(engine, canvasObject, options.developmentBuild);
     });
     steps.Add([&engine, &scene] {

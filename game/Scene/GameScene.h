@@ -13,7 +13,6 @@
 namespace engine {
 class Camera;
 class Canvas;
-class GraphicRaycaster;
 }
 
 namespace Tessil::Modules {

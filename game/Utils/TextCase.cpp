@@ -1,5 +1,7 @@
 #include "Utils/TextCase.h"
 
+#include "engine/Core/Utf8.h"
+
 namespace Tessil::Utils {
 
 char32_t ToLower(char32_t c) {
@@ -33,59 +35,20 @@ char32_t ToUpper(char32_t c) {
 
 namespace {
 
-// One code point starting at s[i]; a byte that does not begin a well-formed
-// sequence is returned as itself (length 1) so that odd text survives untouched.
-struct Decoded {
-    char32_t cp;
-    size_t length;
-    bool valid;
-};
-
-Decoded DecodeAt(std::string_view s, size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return {b, 1, false};
-    char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < n; ++k) {
-        const auto next = static_cast<unsigned char>(s[i + k]);
-        if ((next >> 6) != 2) return {b, 1, false};
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    return {cp, n, true};
-}
-
-void Append(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 template <class Map>
 std::string MapCase(std::string_view text, Map map, bool capitalize = false) {
     std::string out;
     out.reserve(text.size());
     bool first = true;
     for (size_t i = 0; i < text.size();) {
-        const Decoded d = DecodeAt(text, i);
-        if (!d.valid) {
-            out += text[i];
+        const engine::Utf8CodePoint next = engine::DecodeUtf8At(text, i);
+        if (next.valid) {
+            engine::AppendUtf8(out, capitalize && first ? ToUpper(next.codePoint) : map(next.codePoint));
         } else {
-            Append(out, capitalize && first ? ToUpper(d.cp) : map(d.cp));
+            out += text[i];  // a damaged byte is kept as it is, so odd text survives untouched
         }
         first = false;
-        i += d.length;
+        i += next.length;
     }
     return out;
 }

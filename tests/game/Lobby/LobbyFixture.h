@@ -3,11 +3,6 @@
 // dialog built into it, on a manual clock, as the game will run it: the
 // first match the scene's stand-in launcher starts is cancelled and the
 // launcher switched off, so the test begins on the home screen.
-//
-// When the game scene does not build the lobby itself, it has run start-up
-// before these builders get their turn, so the fixture builds them and
-// finishes start-up for what they add: it fills their references,
-// initialises their modules and refreshes the new labels, as start-up would.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +23,6 @@
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "game/Match/GameFixture.h"
-#include "Injection/Injector.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleSettings.h"
@@ -38,7 +32,6 @@
 #include "Scene/BuildSettings.h"
 #include "Scene/GameScene.h"
 #include "Scene/MatchLauncher.h"
-#include "UI/Tab.h"
 #include "UI/Dialogs/DialogSettings.h"
 #include "UI/View.h"
 #include "UI/Views/ViewHome.h"
@@ -73,21 +66,12 @@ protected:
         Scene::GameSceneOptions options;
         options.language = language;
         scene = Scene::BuildGameScene(*engine, options);
-        // A game scene that builds the lobby itself has filled the home screen already.
-        const bool builtLate = !scene.interface.home->btnHotseat;
-        if (builtLate) {
-            settings = Scene::BuildSettings(*engine, scene.interface);
-            home = Scene::BuildHome(*engine, scene.interface, settings.dialog);
-        } else {
-            settings.settings = engine->FindObjectOfType<Modules::ModuleSettings>();
-            settings.dialog = engine->FindObjectOfType<UI::Dialogs::DialogSettings>();
-            home.store = engine->FindObjectOfType<Modules::ModuleStore>();
-        }
+        settings = scene.settings;
+        home = scene.home;
         settings.settings->openLink = [this](const std::string& url) {
             openedLinks.push_back(url);
             return true;
         };
-        if (builtLate) FinishStartup();
         engine->RunFrames(1);  // a stand-in launcher starts its match here
         // The home screen takes over from it: it would start a match on every tap.
         for (auto* launcher : engine->FindObjectsOfType<Scene::MatchLauncher>()) launcher->gameObject().SetActive(false);
@@ -97,21 +81,6 @@ protected:
         if (CurrentView() != scene.interface.home) scene.interface.views->ShowView(scene.interface.home);
         engine->RunFrames(1);
         sounds.clear();
-    }
-
-    void FinishStartup() {
-        std::vector<engine::Component*> targets{home.store, settings.settings};
-        for (UI::View* view : engine->FindObjectsOfType<UI::View>()) targets.push_back(view);
-        for (UI::Tab* tab : engine->FindObjectsOfType<UI::Tab>()) targets.push_back(tab);
-        Injection::Injector(*engine).Inject(targets);
-        home.store->Init();
-        settings.settings->Init();
-        // Labels made after the language's start-up learn their texts at the next switch.
-        const Modules::Language active = scene.language->ActiveLanguage();
-        scene.language->SetLanguage(active);
-        // The home screen was already shown by start-up, before its parts existed.
-        scene.interface.views->HideAllViews();
-        scene.interface.views->ShowView(scene.interface.home);
     }
 
     void Frames(int n) { engine->RunFrames(n); }

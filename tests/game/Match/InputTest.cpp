@@ -2,6 +2,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Canvas.h"
+#include "engine/UI/GraphicRaycaster.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/UIImage.h"
 
@@ -106,6 +107,25 @@ TEST_F(PointerInput, ATouchOnAButtonOverTheBoardReachesOnlyTheButton) {
     Tap(at);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(Selected(0, 0));
+}
+
+TEST_F(PointerInput, ADialogOnAnotherCanvasKeepsTouchesOffTheBoard) {
+    Play("1--\n---\n--2");
+    Wait(1);
+    engine::GameObject& canvasObject = engine->CreateObject("DialogCanvas");
+    canvasObject.AddComponent<engine::Canvas>().sortOrder = 1;
+    canvasObject.AddComponent<engine::RectTransform>();
+    canvasObject.AddComponent<engine::GraphicRaycaster>();
+    engine::GameObject& dialog = engine->CreateObject("dlgOver", &canvasObject);
+    auto& rect = dialog.AddComponent<engine::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};  // a modal dialog's backdrop covers the whole screen
+    dialog.AddComponent<engine::UIImage>();
+    TapCell(0, 0);
+    EXPECT_FALSE(Selected(0, 0));
+    dialog.SetActive(false);  // closed, it blocks nothing
+    TapCell(0, 0);
+    EXPECT_TRUE(Selected(0, 0));
 }
 
 }  // namespace
