@@ -20,6 +20,8 @@
 #include "engine/Storage/Resources.h"
 #include "engine/Tween/TweenManager.h"
 #include "engine/UI/EventSystem.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Selectable.h"
 #include "Modules/AI/ModuleAI.h"
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
@@ -76,6 +78,8 @@ private:
             case K::Wait: return Frames(static_cast<int>(std::lround(c.seconds * kFramesPerSecond)), c.line);
             case K::Tap: return Tap({c.x, c.y}, c.line);
             case K::Cell: return TapCell(c);
+            case K::Press: return Press(c);
+            case K::Until: return Until(c);
             case K::Key:
                 engine_.Get<engine::Input>().KeyDown(engine::Key::Escape);
                 return Frames(1, c.line);
@@ -115,6 +119,45 @@ private:
         if (!Frames(1, line)) return false;
         input.PointerUp(0, p);
         return Frames(1, line);
+    }
+
+    bool Press(const ScriptCommand& c) {
+        std::vector<std::string> path;
+        for (size_t start = 0;;) {
+            const size_t slash = c.text.find('/', start);
+            path.push_back(c.text.substr(start, slash - start));
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        std::vector<engine::RectTransform*> found;
+        for (engine::Selectable* s : engine_.FindObjectsOfType<engine::Selectable>()) {
+            engine::GameObject& o = s->gameObject();
+            if (!o.activeInHierarchy() || o.name != path.back() || !o.GetComponent<engine::RectTransform>()) continue;
+            // The other names, right to left, among the ancestors, nearest first.
+            size_t want = path.size() - 1;
+            for (const engine::GameObject* a = o.parent(); a && want > 0; a = a->parent())
+                if (a->name == path[want - 1]) --want;
+            if (want == 0) found.push_back(o.GetComponent<engine::RectTransform>());
+        }
+        if (found.size() != 1) {
+            err_ << "script:" << c.line << ": " << (found.empty() ? "no active button " : "more than one active button ")
+                 << c.text << (found.empty() ? "" : "; name a parent too, as in Parent/" + path.back()) << "\n";
+            return false;
+        }
+        const engine::Rect r = found[0]->ScreenRect();
+        return Tap({r.x + r.width / 2, r.y + r.height / 2}, c.line);
+    }
+
+    bool Until(const ScriptCommand& c) {
+        const int frames = static_cast<int>(std::lround(c.seconds * kFramesPerSecond));
+        for (int i = 0; i < frames; ++i) {
+            if (CurrentScreen(scene_) == c.text) return true;
+            if (!Frames(1, c.line)) return false;
+        }
+        if (CurrentScreen(scene_) == c.text) return true;
+        err_ << "script:" << c.line << ": the screen is \"" << CurrentScreen(scene_) << "\", not " << c.text
+             << ", after " << c.seconds << " s\n";
+        return false;
     }
 
     bool TapCell(const ScriptCommand& c) {

@@ -37,10 +37,18 @@ nlohmann::json BoardRows(const Modules::ModuleBoard& board) {
     return rows;
 }
 
+bool Loaded(const Scene::GameScene& scene) { return scene.match && scene.match->IsInitialized(); }
+
 }  // namespace
 
+std::string CurrentScreen(const Scene::GameScene& scene) {
+    if (!Loaded(scene)) return "Intro";
+    const UI::View* screen = scene.interface.views ? scene.interface.views->lastView() : nullptr;
+    return screen ? screen->Name() : "";
+}
+
 std::string DescribeState(const Scene::GameScene& scene) {
-    if (!scene.match || !scene.match->IsInitialized()) return R"({"dialogs":[],"screen":"Intro"})";  // still loading
+    if (!Loaded(scene)) return R"({"dialogs":[],"screen":"Intro"})";
     const Modules::ModuleMatch& match = *scene.match;
     const Maps::Map* map = scene.board->Map();
     nlohmann::json j;
@@ -54,8 +62,7 @@ std::string DescribeState(const Scene::GameScene& scene) {
     j["cancelled"] = match.IsCanceled();
     j["lastWinner"] = match.LastWinner() ? nlohmann::json(SideName(*match.LastWinner())) : nlohmann::json(nullptr);
     j["board"] = BoardRows(*scene.board);
-    const UI::View* screen = scene.interface.views ? scene.interface.views->lastView() : nullptr;
-    j["screen"] = screen ? screen->Name() : "";
+    j["screen"] = CurrentScreen(scene);
     nlohmann::json dialogs = nlohmann::json::array();
     if (scene.interface.dialogs)
         for (const UI::Dialog* dialog : scene.interface.dialogs->VisibleDialogs()) dialogs.push_back(dialog->Name());

@@ -7,5 +7,7 @@
 namespace Tessil::App {
 
 std::string DescribeState(const Scene::GameScene& scene);
+// The current screen's name; "Intro" while the game scene loads, empty between screens.
+std::string CurrentScreen(const Scene::GameScene& scene);
 
 }  // namespace Tessil::App

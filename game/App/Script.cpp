@@ -38,6 +38,15 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptCo
         if (comma == std::string::npos || !ParseNumber(std::string_view(w[1]).substr(0, comma), c.cellX) ||
             !ParseNumber(std::string_view(w[1]).substr(comma + 1), c.cellY))
             return "cell needs X,Y";
+    } else if (verb == "press") {
+        c.kind = K::Press;
+        if (!arity(1)) return "press needs a button's PATH";
+        c.text = w[1];
+    } else if (verb == "until") {
+        c.kind = K::Until;
+        if (!arity(2) || !ParseNumber(w[2], c.seconds) || !std::isfinite(c.seconds) || c.seconds < 0 || c.seconds > 3600)
+            return "until needs SCREEN and SECONDS from 0 to 3600";
+        c.text = w[1];
     } else if (verb == "key") {
         c.kind = K::Key;
         if (!arity(1) || w[1] != "escape") return "key knows only: escape";

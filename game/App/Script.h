@@ -3,6 +3,9 @@
 //   wait SECONDS   let the game run (60 frames a second, manual clock)
 //   tap X Y        a touch at canvas pixels, through the real pointer path
 //   cell X,Y       a tap on the middle of that board cell
+//   press PATH     a tap on the middle of the one active button (or toggle, slider...) named by PATH:
+//                  its object's name, after the names of any of its ancestors, e.g. DialogPause/btnHome
+//   until SCREEN S let the game run until SCREEN is the current screen, at most S seconds
 //   key escape     the back key (Escape); "back" says the same
 //   screenshot P   write the last frame to the PNG file P
 //   state          print one JSON line describing the match, the current screen and the open dialogs
@@ -16,12 +19,12 @@
 namespace Tessil::App {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Cell, Key, Screenshot, State, Quit };
+    enum class Kind { Wait, Tap, Cell, Press, Until, Key, Screenshot, State, Quit };
     Kind kind = Kind::Quit;
     double seconds = 0;
     float x = 0, y = 0;    // tap: canvas pixels
     int cellX = 0, cellY = 0;
-    std::string text;      // key name or screenshot path
+    std::string text;      // key name, screenshot path, button path or screen name
     int line = 0;
 };
 

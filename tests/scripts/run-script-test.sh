@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs one scripted game: NAME.test is the script, NAME.expected the exact
 # output it must print, NAME.args (optional) extra flags, where @DIR@ stands
-# for this folder. Usage: run-script-test.sh BACTERIA NAME.test OUTDIR
+# for this folder. With a LABEL, the line of NAME.runs that starts with it
+# adds its flags too. The run fails on any error line the game logs.
+# Usage: run-script-test.sh BACTERIA NAME.test OUTDIR [LABEL]
 set -euo pipefail
 bin=$1
 script=$2
 out=$3
+label=${4:-}
 dir=$(cd "$(dirname "$script")" && pwd)
 name=$(basename "$script" .test)
 
@@ -15,12 +18,26 @@ args=()
 if [ -f "$dir/$name.args" ]; then
   read -r -a args < <(sed "s|@DIR@|$dir|g" "$dir/$name.args")
 fi
+if [ -n "$label" ]; then
+  line=$(grep -m1 "^$label\( \|$\)" "$dir/$name.runs" || true)
+  if [ -z "$line" ]; then
+    echo "no run $label in $name.runs"
+    exit 1
+  fi
+  read -r -a extra <<<"$(sed "s|@DIR@|$dir|g" <<<"${line#"$label"}")"
+  args+=("${extra[@]}")
+fi
 
 status=0
 (cd "$out" && "$bin" --script "$dir/$name.test" --data-dir "$out/data" "${args[@]}") >"$out/stdout" 2>"$out/stderr" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "bacteria exited with $status"
   cat "$out/stderr"
+  exit 1
+fi
+if grep -q "^error:" "$out/stderr"; then
+  echo "the game logged errors:"
+  grep "^error:" "$out/stderr"
   exit 1
 fi
 if ! diff -u "$dir/$name.expected" "$out/stdout"; then

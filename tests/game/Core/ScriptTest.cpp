@@ -19,12 +19,21 @@ TEST(ScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(parsed.commands[2].cellX, 3);
     EXPECT_EQ(parsed.commands[2].cellY, 4);
     EXPECT_EQ(parsed.commands[4].text, "out.png");
+
+    const auto named = App::ParseScript("press DialogPause/btnHome\nuntil ViewHome 5\n");
+    ASSERT_FALSE(named.errorLine) << named.error;
+    EXPECT_EQ(named.commands[0].kind, ScriptCommand::Kind::Press);
+    EXPECT_EQ(named.commands[0].text, "DialogPause/btnHome");
+    EXPECT_EQ(named.commands[1].kind, ScriptCommand::Kind::Until);
+    EXPECT_EQ(named.commands[1].text, "ViewHome");
+    EXPECT_DOUBLE_EQ(named.commands[1].seconds, 5);
 }
 
 TEST(ScriptTest, ABadLineIsReportedWithItsNumber) {
     const std::pair<const char*, int> cases[] = {
         {"wait 1\nfly away", 2}, {"wait -1", 1}, {"wait", 1}, {"tap 1", 1}, {"cell 3;4", 1},
         {"key space", 1},        {"state now", 1}, {"screenshot", 1}, {"wait 1\n\ncell x,1", 3}, {"back now", 1},
+        {"press", 1},            {"press a b", 1}, {"until ViewHome", 1}, {"until ViewHome soon", 1},
     };
     for (auto [text, line] : cases) {
         const auto parsed = App::ParseScript(text);
