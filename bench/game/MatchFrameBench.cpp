@@ -1,7 +1,8 @@
-// Frame time and memory of a hotseat match on the largest shipped map,
-// headless at 540x960 with the software renderer: both sides play random
-// legal moves through the real click path until the match ends, again and
-// again, while every frame is timed.
+// Frame time and memory of the game, headless at 540x960 with the software
+// renderer: first the home screen with its animated title, then a hotseat
+// match on the largest shipped map where both sides play random legal moves
+// through the real click path until the match ends, again and again, while
+// every frame is timed.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -56,6 +57,14 @@ bool ClickRandomMove(Tessil::Scene::GameScene& scene, std::mt19937& random) {
     return false;
 }
 
+void Report(const char* what, std::vector<double> frameMs) {
+    std::sort(frameMs.begin(), frameMs.end());
+    const auto at = [&](double q) { return frameMs[static_cast<size_t>(q * static_cast<double>(frameMs.size() - 1))]; };
+    std::printf("%s, headless 540x960 software renderer, %zu frames\n", what, frameMs.size());
+    std::printf("  frame time ms: median %.3f  p90 %.3f  p99 %.3f  max %.3f\n", at(0.5), at(0.9), at(0.99),
+                frameMs.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,12 +87,24 @@ int main(int argc, char** argv) {
     engine->Get<engine::Renderer>();
 
     Tessil::Scene::GameSceneOptions options;
-    options.firstMap = "08_Grand";
+    options.autoStartTutorial = false;  // a returning player: the game opens on the home screen
     Tessil::Scene::GameScene scene = Tessil::Scene::BuildGameScene(*engine, options);
     engine->RunFrames(60);
     if (std::getenv("BENCH_NO_BACKGROUND"))
         if (auto* background = engine->FindObject("Background")) background->SetActive(false);
 
+    std::vector<double> homeMs;
+    for (int i = 0; i < frames / 3; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        engine->RunFrames(1);
+        homeMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    Report("home screen", homeMs);
+
+    const auto* grand = scene.maps->GetMapByName("08_Grand");
+    scene.match->SetTypeLocal();
+    scene.maps->SelectMap(grand);
+    engine->RunFrames(60);
     std::mt19937 random(7);
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(frames));
@@ -92,7 +113,7 @@ int main(int argc, char** argv) {
         // A move every half second, as a quick player would; a new match once one ends.
         if (i % 30 == 0) {
             if (scene.match->IsEnded()) {
-                scene.maps->SelectMap(scene.maps->GetMapByName("08_Grand"));
+                scene.maps->SelectMap(grand);
                 ++matches;
             } else if (!scene.bacteria->IsMoveMade() && ClickRandomMove(scene, random)) {
                 ++moves;
@@ -102,11 +123,8 @@ int main(int argc, char** argv) {
         engine->RunFrames(1);
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
-    std::sort(frameMs.begin(), frameMs.end());
-    const auto at = [&](double q) { return frameMs[static_cast<size_t>(q * static_cast<double>(frameMs.size() - 1))]; };
-    std::printf("hotseat match on 08_Grand, headless 540x960 software renderer\n");
-    std::printf("frames %d, moves %d, matches restarted %d\n", frames, moves, matches);
-    std::printf("frame time ms: median %.3f  p90 %.3f  p99 %.3f  max %.3f\n", at(0.5), at(0.9), at(0.99), frameMs.back());
+    std::printf("hotseat match on 08_Grand: moves %d, matches restarted %d\n", moves, matches);
+    Report("match", frameMs);
     std::printf("peak memory: %.1f MB\n", PeakMegabytes());
     std::filesystem::remove_all(dataDir);
     return 0;
