@@ -21,6 +21,10 @@ namespace engine {
 class ThreadPool;
 }
 
+namespace Tessil::UI::Dialogs {
+class DialogCustom;
+}
+
 namespace Tessil::Modules {
 
 class ModuleBacteria;
@@ -34,18 +38,13 @@ class Bacterium;
 namespace Board::Cells {
 class Cell;
 }
-}  // namespace Tessil::Modules
-namespace Tessil::UI::Dialogs {
-class DialogCustom;
-}
-namespace Tessil::Modules {
 
 class ModuleAI : public Module {
 public:
     ModuleAI();
     ~ModuleAI() override;
 
-    static constexpr float MoveDelay = 0.25f;  // each of the two pauses of a move
+    static constexpr float MoveDelay = 0.25f;       // each of the two pauses of a move
     static constexpr float DialogPollTime = 0.25f;  // real seconds between looks at an open message box
 
     int difficulty = 2;                 // the search depth; title data may replace it
