@@ -193,7 +193,7 @@ TEST_F(Tutorial, BackKeyOnAHintCountsAsItsOk) {
 
 TEST_F(Tutorial, RestartFromTheGameOverScreenPlaysTheTutorialAgain) {
     StartAndLearn();
-    // The player takes the greediest nothing: any copy, else any jump, until the match is over.
+    // The player plays any copy, else any jump, until the match is over.
     for (int step = 0; step < 60 * 60 && !scene.match->IsEnded(); ++step) {
         if (MessageBox().IsVisible()) {
             CloseHint();
