@@ -8,7 +8,9 @@
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/UI/ModuleDialog.h"
 #include "Modules/UI/ModuleView.h"
+#include "engine/UI/Text.h"
 #include "UI/Dialog.h"
+#include "UI/Dialogs/DialogCustom.h"
 
 namespace Tessil::App {
 
@@ -67,6 +69,9 @@ std::string DescribeState(const Scene::GameScene& scene) {
     if (scene.interface.dialogs)
         for (const UI::Dialog* dialog : scene.interface.dialogs->VisibleDialogs()) dialogs.push_back(dialog->Name());
     j["dialogs"] = dialogs;
+    // What the message box says (a tutorial hint, a question), only while it is up.
+    if (const auto* box = scene.interface.dialogCustom; box && box->IsVisible() && box->txtMessage)
+        j["message"] = box->txtMessage->text;
     return j.dump();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Physics2D/Physics2D.h"
 #include "engine/Render/Camera.h"
 #include "engine/UI/EventSystem.h"
+#include "Modules/Bacteria/ModuleBacteria.h"
 #include "Modules/Board/Cells/IClickable.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
@@ -11,24 +12,37 @@
 
 namespace Tessil::Modules {
 
-ModuleInput::ModuleInput() : main(this), match(this), tutorial(this) {}
+ModuleInput::ModuleInput() : main(this), match(this), tutorial(this), bacteria(this) {}
 ModuleInput::~ModuleInput() = default;
 
 void ModuleInput::Init() {
     match->OnEnd.Subscribe([this](Player::Types) { StopRoutine(touchRoutine_); }, this);
     match->OnCancel.Subscribe([this](Player::Types) { StopRoutine(touchRoutine_); }, this);
-    match->OnRestart.Subscribe([this] { CheckInputAllowance(match->CurrentTurn()); }, this);
-    match->OnTurn.Subscribe([this](Player::Types turn) { CheckInputAllowance(turn); }, this);
+    match->OnRestart.Subscribe([this] {
+        moveMadeThisTurn_ = false;
+        CheckInputAllowance(match->CurrentTurn());
+    }, this);
+    match->OnTurn.Subscribe([this](Player::Types turn) {
+        moveMadeThisTurn_ = false;
+        CheckInputAllowance(turn);
+    }, this);
     match->OnMatchCreated.Subscribe([this](Match::Types) {
+        moveMadeThisTurn_ = false;
         CheckInputAllowance(match->CurrentTurn());
         RestartTouchRoutine();
     }, this);
+    // The match clears inputAllowed after a move; a hint closed before the turn has passed must not set it again.
+    if (bacteria) bacteria->OnBacteriumMoved.Subscribe([this](const auto&) { moveMadeThisTurn_ = true; }, this);
     // A hint coming or going may change whether the player may move.
     if (tutorial) tutorial->OnTutorialDialogShow.Subscribe([this](bool) { CheckInputAllowance(match->CurrentTurn()); }, this);
     Module::Init();
 }
 
 void ModuleInput::CheckInputAllowance(Player::Types turn) {
+    if (moveMadeThisTurn_) {
+        inputAllowed = false;
+        return;
+    }
     switch (match->Type()) {
         case Match::Types::Hotseat: inputAllowed = true; break;
         case Match::Types::AI:

@@ -5,7 +5,8 @@
 // is turned into a world point; the board object under it is found by the
 // 2D hit test and, if it is clickable and the local player may move now,
 // clicked. Who may touch is decided here from the match kind and the side
-// to move.
+// to move; once a move is made nobody may touch until the next turn is
+// announced, even when a tutorial hint comes and goes in between.
 #include "engine/Core/Engine.h"
 #include "engine/Core/Math.h"
 #include "Modules/Match/Player.h"
@@ -13,6 +14,7 @@
 
 namespace Tessil::Modules {
 
+class ModuleBacteria;
 class ModuleMain;
 class ModuleMatch;
 class ModuleTutorial;
@@ -37,7 +39,9 @@ private:
     Injection::Inject<ModuleMain> main;
     Injection::Inject<ModuleMatch> match;
     Injection::Inject<ModuleTutorial> tutorial;
+    Injection::Inject<ModuleBacteria> bacteria;
     engine::RoutineHandle touchRoutine_;
+    bool moveMadeThisTurn_ = false;  // between a move and the next turn's announcement
 };
 
 }  // namespace Tessil::Modules

@@ -32,7 +32,12 @@ ModuleTutorial::~ModuleTutorial() = default;
 void ModuleTutorial::Init() {
     if (IsInitialized()) return;
     if (overlay) overlay->OnSkipTutorialClick.Subscribe([this] { CancelTutorial(); }, this);
-    if (match) match->OnEnd.Subscribe([this](Player::Types winner) { OnMatchEnd(winner); }, this);
+    if (match) {
+        match->OnEnd.Subscribe([this](Player::Types winner) { OnMatchEnd(winner); }, this);
+        match->OnRestart.Subscribe([this] { OnMatchRestart(); }, this);
+    }
+    // The back key closes the box without its OK: the hint still counts as read.
+    if (dialog) dialog->OnHide.Subscribe([this] { OnHintClosed(); }, this);
     Module::Init();
 }
 
@@ -57,11 +62,30 @@ void ModuleTutorial::PlayTutorial() {
     if (!match->IsEnded()) match->Cancel();
     match->SetTypeTutorial();
     maps->SelectMap(maps->MapTutorial());
-    StopRoutine(routine_);
+    StartGuide();
+}
+
+void ModuleTutorial::StartGuide() {
+    // A tutorial left without an end (its match was cancelled) must not carry its count into this one.
+    ResetProgress();
     routine_ = StartRoutine(CR_Tutorial());
     OnStart.Raise();
     if (gameover && !completedSubscription_)
         completedSubscription_ = gameover->OnHide.Subscribe([this] { OnTutorialCompleted(); }, this);
+}
+
+void ModuleTutorial::OnMatchRestart() {
+    if (match && match->IsTutorial()) StartGuide();
+}
+
+void ModuleTutorial::ResetProgress() {
+    if (bacteria && moveSubscription_) bacteria->OnMove.Unsubscribe(moveSubscription_);
+    moveSubscription_ = 0;
+    canMove_ = false;
+    lastShownHintId_.clear();
+    movesMadeAmount_ = 0;
+    hintAction_ = nullptr;
+    StopRoutine(routine_);
 }
 
 bool ModuleTutorial::HintOpen() const { return dialog && dialog->IsVisible(); }
@@ -121,10 +145,19 @@ void ModuleTutorial::ShowJumpHint() { ShowHint("tutorial_3_jump", sprites[3], [t
 
 void ModuleTutorial::ShowHint(const std::string& id, const engine::SpritePtr& picture, std::function<void()> onClick) {
     if (!dialog || !lang) return;
-    dialog->Show(lang->GetLocal("tutorial_title"), lang->GetLocal(id), picture, std::move(onClick), nullptr);
+    hintAction_ = std::move(onClick);
+    dialog->Show(lang->GetLocal("tutorial_title"), lang->GetLocal(id), picture, [this] { OnHintClosed(); }, nullptr);
     if (board) board->IsActive(false);
     if (bacteria) bacteria->IsActive(false);
     OnTutorialDialogShow.Raise(true);
+}
+
+void ModuleTutorial::OnHintClosed() {
+    if (!hintAction_) return;
+    // Taken first: the action hides the box, which comes back here.
+    std::function<void()> action = std::move(hintAction_);
+    hintAction_ = nullptr;
+    action();
 }
 
 void ModuleTutorial::HideHintAndShowBoard() {
@@ -138,12 +171,7 @@ void ModuleTutorial::HideHintAndShowBoard() {
 void ModuleTutorial::HideTutorial() {
     engine::Prefs& prefs = *engine().FindService<engine::Prefs>();
     timesPlayed.Set(prefs, timesPlayed.AsInt(prefs) + 1);
-    if (bacteria && moveSubscription_) bacteria->OnMove.Unsubscribe(moveSubscription_);
-    moveSubscription_ = 0;
-    canMove_ = false;
-    lastShownHintId_.clear();
-    movesMadeAmount_ = 0;
-    StopRoutine(routine_);
+    ResetProgress();  // drops the open hint's action: closing it now allows nothing
     HideHintAndShowBoard();
 }
 

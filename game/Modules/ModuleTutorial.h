@@ -8,8 +8,12 @@
 // ("timesPlayed" is 0), and whenever PlayTutorial is called.
 //
 // Hints are the message box with a picture; while one is up the board and
-// bacteria take no touches and the overlay hides. Not here: the match's own
-// rules and the computer's moves, which are an ordinary match's.
+// bacteria take no touches and the overlay hides. However the box goes away
+// (its OK or the back key), the hint counts as read. Restarting a tutorial
+// match from the game-over screen plays the tutorial again from its first
+// hint: without it the player would wait for a permission that never comes.
+// Not here: the match's own rules and the computer's moves, which are an
+// ordinary match's.
 #include <array>
 #include <functional>
 #include <string>
@@ -67,6 +71,9 @@ protected:
 
 private:
     void OnMatchEnd(Player::Types winner);
+    void OnMatchRestart();
+    void StartGuide();
+    void ResetProgress();
     void HideTutorial();
     void CancelTutorial();
     void OnTutorialCompleted();
@@ -77,6 +84,7 @@ private:
     void ShowHint(const std::string& id, const engine::SpritePtr& picture, std::function<void()> onClick);
     void ShowCopyHint();
     void ShowJumpHint();
+    void OnHintClosed();
     bool HintOpen() const;
 
     Injection::Inject<ModuleMatch> match;
@@ -97,6 +105,7 @@ private:
     bool autoStarted_ = false;
     engine::SubscriptionId moveSubscription_ = 0;
     engine::SubscriptionId completedSubscription_ = 0;
+    std::function<void()> hintAction_;  // the open hint's OK action; run once, however the box closes
     engine::RoutineHandle routine_;
 };
 

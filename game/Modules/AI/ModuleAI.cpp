@@ -8,6 +8,7 @@
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
+#include "UI/Dialogs/DialogCustom.h"
 #include "Utils/Random.h"
 #include "Utils/Shuffle.h"
 
@@ -21,7 +22,7 @@ uint64_t ModuleAI::NextSeed() {
     return seeds_->NextBits();
 }
 
-ModuleAI::ModuleAI() : main(this), match(this), board(this), bacteria(this) {}
+ModuleAI::ModuleAI() : main(this), match(this), board(this), bacteria(this), dialog(this) {}
 ModuleAI::~ModuleAI() = default;
 
 void ModuleAI::Init() {
@@ -117,20 +118,27 @@ void ModuleAI::OnDecided(const AI::Decision& decision, uint64_t generation) {
     OnThinking.Raise(false);
 }
 
-engine::Routine ModuleAI::CR_Pause() {
-    while (match->IsPaused()) co_await engine::wait::NextFrame();
+engine::Routine ModuleAI::CR_Hold() {
+    for (;;) {
+        if (dialog && dialog->IsVisible()) {
+            co_await engine::wait::RealSeconds(DialogPollTime);
+            continue;
+        }
+        if (!match->IsPaused()) co_return;
+        co_await engine::wait::NextFrame();
+    }
 }
 
 engine::Routine ModuleAI::CR_Move(std::shared_ptr<Bacteria::Bacterium> mover, Cell* target, uint64_t generation) {
-    co_await CR_Pause();
+    co_await CR_Hold();
     if (!mover || !target) co_return;
-    // A pause that comes during a step delays the next one too: nothing moves on a hidden board.
+    // A box or a pause that comes during a step delays the next one too: nothing moves on a hidden board.
     co_await engine::wait::Seconds(MoveDelay);
-    co_await CR_Pause();
+    co_await CR_Hold();
     if (generation != generation_) co_return;
     mover->Select(mover->GetCell(), true);
     co_await engine::wait::Seconds(MoveDelay);
-    co_await CR_Pause();
+    co_await CR_Hold();
     if (generation != generation_) co_return;
     if (mover->CanReach(target)) bacteria->OnEmptyCellClick(target);
 }

@@ -4,6 +4,8 @@
 // it asks the search for a move without holding up a frame, then plays it as
 // a player would, selecting the bacterium after a short pause (so the targets
 // light up) and moving after another, through the same move path as a touch.
+// While the message box is up (a tutorial hint, a question) or the match is
+// paused it holds its move, so nothing moves behind a hint the player reads.
 #include <atomic>
 #include <memory>
 
@@ -17,6 +19,10 @@
 
 namespace engine {
 class ThreadPool;
+}
+
+namespace Tessil::UI::Dialogs {
+class DialogCustom;
 }
 
 namespace Tessil::Modules {
@@ -38,7 +44,8 @@ public:
     ModuleAI();
     ~ModuleAI() override;
 
-    static constexpr float MoveDelay = 0.25f;  // each of the two pauses of a move
+    static constexpr float MoveDelay = 0.25f;       // each of the two pauses of a move
+    static constexpr float DialogPollTime = 0.25f;  // real seconds between looks at an open message box
 
     int difficulty = 2;                 // the search depth; title data may replace it
     // 0: every decision shuffles with a generator seeded from the clock. Else decisions draw their
@@ -64,13 +71,15 @@ private:
     void StartDecision();
     void OnDecided(const AI::Decision& decision, uint64_t generation);
     void StopAll();
-    engine::Routine CR_Pause();
+    // Holds a move while the message box is visible or the match is paused.
+    engine::Routine CR_Hold();
     engine::Routine CR_Move(std::shared_ptr<Bacteria::Bacterium> bacterium, Board::Cells::Cell* cell, uint64_t generation);
 
     Injection::Inject<ModuleMain> main;
     Injection::Inject<ModuleMatch> match;
     Injection::Inject<ModuleBoard> board;
     Injection::Inject<ModuleBacteria> bacteria;
+    Injection::Inject<UI::Dialogs::DialogCustom> dialog;
 
     std::unique_ptr<AI::Brain> brain_;
     bool brainIsHex_ = false;

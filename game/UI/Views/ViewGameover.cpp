@@ -103,9 +103,8 @@ void ViewGameover::SetData(int p1Score, int p2Score) {
         scoreP2Routine_ = StartRoutine(CR_LerpScore(infoP2->txtScore, p2Score, blueWon ? otherTime : winnerTime));
 
     UpdateTitle();
-    // In hotseat both players sit at this device: the cheer is for whoever won.
-    const bool localWon = match->IsHotseat() || winner == match->PlayerType();
-    if (audio) audio->PlaySound(localWon ? "Win" : "Lose");
+    // The local side is Blue in every match on one device, hotseat included.
+    if (audio) audio->PlaySound(winner == match->PlayerType() ? "Win" : "Lose");
 
     const std::pair<PlayerInfo*, int> blocks[] = {{infoP1, p1Score}, {infoP2, p2Score}};
     for (auto [info, score] : blocks)

@@ -1,5 +1,8 @@
-// The game-over screen per match kind: title, counted-up scores, coins,
-// and its buttons (restart, home, a look at the final board).
+// The game-over screen per match kind and result: names, avatars, title,
+// counted-up scores, coins, the local side's cheer or groan, and its buttons
+// (restart, home, a look at the final board).
+#include <algorithm>
+
 #include "Art/UiArt.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/UIImage.h"
@@ -14,17 +17,31 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
     struct Case {
         const char* name;
         Match::Types kind;
-        std::string map;  // Blue's copy to (1,0) ends each match
-        std::string titleId;  // empty: hotseat, the winner's name
+        std::string map;      // Blue's copy to (1,0) ends each match
+        std::string p1, p2;   // the blocks' names
+        std::string title;    // a text id, or for hotseat the winner's name followed by "win"
+        Player::Types winner;
         bool coins;
         std::string reward;
         bool botAvatar;
+        const char* sound;
     };
+    // Beyond the hole Blue's arrival takes nothing: "1-s22" ends 2 to 2 on a full board, and a tie is Red's.
     const Case cases[] = {
-        {"hotseat", Match::Types::Hotseat, "1-2", "", false, "", false},
-        {"computer beaten", Match::Types::AI, "1-2", "title_win", true, "+40", true},
-        // Beyond the hole Blue's arrival takes nothing: 2 to 2 on the full board, and a tie is Red's.
-        {"computer wins", Match::Types::AI, "1-s22", "title_lose", true, "+5", true},
+        {"hotseat, Blue wins", Match::Types::Hotseat, "1-2", "Player 1", "Player 2", "Player 1", Player::Types::Blue,
+         false, "", false, "Win"},
+        {"hotseat, Red wins", Match::Types::Hotseat, "1-s222", "Player 1", "Player 2", "Player 2", Player::Types::Red,
+         false, "", false, "Lose"},
+        {"hotseat tie", Match::Types::Hotseat, "1-s22", "Player 1", "Player 2", "Player 2", Player::Types::Red, false,
+         "", false, "Lose"},
+        {"computer beaten", Match::Types::AI, "1-2", "You", "Bot", "title_win", Player::Types::Blue, true, "+40", true,
+         "Win"},
+        {"computer wins", Match::Types::AI, "1-s22", "You", "Bot", "title_lose", Player::Types::Red, true, "+5", true,
+         "Lose"},
+        {"tutorial won", Match::Types::Tutorial, "1-2", "You", "Bot", "title_win", Player::Types::Blue, true, "+40",
+         true, "Win"},
+        {"tutorial lost", Match::Types::Tutorial, "1-s22", "You", "Bot", "title_lose", Player::Types::Red, true, "+5",
+         true, "Lose"},
     };
     const Art::UiArt& art = Art::DrawUiArt();
     for (const Case& c : cases) {
@@ -35,8 +52,10 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
         ASSERT_TRUE(scene.match->IsEnded());
         ASSERT_TRUE(Gameover().IsVisible());
         EXPECT_FALSE(Overlay().IsVisible());
-        const std::string title =
-            c.titleId.empty() ? Gameover().infoP1->txtName->text + " " + Local("win") : Local(c.titleId);
+        EXPECT_EQ(scene.match->LastWinner(), c.winner);
+        EXPECT_EQ(Gameover().infoP1->txtName->text, c.p1);
+        EXPECT_EQ(Gameover().infoP2->txtName->text, c.p2);
+        const std::string title = c.kind == Match::Types::Hotseat ? c.title + " " + Local("win") : Local(c.title);
         EXPECT_EQ(Gameover().txtTitle->text, title);
         EXPECT_EQ(Gameover().infoP1->txtScore->text, std::to_string(scene.match->ScoreP1()));
         EXPECT_EQ(Gameover().infoP2->txtScore->text, std::to_string(scene.match->ScoreP2()));
@@ -45,10 +64,14 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
             EXPECT_EQ(Gameover().txtCoinsReward->text, c.reward);
             EXPECT_EQ(Gameover().txtStatsCoins->text, "500") << "the stored balance of a player not signed in";
         }
-        EXPECT_TRUE(Shown(Gameover().restart));
+        EXPECT_TRUE(Shown(Gameover().restart)) << "every match on this device can be played again";
+        EXPECT_TRUE(Shown(Gameover().btnHome));
+        EXPECT_TRUE(Shown(Gameover().btnShowBoard));
+        EXPECT_EQ(Gameover().infoP1->imgIcon->sprite, art.avatarDefault);
         EXPECT_EQ(Gameover().infoP2->imgIcon->sprite, c.botAvatar ? art.avatarBot : art.avatarDefault);
-        const bool blueWon = scene.match->LastWinner() == Player::Types::Blue;
+        const bool blueWon = c.winner == Player::Types::Blue;
         EXPECT_EQ(Gameover().imgRibbon->sprite, blueWon ? art.ribbonBlue : art.ribbonRed);
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), c.sound), sounds.end()) << "Blue is the local side";
     }
 }
 

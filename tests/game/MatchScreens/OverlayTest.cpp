@@ -1,6 +1,8 @@
-// The in-match overlay per match kind, its status line while the computer
-// thinks, and the pause dialog's three ways out.
+// The in-match overlay per match kind (names, avatars, buttons, the first
+// turn's alert, who is to move), its status line while the computer thinks,
+// and the pause dialog's three ways out.
 #include "Art/UiArt.h"
+#include "engine/UI/CanvasGroup.h"
 #include "engine/UI/UIImage.h"
 #include "game/MatchScreens/MatchScreensFixture.h"
 
@@ -15,11 +17,12 @@ TEST_F(OverlayScreen, ContentsFollowTheMatchKind) {
         std::string p1, p2;
         bool pause, skip;
         bool botAvatar;
+        bool yourTurnAlert;  // the local side's first turn is announced, except where both sides sit here
     };
     const Case cases[] = {
-        {Match::Types::Hotseat, "Player 1", "Player 2", true, false, false},
-        {Match::Types::AI, "You", "Bot", true, false, true},
-        {Match::Types::Tutorial, "You", "Bot", false, true, true},
+        {Match::Types::Hotseat, "Player 1", "Player 2", true, false, false, false},
+        {Match::Types::AI, "You", "Bot", true, false, true, true},
+        {Match::Types::Tutorial, "You", "Bot", false, true, true, true},
     };
     const Art::UiArt& art = Art::DrawUiArt();
     for (const Case& c : cases) {
@@ -29,33 +32,50 @@ TEST_F(OverlayScreen, ContentsFollowTheMatchKind) {
         EXPECT_EQ(Overlay().infoP1->txtName->text, c.p1);
         EXPECT_EQ(Overlay().infoP2->txtName->text, c.p2);
         EXPECT_EQ(Shown(Overlay().btnPause), c.pause);
+        if (c.pause) {
+            EXPECT_EQ(Overlay().imgBtnPause->sprite, Overlay().sprPause) << "the home face is online's";
+        }
         EXPECT_EQ(Shown(Overlay().btnSkipTutorial), c.skip);
         EXPECT_FALSE(Shown(Overlay().btnShowPanelEmotes)) << "emotes are for online play";
         EXPECT_FALSE(Shown(Overlay().timer)) << "the clock is for online play";
+        EXPECT_FALSE(Shown(Overlay().infoP1->goRank)) << "ranks are for online play";
+        EXPECT_FALSE(Shown(Overlay().infoP2->goRank));
         EXPECT_FALSE(Shown(Overlay().goStatus)) << "Blue, the local side, moves first";
+        EXPECT_EQ(Overlay().infoP1->imgIcon->sprite, art.avatarDefault);
         EXPECT_EQ(Overlay().infoP2->imgIcon->sprite, c.botAvatar ? art.avatarBot : art.avatarDefault);
         EXPECT_EQ(Overlay().infoP1->txtScore->text, "1");
+        EXPECT_EQ(Overlay().infoP2->txtScore->text, "1");
+        EXPECT_EQ(Shown(Overlay().txtAlert) && Overlay().txtAlert->text == Local("your_turn"), c.yourTurnAlert);
+        Wait(0.5);
+        EXPECT_FLOAT_EQ(Overlay().infoP1->canvasGroup->alpha, 1) << "Blue is to move";
+        EXPECT_FLOAT_EQ(Overlay().infoP2->canvasGroup->alpha, 0.5f);
+        Wait(2.5);  // the alert has gone before the next case looks for its own
     }
 }
 
 TEST_F(OverlayScreen, StatusLineShowsWhileTheComputerThinks) {
-    Play("1---2\n-----", Match::Types::AI);
-    // Looked at the moment the decision starts: a quick search may answer within the same frame.
-    bool sawThinking = false;
-    std::string status;
-    scene.ai->OnThinking.Subscribe([&](bool thinking) {
-        if (!thinking) return;
-        sawThinking = Shown(Overlay().goStatus);
-        status = Overlay().txtStatus->text;
-    });
-    Move(0, 0, 1, 0);
-    Wait(2);
-    ASSERT_TRUE(sawThinking);
-    EXPECT_EQ(status, Local("ai_thinking"));
-    ASSERT_EQ(scene.match->CurrentTurn(), Player::Types::Blue) << "the computer has answered";
-    EXPECT_FALSE(Shown(Overlay().goStatus));
-    EXPECT_EQ(Overlay().infoP1->txtScore->text, std::to_string(scene.match->ScoreP1()));
-    EXPECT_EQ(Overlay().infoP2->txtScore->text, std::to_string(scene.match->ScoreP2()));
+    for (Match::Types kind : {Match::Types::AI, Match::Types::Tutorial}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Play("1---2\n-----", kind);
+        // Looked at the moment the decision starts: a quick search may answer within the same frame.
+        bool sawThinking = false;
+        std::string status;
+        const auto watch = scene.ai->OnThinking.Subscribe([&](bool thinking) {
+            if (!thinking) return;
+            sawThinking = Shown(Overlay().goStatus);
+            status = Overlay().txtStatus->text;
+        });
+        Move(0, 0, 1, 0);
+        Wait(2);
+        scene.ai->OnThinking.Unsubscribe(watch);
+        ASSERT_TRUE(sawThinking);
+        EXPECT_EQ(status, Local("ai_thinking"));
+        ASSERT_EQ(scene.match->CurrentTurn(), Player::Types::Blue) << "the computer has answered";
+        EXPECT_FALSE(Shown(Overlay().goStatus));
+        EXPECT_FLOAT_EQ(Overlay().infoP1->canvasGroup->alpha, 1) << "Blue is to move again";
+        EXPECT_EQ(Overlay().infoP1->txtScore->text, std::to_string(scene.match->ScoreP1()));
+        EXPECT_EQ(Overlay().infoP2->txtScore->text, std::to_string(scene.match->ScoreP2()));
+    }
 }
 
 TEST_F(OverlayScreen, HotseatNamesAreLocalized) {

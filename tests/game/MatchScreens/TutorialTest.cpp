@@ -1,6 +1,10 @@
 // The guided first match: its start on a first run, the gate on the
 // player's moves until the second hint is closed, the order of the move
-// hints, and skipping it.
+// hints, the computer holding its move while a hint is up, closing a hint
+// with the back key, replaying it from the game-over screen, and skipping it.
+#include <optional>
+
+#include "engine/Input/Input.h"
 #include "engine/Storage/Prefs.h"
 #include "game/MatchScreens/MatchScreensFixture.h"
 
@@ -36,6 +40,33 @@ protected:
         Frame();
         return HintText();
     }
+    struct BoardMove {
+        int fx, fy, tx, ty;
+    };
+    // Some move of Blue's of the given length (1 a copy, 2 a jump), whatever the computer has played.
+    std::optional<BoardMove> BlueMove(int length) {
+        for (auto* cell : scene.board->CellsInOrder()) {
+            if (!cell->Bacterium || cell->Bacterium->Owner() != Player::Types::Blue) continue;
+            const auto targets = length == 1 ? scene.board->GetNeighbors(cell, true)
+                                             : scene.board->GetJumpNeighbors(cell, true);
+            if (!targets.empty())
+                return BoardMove{cell->Pos().X, cell->Pos().Y, targets.front()->Pos().X, targets.front()->Pos().Y};
+        }
+        return std::nullopt;
+    }
+    // Waits, closing no hint, until Blue is to move and may touch the board.
+    bool WaitForPlayersTurn() {
+        for (int i = 0; i < 5 * 60; ++i) {
+            if (scene.match->CurrentTurn() == Player::Types::Blue && scene.input->inputAllowed) return true;
+            Frame();
+        }
+        return false;
+    }
+    void BackKey() {
+        engine->Get<engine::Input>().KeyDown(engine::Key::Escape);
+        Frame();
+    }
+    bool BoardShown() { return CellAt(0, 0)->view->gameObject().WorldPosition().z < 99; }
 };
 
 TEST_F(Tutorial, PlayerMovesOnlyOnceTheSecondHintIsClosed) {
@@ -82,6 +113,116 @@ TEST_F(Tutorial, FirstMoveBringsTheHintOfThatMove) {
         EXPECT_EQ(Tut().LastShownHintId(), "");
         EXPECT_EQ(Tut().MovesMadeAmount(), 0);
     }
+}
+
+TEST_F(Tutorial, MoveHintsFollowTheFirstMoveThenComeAtTheFifthAndSeventh) {
+    struct Case {
+        const char* name;
+        int firstLength;               // the player's first move: 1 a copy, 2 a jump
+        const char* hints[4];          // after moves 1, 3, 5 and 7 of the match
+    };
+    const Case cases[] = {
+        {"copy first", 1, {"tutorial_3_copy", "tutorial_3_jump", "tutorial_3_3", "tutorial_4"}},
+        {"jump first", 2, {"tutorial_3_jump", "tutorial_3_copy", "tutorial_3_3", "tutorial_4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAndLearn();
+        for (int turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE(turn);
+            ASSERT_TRUE(WaitForPlayersTurn());
+            // After the first move the kind no longer matters: the second hint is the other one.
+            const auto move = BlueMove(turn == 0 ? c.firstLength : 1);
+            ASSERT_TRUE(move);
+            EXPECT_EQ(PlayerMove(move->fx, move->fy, move->tx, move->ty), Local(c.hints[turn]));
+            EXPECT_EQ(Tut().MovesMadeAmount(), 2 * turn + 1) << "the computer's moves count too";
+            CloseHint();
+        }
+        ASSERT_TRUE(WaitForPlayersTurn());
+        const auto eighth = BlueMove(1);
+        ASSERT_TRUE(eighth);
+        EXPECT_EQ(PlayerMove(eighth->fx, eighth->fy, eighth->tx, eighth->ty), "") << "no hint after the 7th move";
+        Press(Overlay().btnSkipTutorial);  // the next case starts afresh
+        Frame();
+    }
+}
+
+TEST_F(Tutorial, ComputerHoldsItsMoveWhileAHintIsUp) {
+    StartAndLearn();
+    ASSERT_EQ(PlayerMove(0, 0, 1, 0), Local("tutorial_3_copy"));
+    const auto board = Board();
+    Wait(3);
+    EXPECT_EQ(Board(), board) << "nothing moves behind the hint";
+    EXPECT_EQ(scene.match->CurrentTurn(), Player::Types::Red);
+    CloseHint();
+    // Two pauses of a quarter second after the box has gone, and a look at it every quarter second.
+    Wait(0.9);
+    EXPECT_NE(Board(), board);
+    EXPECT_TRUE(WaitForPlayersTurn());
+}
+
+TEST_F(Tutorial, HintClosedBeforeTheTurnPassesLetsNoSecondMoveIn) {
+    StartAndLearn();
+    ASSERT_EQ(PlayerMove(0, 0, 1, 0), Local("tutorial_3_copy"));
+    ASSERT_EQ(scene.match->CurrentTurn(), Player::Types::Blue) << "the turn is still being passed";
+    CloseHint();
+    EXPECT_FALSE(scene.input->inputAllowed) << "the player has moved in this turn";
+    EXPECT_TRUE(WaitForPlayersTurn()) << "the computer has answered";
+}
+
+TEST_F(Tutorial, BackKeyOnAHintCountsAsItsOk) {
+    Tut().PlayTutorial();
+    Wait(2.1);
+    ASSERT_EQ(HintText(), Local("tutorial_1"));
+    BackKey();
+    EXPECT_FALSE(MessageBox().IsVisible());
+    EXPECT_TRUE(BoardShown());
+    EXPECT_TRUE(Overlay().IsVisible());
+    ASSERT_EQ(WaitForHint(), Local("tutorial_2"));
+    BackKey();
+    EXPECT_FALSE(MessageBox().IsVisible());
+    EXPECT_TRUE(Tut().CanMove()) << "the hint that allows moving was read";
+    EXPECT_TRUE(scene.input->inputAllowed);
+    EXPECT_TRUE(BoardShown());
+    ASSERT_EQ(PlayerMove(0, 0, 1, 0), Local("tutorial_3_copy"));
+    BackKey();
+    EXPECT_TRUE(BoardShown());
+    EXPECT_TRUE(Overlay().IsVisible());
+    EXPECT_TRUE(WaitForPlayersTurn());
+}
+
+TEST_F(Tutorial, RestartFromTheGameOverScreenPlaysTheTutorialAgain) {
+    StartAndLearn();
+    // The player plays any copy, else any jump, until the match is over.
+    for (int step = 0; step < 60 * 60 && !scene.match->IsEnded(); ++step) {
+        if (MessageBox().IsVisible()) {
+            CloseHint();
+            continue;
+        }
+        if (scene.match->CurrentTurn() == Player::Types::Blue && scene.input->inputAllowed) {
+            auto move = BlueMove(1);
+            if (!move) move = BlueMove(2);
+            ASSERT_TRUE(move);
+            Move(move->fx, move->fy, move->tx, move->ty);
+        }
+        Frame();
+    }
+    ASSERT_TRUE(scene.match->IsEnded());
+    Wait(1);
+    ASSERT_TRUE(Gameover().IsVisible());
+    EXPECT_TRUE(Shown(Gameover().restart));
+    Press(Gameover().btnRestart);
+    Frame();
+    EXPECT_TRUE(Tut().IsEnded()) << "closing the game-over screen completed the first one";
+    EXPECT_TRUE(scene.match->IsTutorial());
+    EXPECT_EQ(Tut().MovesMadeAmount(), 0);
+    Wait(2.1);
+    ASSERT_EQ(HintText(), Local("tutorial_1"));
+    CloseHint();
+    ASSERT_EQ(WaitForHint(), Local("tutorial_2"));
+    CloseHint();
+    EXPECT_TRUE(scene.input->inputAllowed) << "the player may move in the replayed match";
+    EXPECT_EQ(PlayerMove(0, 0, 1, 0), Local("tutorial_3_copy"));
 }
 
 TEST_F(Tutorial, SkippingCancelsTheMatchAndGoesHome) {
