@@ -4,6 +4,7 @@
 
 #include "Modules/Bacteria/Bacterium.h"
 #include "Modules/Board/ModuleBoard.h"
+#include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/UI/ModuleDialog.h"
@@ -69,9 +70,12 @@ std::string DescribeState(const Scene::GameScene& scene) {
     if (scene.interface.dialogs)
         for (const UI::Dialog* dialog : scene.interface.dialogs->VisibleDialogs()) dialogs.push_back(dialog->Name());
     j["dialogs"] = dialogs;
-    // What the message box says (a tutorial hint, a question), only while it is up.
-    if (const auto* box = scene.interface.dialogCustom; box && box->IsVisible() && box->txtMessage)
-        j["message"] = box->txtMessage->text;
+    // What the message box says (a tutorial hint, a question), only while it is up: the text's id,
+    // so a script reads the same in every language, else the text itself.
+    if (const auto* box = scene.interface.dialogCustom; box && box->IsVisible() && box->txtMessage) {
+        const std::string id = scene.language ? scene.language->IdOf(box->txtMessage->text) : "";
+        j["message"] = id.empty() ? box->txtMessage->text : id;
+    }
     return j.dump();
 }
 

@@ -95,6 +95,13 @@ std::string ModuleLanguage::GetLocal(const std::string& id) {
     return "";
 }
 
+std::string ModuleLanguage::IdOf(std::string_view text) const {
+    if (const auto table = dict.find(active_.code); activeIndex_ >= 0 && table != dict.end())
+        for (const auto& [id, value] : table->second)
+            if (value == text) return id;
+    return "";
+}
+
 void ModuleLanguage::SetLanguage(int index) {
     // The active index is the stored one, except for a run with a forced language, where
     // choosing the language on screen must still do nothing.

@@ -52,6 +52,9 @@ public:
 
     // The text of id in the active language; "" (and an error line) when the table has no such id.
     std::string GetLocal(const std::string& id);
+    // The first id (in id order) whose text in the active language is text; "" when none. For
+    // scripts and diagnostics, which speak of texts the same way in every language.
+    std::string IdOf(std::string_view text) const;
 
     // The player's choice by position in `languages`: the current index, or one out of range,
     // changes nothing; otherwise switches and stores the index.
