@@ -68,9 +68,12 @@ struct UiArt {
     // "win-blue" and "win-red" move bone "Ribbon" (the banner) and bone "Title" (its text label).
     ClipsPtr winnerTitleClips;
 
-    // ---- the home title: "BACTERIA", one bubbly sprite per letter, bones "L0".."L7" left to right.
-    // All 170 px tall with their pivots on the baseline; the widths differ (I is narrow).
+    // ---- the home title: "BACTERIA", one bubbly sprite per letter, bones "L0".."L7" left to right,
+    // and each letter's white rim with its shadow, bones "R0".."R7", drawn behind all the letters.
+    // A letter and its rim share size and pivot (170 px tall, pivot on the baseline); the widths
+    // differ (I is narrow).
     std::array<SpritePtr, 8> titleLetters;
+    std::array<SpritePtr, 8> titleRims;
     // "idle" (looping wave), "Squeeze" (one squash) and "SqueezeRage" (a harder, shaking squash).
     ClipsPtr titleClips;
 

@@ -76,21 +76,25 @@ engine::Button& MatchButton(engine::Engine& engine, GameObject& parent, const st
     return button;
 }
 
-// ---- the title: one letter a bone, side by side on a common baseline.
+// ---- the title: one letter a bone, side by side on a common baseline; the letters' rims, bones
+// of their own, lie behind all the letters so the word has one outline.
 void BuildTitle(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
     GameObject& title = At(engine, root, "title", kTop, {0, -520}, {1000, 240}, {0.5f, 0});
     home.title = title.GetComponent<RectTransform>();
-    constexpr float kOverlap = 22;  // the letters' outlines touch, as one word
+    constexpr float kOverlap = 22;  // the letters' rims overlap, as one word
     float total = 0;
     for (const auto& letter : art.titleLetters) total += letter->PixelRect().width - kOverlap;
     total += kOverlap;
-    float x = -total / 2;
-    for (size_t i = 0; i < art.titleLetters.size(); ++i) {
-        const auto r = art.titleLetters[i]->PixelRect();
-        GameObject& letter = At(engine, title, "L" + std::to_string(i), {0.5f, 0}, {x + r.width / 2, 30},
-                                {r.width, r.height}, {0.5f, 0});
-        Image(letter, art.titleLetters[i], false);
-        x += r.width - kOverlap;
+    for (const char* layer : {"R", "L"}) {
+        const auto& sprites = layer[0] == 'R' ? art.titleRims : art.titleLetters;
+        float x = -total / 2;
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            const auto r = sprites[i]->PixelRect();
+            GameObject& letter = At(engine, title, layer + std::to_string(i), {0.5f, 0}, {x + r.width / 2, 30},
+                                    {r.width, r.height}, {0.5f, 0});
+            Image(letter, sprites[i], false);
+            x += r.width - kOverlap;
+        }
     }
     auto& clip = title.AddComponent<engine::ClipAnimation>();
     clip.data = art.titleClips;
