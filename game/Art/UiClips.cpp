@@ -106,6 +106,7 @@ std::shared_ptr<const engine::AnimData> WinnerTitleClips() {
         AnimClip clip;
         clip.name = name;
         clip.duration = 1.6f;
+        clip.loopStart = 1.1f;  // played looping, the entrance runs once and the breath repeats
         auto& t = clip.tracks;
         // The banner unrolls from the winner's side of the screen.
         t.push_back(Track("Ribbon", AnimChannel::ScaleX, {{0, 0.05f, Ease::OutBack}, {0.45f, 1}, {1.1f, 1, Ease::InOutSine}, {1.35f, 1.03f, Ease::InOutSine}, {1.6f, 1}}));

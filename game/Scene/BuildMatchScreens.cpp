@@ -326,6 +326,7 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
     view.sprRibbonBlue = art.ribbonBlue;
     view.sprRibbonRed = art.ribbonRed;
     GameObject& titleText = At(engine, titleRoot, "Title", {0.5f, 0.5f}, {0, 18}, {760, 130});
+    titleText.AddComponent<engine::CanvasGroup>();  // the clip fades the text in through it
     view.txtTitle = &Label(engine, titleText, "txtTitle", 88, Palette::UiWhite);
     auto& clip = titleRoot.AddComponent<engine::ClipAnimation>();
     clip.data = art.winnerTitleClips;

@@ -1,5 +1,7 @@
 // The game-over screen per match kind: title, counted-up scores, coins,
 // and its buttons (restart, home, a look at the final board).
+#include <algorithm>
+
 #include "Art/UiArt.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/UIImage.h"
@@ -48,8 +50,25 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
         EXPECT_TRUE(Shown(Gameover().restart));
         EXPECT_EQ(Gameover().infoP2->imgIcon->sprite, c.botAvatar ? art.avatarBot : art.avatarDefault);
         const bool blueWon = scene.match->LastWinner() == Player::Types::Blue;
+        EXPECT_EQ(Gameover().title->currentClip(), blueWon ? "win-blue" : "win-red");
         EXPECT_EQ(Gameover().imgRibbon->sprite, blueWon ? art.ribbonBlue : art.ribbonRed);
     }
+}
+
+// The title's clip loops; only its entrance starts from nothing, so the banner never blinks out.
+TEST_F(GameoverScreen, TheTitleBannerStaysOnScreenWhileItsClipLoops) {
+    Play("1-2", Match::Types::Hotseat);
+    Move(0, 0, 1, 0);
+    for (int i = 0; i < 240 && !Gameover().IsVisible(); ++i) Frame();
+    ASSERT_TRUE(Gameover().IsVisible());
+    Wait(1.2);  // past the entrance
+    const engine::GameObject& ribbon = Gameover().imgRibbon->gameObject();
+    float smallest = 10;
+    for (int i = 0; i < 4 * 60; ++i) {  // several loops
+        Frame();
+        smallest = std::min({smallest, ribbon.localScale.x, ribbon.localScale.y, Gameover().imgRibbon->color.a});
+    }
+    EXPECT_GT(smallest, 0.95f);
 }
 
 TEST_F(GameoverScreen, ScoresCountUpWinnerInTickTimeOtherInTwoThirds) {
