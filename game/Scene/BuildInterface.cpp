@@ -140,44 +140,45 @@ UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject&
     Sliced(panel, art.panel, true);  // the panel takes its own taps, so they never reach the dim layer
     dialog.content = panel.GetComponent<RectTransform>();
 
+    // Where each part goes is worked out on every Show, for what it holds (MessageBoxLayout.h).
     GameObject& title = Node(engine, panel, "txtTitle");
-    Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -kMargin}, {-2 * kMargin, 120});
+    title.AddComponent<RectTransform>();
     dialog.txtTitle = &title.AddComponent<engine::Text>();
     dialog.txtTitle->fontSize = 72;
     dialog.txtTitle->bold = true;
     dialog.txtTitle->bestFit = true;
+    dialog.txtTitle->minFontSize = 40;
+    dialog.txtTitle->wrap = false;
     dialog.txtTitle->alignment = engine::TextAlignment::Center;
     dialog.txtTitle->color = Palette::UiInk;
     dialog.txtTitle->raycastTarget = false;
 
     GameObject& frame = Node(engine, panel, "imgFrame");
-    Place(frame, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -190}, {300, 300});
+    frame.AddComponent<RectTransform>();
     Sliced(frame, art.listItem);
-    GameObject& picture = Centred(engine, frame, "imgImage", {0, 0}, {256, 256});
+    GameObject& picture = Centred(engine, frame, "imgImage", {0, 0}, {192, 192});
     dialog.imgImage = &Fill(picture, Color::White());
     dialog.imgImage->preserveAspect = true;
 
     GameObject& message = Node(engine, panel, "txtMessage");
-    // Between the picture's frame and the buttons; long texts shrink to fit.
-    Place(message, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * kMargin, -2 * (kMargin + kButtonHeight + 60)});
+    message.AddComponent<RectTransform>();
     dialog.txtMessage = &message.AddComponent<engine::Text>();
-    dialog.txtMessage->fontSize = 56;
-    dialog.txtMessage->bestFit = true;
+    dialog.txtMessage->fontSize = 52;
+    dialog.txtMessage->bestFit = true;  // only past the box's tallest does a long text shrink
     dialog.txtMessage->minFontSize = 32;
     dialog.txtMessage->alignment = engine::TextAlignment::Center;
     dialog.txtMessage->color = Palette::UiInk;
     dialog.txtMessage->raycastTarget = false;
 
-    const float buttonWidth = (kDialogWidth - 3 * kMargin) / 2;
     GameObject& cancel = Node(engine, panel, "btnCancel");
-    Place(cancel, {0, 0}, {0, 0}, {0, 0}, {kMargin, kMargin}, {buttonWidth, kButtonHeight});
+    cancel.AddComponent<RectTransform>();
     dialog.btnCancel = &MakeButton(cancel, art.buttonNeutral);
     engine::Text& cancelText =
         Label(engine, cancel, "txtBtnCancel", 60, engine::TextAlignment::Center, true, Palette::UiInk);
     cancel.AddComponent<Modules::LanguageApplier>().items.push_back({"lbl_msgbox_cancel", &cancelText, false});
 
     GameObject& ok = Node(engine, panel, "btnOk");
-    Place(ok, {1, 0}, {1, 0}, {1, 0}, {-kMargin, kMargin}, {buttonWidth, kButtonHeight});
+    ok.AddComponent<RectTransform>();
     dialog.btnOk = &MakeButton(ok, art.buttonPrimary);
     dialog.txtBtnOk = &Label(engine, ok, "txtBtnOk", 60, engine::TextAlignment::Center, true);
     return &dialog;
