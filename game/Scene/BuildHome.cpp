@@ -183,6 +183,7 @@ void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
     scroll.content = content.GetComponent<RectTransform>();
     maps.content = scroll.content;
 
+    maps.drawIcon = [](const Modules::Maps::Map& map) { return Art::DrawMapIcon(map); };
     maps.refItem = [&engine](GameObject& parent) {
         const Art::UiArt& kit = Art::DrawUiArt();
         GameObject& object = engine.CreateObject("Item", &parent);
