@@ -46,7 +46,7 @@ struct UiArt {
     SpritePtr progressFrame, progressFill;
     SpritePtr toggleOn, toggleOff;  // tracks
     SpritePtr toggleKnob;           // simple, rides on either track
-    SpritePtr sliderTrack, sliderFill;
+    SpritePtr sliderTrack, sliderFill;  // the fill is grey: tint it with the colour it shows
     SpritePtr sliderHandle;         // simple
     SpritePtr inputField;
     SpritePtr listItem;

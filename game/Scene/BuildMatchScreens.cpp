@@ -10,10 +10,13 @@
 #include "engine/Tween/Tween.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/CanvasGroup.h"
+#include "engine/UI/ContentSizeFitter.h"
+#include "engine/UI/LayoutElement.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
+#include "engine/UI/VerticalLayoutGroup.h"
 #include "Modules/AI/ModuleAI.h"
 #include "Modules/Languages/LanguageApplier.h"
 #include "Modules/Match/ModuleMatch.h"
@@ -303,12 +306,20 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
     clip.data = art.winnerTitleClips;
     view.title = &clip;
 
-    GameObject& panel = At(engine, root, "panel", {0.5f, 0.5f}, {0, -20}, {1000, 700});
+    // The panel stacks the players, the coin stats (not in hotseat matches) and the board button, and is as
+    // tall as what shows; it hangs from its top edge, and the buttons under it follow its bottom edge.
+    GameObject& panel = At(engine, root, "panel", {0.5f, 0.5f}, {0, 330}, {1000, 0}, {0.5f, 1});
     Image(panel, art.panel, true, true);
-    view.infoP1 = &BuildPlayerInfo(engine, panel, "infoP1", true, {0, 1}, {0, 1}, {20, -30}, false);
-    view.infoP2 = &BuildPlayerInfo(engine, panel, "infoP2", false, {1, 1}, {1, 1}, {-20, -30}, false);
+    auto& stack = panel.AddComponent<engine::VerticalLayoutGroup>();
+    stack.padding = {0, 0, 30, 34};
+    stack.spacing = 28;
+    stack.childControlWidth = false;
+    panel.AddComponent<engine::ContentSizeFitter>();
+    GameObject& players = At(engine, panel, "players", {0.5f, 1}, {0, 0}, {1000, kBlockHeight}, {0.5f, 1});
+    view.infoP1 = &BuildPlayerInfo(engine, players, "infoP1", true, {0, 1}, {0, 1}, {20, 0}, false);
+    view.infoP2 = &BuildPlayerInfo(engine, players, "infoP2", false, {1, 1}, {1, 1}, {-20, 0}, false);
 
-    GameObject& coins = At(engine, panel, "statsCoins", {0.5f, 0}, {0, 200}, {640, 130});
+    GameObject& coins = At(engine, panel, "statsCoins", {0.5f, 1}, {0, 0}, {640, 130}, {0.5f, 1});
     Image(coins, art.listItem, true);
     view.statsCoins = &coins;
     GameObject& coinIcon = Node(engine, coins, "imgCoin");
@@ -322,9 +333,10 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
     view.txtCoinsReward = &Label(engine, reward, "label", {64, Palette::UiGreenDark, engine::TextAlignment::Right, true});
 
     view.btnShowBoard = &CaptionButton(engine, panel, "btnShowBoard", art.buttonNeutral, art.icons.board,
-                                       "lbl_gameover_look_board", Palette::UiInk, {0.5f, 0}, {0, 90}, {640, 120});
+                                       "lbl_gameover_look_board", Palette::UiInk, {0.5f, 1}, {0, 0}, {640, 120});
 
-    GameObject& buttons = At(engine, root, "buttons", {0.5f, 0.5f}, {0, -520}, {1000, kButtonHeight});
+    GameObject& buttons = At(engine, panel, "buttons", {0.5f, 0}, {0, -44}, {1000, kButtonHeight}, {0.5f, 1});
+    buttons.AddComponent<engine::LayoutElement>().ignoreLayout = true;
     GameObject& restartBox = At(engine, buttons, "restart", {0, 0.5f}, {245, 0}, {490, kButtonHeight});
     view.restart = &restartBox;
     view.btnRestart = &CaptionButton(engine, restartBox, "btnRestart", art.buttonPrimary, art.icons.restart,
