@@ -190,6 +190,8 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
 
     GameObject& alertBox = At(engine, root, "alert", {0.5f, 0.5f}, {0, 0}, {1000, 200});
     view.txtAlert = &Label(engine, alertBox, "txtAlert", {120, Palette::UiWhite});
+    view.txtAlert->outlineWidth = 6;  // white over the light cells of the board
+    view.txtAlert->outlineColor = {Palette::UiInk.r, Palette::UiInk.g, Palette::UiInk.b, 0.85f};
     view.txtAlert->gameObject().SetActive(false);
 
     // Emotes: a full-screen catcher behind the panel closes it, the panel holds ten faces.
