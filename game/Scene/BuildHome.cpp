@@ -37,7 +37,7 @@ using Kit::Localize;
 constexpr int kOrderStore = 9;  // after the language, before the interface's modules
 
 constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
-constexpr float kMatchButtonWidth = 820;
+constexpr float kMatchButtonWidth = 900;  // room for long captions beside the icon (and the price)
 constexpr float kMatchButtonHeight = 180;
 
 // A wide button: an icon on the left, its label beside it.
@@ -155,7 +155,7 @@ void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
 
     maps.btnBack = &RoundButton(engine, root, "btnBack", {0, 1}, {40, -40}, art.icons.back);
 
-    GameObject& header = At(engine, root, "title", kTop, {0, -60}, {700, 130}, {0.5f, 1});
+    GameObject& header = At(engine, root, "title", kTop, {0, -60}, {640, 130}, {0.5f, 1});  // clear of the back button
     engine::Text& title = Label(engine, header, "txtTitle", {80, Palette::Text});
     Localize(title, "lbl_maps_title");
 

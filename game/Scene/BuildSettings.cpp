@@ -32,7 +32,7 @@ using Kit::Place;
 
 constexpr int kOrderSettings = 24;  // after the interface's own modules
 constexpr float kPanelWidth = 920;
-constexpr float kPanelHeight = 1240;
+constexpr float kPanelHeight = 1180;
 constexpr float kMargin = 56;
 constexpr float kRowHeight = 150;
 using Kit::kCentre;
@@ -100,7 +100,7 @@ SettingsScene BuildSettings(engine::Engine& engine, const InterfaceScene& ui) {
     dialog.content = panel.GetComponent<RectTransform>();
 
     engine::Text& title = Label(engine, panel, "txtTitle", {76, Palette::UiInk});
-    Place(title.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kMargin}, {600, 120});
+    Place(title.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kMargin}, {540, 120});  // clear of the close button
     Localize(title, "lbl_settings_title");
 
     Kit::ButtonStyle closeStyle;
