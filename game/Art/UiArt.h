@@ -77,6 +77,10 @@ struct UiArt {
     // "idle" (looping wave), "Squeeze" (one squash) and "SqueezeRage" (a harder, shaking squash).
     ClipsPtr titleClips;
 
+    // ---- the tutorial hints' pictures, 192 px square, in hint order: the two sides, a selected
+    // bacterium with its copy (green) and jump (gold) targets, a copy, a jump, a takeover, a won board
+    std::array<SpritePtr, 6> hints;
+
     // ---- languages in the language table's order: eng, rus, deu, dut, esp, fra, ita, jpn, chn; 128 px badges
     std::array<SpritePtr, 9> languages;
 };

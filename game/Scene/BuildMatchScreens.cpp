@@ -381,9 +381,8 @@ MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui,
     screens.tutorial->initOrder = kOrderTutorial;
     screens.tutorial->initOnStart = true;
     screens.tutorial->autoStart = options.autoStartTutorial;
-    // The hints' pictures: the game's own pieces of the art kit.
-    screens.tutorial->sprites = {art.avatarDefault, art.emotes[0], art.emotes[5], art.emotes[8], art.emotes[1],
-                                 art.emotes[6]};
+    // Each hint's picture shows the rule it explains.
+    screens.tutorial->sprites = art.hints;
 
     screens.overlay = &modules.AddComponent<Modules::ModuleOverlay>();
     screens.overlay->name = "Overlay";

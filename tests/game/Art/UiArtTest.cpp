@@ -78,6 +78,7 @@ TEST(UiArtSprites, PicturesHaveTheirSizeAndNoSlicing) {
                             {"confetti", a.confetti, 0, 0}};
     for (size_t i = 0; i < a.emotes.size(); ++i) cases.push_back({std::string(Art::kEmoteClipNames[i]), a.emotes[i], 160, 160});
     for (size_t i = 0; i < a.languages.size(); ++i) cases.push_back({"language " + std::to_string(i), a.languages[i], 128, 128});
+    for (size_t i = 0; i < a.hints.size(); ++i) cases.push_back({"hint picture " + std::to_string(i), a.hints[i], 192, 192});
     for (size_t i = 0; i < a.titleLetters.size(); ++i) {
         cases.push_back({"title letter " + std::to_string(i), a.titleLetters[i], 0, 0});
         cases.push_back({"title rim " + std::to_string(i), a.titleRims[i], 0, 0});
