@@ -16,6 +16,7 @@
 //       {
 //         "name": "in",                    required, unique, not empty
 //         "duration": 0.4,                 seconds >= 0; default: the last key's time
+//         "loopStart": 0.2,                seconds, 0 <= loopStart < duration; default 0
 //         "tracks": [
 //           {
 //             "bone": "Body",              a descendant's name; "" or absent: the object itself
@@ -47,7 +48,7 @@
 namespace engine {
 
 // What a track moves. X and Y add to the bone's rest position, ScaleX and ScaleY multiply its
-// rest scale, Rotation adds degrees to its rest rotation, Alpha sets its sprite's opacity.
+// rest scale, Rotation adds degrees to its rest rotation, Alpha sets its sprite's (or UI graphic's) opacity.
 enum class AnimChannel { X, Y, ScaleX, ScaleY, Rotation, Alpha };
 
 std::string_view AnimChannelName(AnimChannel channel);  // "x", "scaleX", ...
@@ -73,6 +74,9 @@ struct AnimClip {
     std::string name;
     float duration = 0;
     std::vector<AnimTrack> tracks;
+    // Where a looping clip wraps back to: what lies before it plays once, as an entrance, and
+    // only [loopStart, duration) repeats. 0 repeats the whole clip.
+    float loopStart = 0;
     friend bool operator==(const AnimClip&, const AnimClip&) = default;
 };
 

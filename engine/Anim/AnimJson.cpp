@@ -96,7 +96,7 @@ AnimTrack ReadTrack(const Json& json, const std::string& path) {
 }
 
 AnimClip ReadClip(const Json& json, const std::string& path) {
-    OnlyMembers(json, path, {"name", "duration", "tracks"});
+    OnlyMembers(json, path, {"name", "duration", "loopStart", "tracks"});
     AnimClip clip;
     clip.name = Text(Required(json, path, "name"), Member(path, "name"));
     if (clip.name.empty()) Fail(Member(path, "name"), "must not be empty");
@@ -111,6 +111,11 @@ AnimClip ReadClip(const Json& json, const std::string& path) {
     if (const auto it = json.find("duration"); it != json.end()) {
         clip.duration = Number(*it, Member(path, "duration"));
         if (clip.duration < 0) Fail(Member(path, "duration"), "must not be negative");
+    }
+    if (const auto it = json.find("loopStart"); it != json.end()) {
+        clip.loopStart = Number(*it, Member(path, "loopStart"));
+        if (clip.loopStart < 0 || (clip.loopStart > 0 && clip.loopStart >= clip.duration))
+            Fail(Member(path, "loopStart"), "must be at least 0 and less than the duration");
     }
     return clip;
 }
@@ -188,7 +193,9 @@ std::string AnimData::ToJson() const {
             if (!track.bone.empty()) t["bone"] = track.bone;
             tracksJson.push_back(std::move(t));
         }
-        clipsJson.push_back({{"name", clip.name}, {"duration", Shortest(clip.duration)}, {"tracks", std::move(tracksJson)}});
+        Json c = {{"name", clip.name}, {"duration", Shortest(clip.duration)}, {"tracks", std::move(tracksJson)}};
+        if (clip.loopStart > 0) c["loopStart"] = Shortest(clip.loopStart);
+        clipsJson.push_back(std::move(c));
     }
     return Json{{"clips", std::move(clipsJson)}}.dump(2) + "\n";
 }

@@ -7,6 +7,8 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Render/SpriteRenderer.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Graphic.h"
 
 namespace engine {
 
@@ -29,6 +31,15 @@ GameObject* FindDescendant(const GameObject& root, const std::string& name) {
     return nullptr;
 }
 
+// What the Alpha channel fades on a bone: its sprite in the world; on the UI its group (the whole
+// subtree) or else its own graphic. Null when the bone has none of these.
+float* AlphaOf(GameObject& object) {
+    if (auto* sprite = object.GetComponent<SpriteRenderer>()) return &sprite->color.a;
+    if (auto* group = object.GetComponent<CanvasGroup>()) return &group->alpha;
+    if (auto* graphic = object.GetComponent<Graphic>()) return &graphic->color.a;
+    return nullptr;
+}
+
 }  // namespace
 
 void ClipAnimation::Awake() {
@@ -48,8 +59,8 @@ void ClipAnimation::Capture(Bone& bone, GameObject* object) {
     bone.rest.position = object->localPosition;
     bone.rest.scale = object->localScale;
     bone.rest.rotation = object->localRotation;
-    const auto* sprite = object->GetComponent<SpriteRenderer>();
-    bone.rest.alpha = sprite ? sprite->color.a : 1.0f;
+    const float* alpha = AlphaOf(*object);
+    bone.rest.alpha = alpha ? *alpha : 1.0f;
 }
 
 size_t ClipAnimation::BoneIndex(const std::string& name) {
@@ -105,7 +116,7 @@ void ClipAnimation::ApplyChannel(Bone& bone, AnimChannel channel, float value) {
         case AnimChannel::ScaleY: o.localScale.y = bone.rest.scale.y * value; break;
         case AnimChannel::Rotation: o.localRotation = bone.rest.rotation + value; break;
         case AnimChannel::Alpha:
-            if (auto* sprite = o.GetComponent<SpriteRenderer>()) sprite->color.a = value;
+            if (float* alpha = AlphaOf(o)) *alpha = value;
             break;
     }
 }
@@ -121,7 +132,7 @@ void ClipAnimation::RestoreRest() {
         if (bone.animated & Bit(AnimChannel::ScaleY)) o.localScale.y = r.scale.y;
         if (bone.animated & Bit(AnimChannel::Rotation)) o.localRotation = r.rotation;
         if (bone.animated & Bit(AnimChannel::Alpha))
-            if (auto* sprite = o.GetComponent<SpriteRenderer>()) sprite->color.a = r.alpha;
+            if (float* alpha = AlphaOf(o)) *alpha = r.alpha;
     }
 }
 
@@ -203,12 +214,20 @@ void ClipAnimation::Update() {
         ApplyPose(0);
         return;
     }
-    const double cycles = std::floor((time_ + kTimeEpsilon) / duration);
-    if (cycles < 1) {
+    if (time_ < duration - kTimeEpsilon) {
         ApplyPose(time_);
         return;
     }
-    time_ = std::max(0.0, time_ - cycles * duration);
+    // Each wrap goes back to the loop's start; the part before it was the entrance.
+    const double loopStart = std::clamp(static_cast<double>(clip_->loopStart), 0.0, duration);
+    const double span = duration - loopStart;
+    double cycles = 1;
+    if (span > kTimeEpsilon) {
+        cycles = 1 + std::floor((time_ - duration + kTimeEpsilon) / span);
+        time_ = std::max(loopStart, time_ - cycles * span);
+    } else {
+        time_ = loopStart;
+    }
     const int notices = static_cast<int>(std::min<double>(cycles, kMaxLoopNoticesPerFrame));
     for (int i = 0; i < notices; ++i) {
         OnLoop.Raise(currentClip_);

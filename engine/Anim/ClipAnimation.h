@@ -11,15 +11,17 @@
 // taken once per bone before anything moves it (at Awake for the bones the
 // data names by then, else when a Play first needs the bone). X and Y add to
 // the rest local position, ScaleX and ScaleY multiply the rest scale,
-// Rotation adds degrees, Alpha sets the alpha of the bone's SpriteRenderer.
+// Rotation adds degrees, Alpha sets the alpha of the bone's SpriteRenderer
+// (on the UI: of its CanvasGroup, else of its own Graphic).
 // Play first puts every channel the data animates back to rest, then shows
 // the new clip's first frame at once; channels no clip of the data keys are
 // never touched, so code may move them freely.
 //
 // Time: game time, scaled by timeScale, advanced in this component's own
 // Update from the frame after Play. A clip that does not loop holds its last
-// frame, stops, and raises OnComplete once; a looping one raises OnLoop at
-// each wrap and never completes. An inactive object's clip does not move.
+// frame, stops, and raises OnComplete once; a looping one wraps back to its
+// clip's loopStart (0 unless set: the part before it is an entrance played
+// once), raises OnLoop at each wrap and never completes. An inactive object's clip does not move.
 //
 // Not here: blending or cross-fading between clips, layers, skins, events
 // inside clips, playing backwards (a negative timeScale counts as 0), bones

@@ -93,8 +93,19 @@ void Text::Populate(DrawList& list, const UIFrame& frame, float groupAlpha) {
     const float h = static_cast<float>(image->height()) / ppu;
     const Vec2 place = Placement(alignment);
     const Rect local{r.x + (r.width - w) * place.x, r.y + (r.height - h) * place.y, w, h};
+    const Color fill = DrawColor(groupAlpha);
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+        Color halo = outlineColor;
+        halo.a *= fill.a;
+        const float d = outlineWidth, k = outlineWidth * 0.7071f;
+        const Vec2 around[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {k, k}, {-k, k}, {k, -k}, {-k, -k}};
+        for (const Vec2 step : around) {
+            const Rect moved{local.x + step.x + outlineOffset.x, local.y + step.y + outlineOffset.y, w, h};
+            AddQuad(list, frame, moved, image, {}, halo);
+        }
+    }
     const size_t before = list.size();
-    AddQuad(list, frame, local, image, {}, DrawColor(groupAlpha));
+    AddQuad(list, frame, local, image, {}, fill);
     if (list.size() == before) return;
 
     // Shown at its own pixel size and not turned: snap to whole device pixels so glyphs stay crisp.

@@ -7,7 +7,9 @@
 // fontSize is in canvas units, like everything in the UI: the text is
 // rasterised at fontSize x the canvas scale x the display's pixel density,
 // so it is sharp at any window size. It is drawn in white and tinted by `color`, so colour and
-// fade tweens never re-rasterise it.
+// fade tweens never re-rasterise it. An outline (outlineWidth > 0) is the same picture drawn
+// in outlineColor eight times around the text, shifted by outlineOffset: it keeps light text
+// readable over light things behind it, at no extra rasterising.
 #include <string>
 
 #include "engine/Render/Fonts.h"
@@ -28,6 +30,9 @@ public:
     bool wrap = true;
     bool bestFit = false;
     int minFontSize = 10;
+    float outlineWidth = 0;  // canvas units; 0: none
+    Color outlineColor{0, 0, 0, 0.6f};
+    Vec2 outlineOffset{0, -4};  // canvas units, y up: a little below, like a shadow
 
     // The size in canvas units the text needs (unwrapped, or wrapped to the rect's width when wrap is on).
     Vec2 PreferredSize();

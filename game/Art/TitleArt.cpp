@@ -12,6 +12,10 @@ namespace Tessil::Art {
 
 namespace {
 
+struct TitleLetterArt {
+    SpritePtr rim, face;
+};
+
 using engine::Color;
 using engine::Gradient;
 using engine::Image;
@@ -55,23 +59,28 @@ SpritePtr Confetti() {
     return UiSprite(image);
 }
 
-// One bubbly capital 150 px tall, its strokes `pen` wide.
-SpritePtr TitleLetter(char letter, Color light, Color base, Color dark) {
+// One bubbly capital 150 px tall, its strokes `pen` wide, in two layers of the same size and pivot:
+// the white rim with its drop shadow, and the letter's face. The title draws every rim behind every
+// face, so neighbouring rims merge into one outline and never paint over a letter (the narrow I
+// lost its edges to its neighbours' rims when each letter carried its own).
+TitleLetterArt TitleLetter(char letter, Color light, Color base, Color dark) {
     const float height = 104, pen = 30, rim = 10, margin = pen / 2 + rim + 4;
     const float glyphW = StrokeLetter(letter).width * height;
     const int w = static_cast<int>(glyphW + 2 * margin), h = static_cast<int>(height + 2 * margin + 8);
     std::vector<std::vector<Vec2>> strokes;
     LayOutLetters(std::string_view(&letter, 1), {margin, margin}, height, 0, strokes);
-    auto image = NewCanvas(w, h);
-    // The white rim on its own layer, so its shadow can be stamped first.
+
     Image outline(w, h);
     {
         Painter o(outline);
         for (const auto& s : strokes) o.StrokePolyline(s, pen + 2 * rim, Color::White());
     }
-    Stamp(*image, outline, {0, 8}, WithAlpha(Palette::Pupil, 0.55f));
-    Painter p(*image);
-    p.DrawImage(outline, {0, 0, static_cast<float>(w), static_cast<float>(h)});
+    auto rimImage = NewCanvas(w, h);
+    Stamp(*rimImage, outline, {0, 8}, WithAlpha(Palette::Pupil, 0.55f));
+    Painter(*rimImage).DrawImage(outline, {0, 0, static_cast<float>(w), static_cast<float>(h)});
+
+    auto face = NewCanvas(w, h);
+    Painter p(*face);
     for (const auto& s : strokes) p.StrokePolyline(s, pen, dark);
     Image fill(w, h);
     {
@@ -79,7 +88,7 @@ SpritePtr TitleLetter(char letter, Color light, Color base, Color dark) {
         for (const auto& s : strokes) f.StrokePolyline(s, pen - 6, Color::White());
     }
     // A top-lit face: the colour layer stamped with a gradient by drawing light over base.
-    Stamp(*image, fill, {0, -1}, base);
+    Stamp(*face, fill, {0, -1}, base);
     Image top(w, h);
     {
         Painter t(top);
@@ -89,11 +98,13 @@ SpritePtr TitleLetter(char letter, Color light, Color base, Color dark) {
             t.StrokePolyline(raised, pen * 0.42f, Color::White());
         }
     }
-    Stamp(*image, top, {0, 0}, WithAlpha(light, 0.85f));
-    auto sprite = UiSprite(image);
+    Stamp(*face, top, {0, 0}, WithAlpha(light, 0.85f));
     // Pivot on the baseline, so the squeeze clips squash a letter onto the line it stands on.
-    sprite->pivot = {0.5f, (static_cast<float>(h) - margin - height) / static_cast<float>(h)};
-    return sprite;
+    const engine::Vec2 pivot{0.5f, (static_cast<float>(h) - margin - height) / static_cast<float>(h)};
+    TitleLetterArt art{UiSprite(rimImage), UiSprite(face)};
+    art.rim->pivot = pivot;
+    art.face->pivot = pivot;
+    return art;
 }
 
 }  // namespace
@@ -105,8 +116,11 @@ void DrawTitleArt(UiArt& art) {
     constexpr std::string_view kTitle = "BACTERIA";
     for (size_t i = 0; i < kTitle.size(); ++i) {
         const bool blue = i % 2 == 0;
-        art.titleLetters[i] = blue ? TitleLetter(kTitle[i], Palette::BlueLight, Palette::Blue, Palette::BlueDark)
-                                   : TitleLetter(kTitle[i], Palette::RedLight, Palette::Red, Palette::RedDark);
+        const TitleLetterArt letter = blue
+                                          ? TitleLetter(kTitle[i], Palette::BlueLight, Palette::Blue, Palette::BlueDark)
+                                          : TitleLetter(kTitle[i], Palette::RedLight, Palette::Red, Palette::RedDark);
+        art.titleLetters[i] = letter.face;
+        art.titleRims[i] = letter.rim;
     }
 }
 

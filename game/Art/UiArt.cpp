@@ -16,6 +16,7 @@ UiArt PaintUiArt() {
     art.winnerTitleClips = WinnerTitleClips();
     art.titleClips = HomeTitleClips();
     art.languages = DrawLanguageBadges();
+    art.hints = DrawHintPictures();
     return art;
 }
 

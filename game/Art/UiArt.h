@@ -46,7 +46,7 @@ struct UiArt {
     SpritePtr progressFrame, progressFill;
     SpritePtr toggleOn, toggleOff;  // tracks
     SpritePtr toggleKnob;           // simple, rides on either track
-    SpritePtr sliderTrack, sliderFill;
+    SpritePtr sliderTrack, sliderFill;  // the fill is grey: tint it with the colour it shows
     SpritePtr sliderHandle;         // simple
     SpritePtr inputField;
     SpritePtr listItem;
@@ -68,11 +68,18 @@ struct UiArt {
     // "win-blue" and "win-red" move bone "Ribbon" (the banner) and bone "Title" (its text label).
     ClipsPtr winnerTitleClips;
 
-    // ---- the home title: "BACTERIA", one bubbly sprite per letter, bones "L0".."L7" left to right.
-    // All 170 px tall with their pivots on the baseline; the widths differ (I is narrow).
+    // ---- the home title: "BACTERIA", one bubbly sprite per letter, bones "L0".."L7" left to right,
+    // and each letter's white rim with its shadow, bones "R0".."R7", drawn behind all the letters.
+    // A letter and its rim share size and pivot (170 px tall, pivot on the baseline); the widths
+    // differ (I is narrow).
     std::array<SpritePtr, 8> titleLetters;
+    std::array<SpritePtr, 8> titleRims;
     // "idle" (looping wave), "Squeeze" (one squash) and "SqueezeRage" (a harder, shaking squash).
     ClipsPtr titleClips;
+
+    // ---- the tutorial hints' pictures, 192 px square, in hint order: the two sides, a selected
+    // bacterium with its copy (green) and jump (gold) targets, a copy, a jump, a takeover, a won board
+    std::array<SpritePtr, 6> hints;
 
     // ---- languages in the language table's order: eng, rus, deu, dut, esp, fra, ita, jpn, chn; 128 px badges
     std::array<SpritePtr, 9> languages;

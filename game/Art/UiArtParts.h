@@ -11,5 +11,6 @@ void DrawAvatars(UiArt& art);                      // Avatars.cpp
 std::array<SpritePtr, 10> DrawEmoteFaces();        // EmoteFaces.cpp
 void DrawTitleArt(UiArt& art);                     // TitleArt.cpp: ribbons, confetti, title letters
 std::array<SpritePtr, 9> DrawLanguageBadges();     // LanguageBadges.cpp
+std::array<SpritePtr, 6> DrawHintPictures();       // HintPictures.cpp
 
 }  // namespace Tessil::Art

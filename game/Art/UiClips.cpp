@@ -106,6 +106,7 @@ std::shared_ptr<const engine::AnimData> WinnerTitleClips() {
         AnimClip clip;
         clip.name = name;
         clip.duration = 1.6f;
+        clip.loopStart = 1.1f;  // played looping, the entrance runs once and the breath repeats
         auto& t = clip.tracks;
         // The banner unrolls from the winner's side of the screen.
         t.push_back(Track("Ribbon", AnimChannel::ScaleX, {{0, 0.05f, Ease::OutBack}, {0.45f, 1}, {1.1f, 1, Ease::InOutSine}, {1.35f, 1.03f, Ease::InOutSine}, {1.6f, 1}}));
@@ -122,6 +123,18 @@ std::shared_ptr<const engine::AnimData> WinnerTitleClips() {
     return data;
 }
 
+namespace {
+// Every letter's rim ("R<i>") moves exactly as its letter ("L<i>").
+void MoveRimsWithLetters(AnimClip& clip) {
+    const size_t letterTracks = clip.tracks.size();
+    for (size_t i = 0; i < letterTracks; ++i) {
+        AnimTrack rim = clip.tracks[i];
+        rim.bone[0] = 'R';
+        clip.tracks.push_back(std::move(rim));
+    }
+}
+}  // namespace
+
 std::shared_ptr<const engine::AnimData> HomeTitleClips() {
     auto data = std::make_shared<engine::AnimData>();
     constexpr int kLetters = 8;
@@ -135,6 +148,7 @@ std::shared_ptr<const engine::AnimData> HomeTitleClips() {
             clip.tracks.push_back(Track(bone(i), AnimChannel::Y, {{0, 0}, {t0, 0, Ease::OutQuad}, {t0 + 0.22f, 16, Ease::InQuad}, {t0 + 0.44f, 0}}));
             clip.tracks.push_back(Track(bone(i), AnimChannel::ScaleY, {{0, 1}, {t0 + 0.38f, 1, Ease::OutQuad}, {t0 + 0.46f, 0.9f, Ease::OutBack}, {t0 + 0.62f, 1}}));
         }
+        MoveRimsWithLetters(clip);
         data->clips.push_back(std::move(clip));
     }
     for (const auto& [name, depth, shake, length] : {std::tuple{"Squeeze", 0.72f, 0.0f, 0.7f}, {"SqueezeRage", 0.52f, 9.0f, 1.1f}}) {
@@ -154,6 +168,7 @@ std::shared_ptr<const engine::AnimData> HomeTitleClips() {
                 clip.tracks.push_back(Track(bone(i), AnimChannel::X, Swing(0.1f, 0.05f, -sign * 4, 10)));
             }
         }
+        MoveRimsWithLetters(clip);
         data->clips.push_back(std::move(clip));
     }
     return data;

@@ -5,8 +5,10 @@
 //   EmoteClips: one clip per emote, named as the emote ("Hello" ... "Oops"), on the
 //     root object: pop in with an overshoot, the emote's own gesture, fade and shrink away.
 //   WinnerTitleClips: "win-blue" and "win-red" on bones "Ribbon" and "Title": the banner
-//     unrolls from its side, the text bounces in, then both breathe once.
-//   HomeTitleClips: on bones "L0".."L7" (the letters of BACTERIA, left to right):
+//     unrolls from its side and fades in, the text bounces in, then both breathe; played
+//     looping, only the breath repeats (the clips' loopStart), so the banner never vanishes.
+//   HomeTitleClips: on bones "L0".."L7" (the letters of BACTERIA, left to right) and
+//     "R0".."R7" (their rims, moved exactly as the letters):
 //     "idle" (a wave running through the letters, loop it), "Squeeze" (a squash and
 //     rebound, with the sound of the same name) and "SqueezeRage" (harder, with shaking).
 //

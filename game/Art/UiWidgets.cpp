@@ -170,7 +170,9 @@ void DrawWidgets(UiArt& art) {
     art.toggleOff = Track(132, 72, Palette::UiGreyDark);
     art.toggleKnob = Knob(64, Palette::UiGreen, false);
     art.sliderTrack = Track(72, 30, Palette::UiTrack);
-    art.sliderFill = Fill(72, 30, {Palette::UiBlueLight, Palette::UiBlue, Palette::UiBlueDark});
+    // Drawn in greys and tinted by the image that shows it, so each side's bar takes its own colour
+    // (a blue fill tinted red came out a murky purple).
+    art.sliderFill = Fill(72, 30, {Palette::UiWhite, Art::Rgb(222, 226, 232), Art::Rgb(150, 156, 168)});
     art.sliderHandle = Knob(76, Palette::UiBlue, true);
     art.inputField = InputField();
     art.listItem = ListItem();

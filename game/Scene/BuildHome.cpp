@@ -30,67 +30,63 @@ using engine::Vec2;
 namespace Palette = Art::Palette;
 using Kit::At;
 using Kit::Image;
+using Kit::Inset;
+using Kit::Label;
 using Kit::Localize;
 
 constexpr int kOrderStore = 9;  // after the language, before the interface's modules
 
 constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
-constexpr float kMatchButtonWidth = 820;
+constexpr float kMatchButtonWidth = 900;  // room for long captions beside the icon (and the price)
 constexpr float kMatchButtonHeight = 180;
-
-engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, int fontSize,
-                    Color color = Palette::UiWhite, engine::TextAlignment alignment = engine::TextAlignment::Center) {
-    GameObject& object = engine.CreateObject(name, &parent);
-    object.AddComponent<RectTransform>().Stretch();
-    auto& text = object.AddComponent<engine::Text>();
-    text.fontSize = fontSize;
-    text.bold = true;
-    text.color = color;
-    text.alignment = alignment;
-    text.bestFit = true;
-    text.minFontSize = fontSize / 2;
-    text.wrap = false;
-    text.raycastTarget = false;
-    return text;
-}
-
-// Stretched over the parent, less the given margins.
-void Inset(RectTransform& rect, float left, float right, float bottom, float top) {
-    rect.SetAnchors({0, 0}, {1, 1});
-    rect.pivot = {0.5f, 0.5f};
-    rect.sizeDelta = {-(left + right), -(bottom + top)};
-    rect.anchoredPosition = {(left - right) / 2, (bottom - top) / 2};
-}
 
 // A wide button: an icon on the left, its label beside it.
 engine::Button& MatchButton(engine::Engine& engine, GameObject& parent, const std::string& name, float y,
                             const engine::SpritePtr& face, const engine::SpritePtr& icon, const std::string& labelId,
                             float labelRight = 40) {
-    GameObject& object = At(engine, parent, name, kCentre, {0, y}, {kMatchButtonWidth, kMatchButtonHeight});
-    Image(object, face, true, true);
-    auto& button = object.AddComponent<engine::Button>();
-    Image(At(engine, object, "imgIcon", {0, 0.5f}, {110, 6}, {104, 104}), icon, false, false, Palette::UiWhite);
-    engine::Text& label = Label(engine, object, "txtLabel", 68);
-    Inset(*label.gameObject().GetComponent<RectTransform>(), 190, labelRight, 16, 8);
-    Localize(label, labelId, true);
-    return button;
+    Kit::ButtonStyle style;
+    style.face = face;
+    style.icon = icon;
+    style.iconSize = 104;
+    style.iconX = 110;
+    style.iconLift = 6;
+    style.captionId = labelId;
+    style.upper = true;
+    style.fontSize = 68;
+    style.captionLeft = 190;
+    style.captionRight = labelRight;
+    return *Kit::MakeButton(engine, parent, name, kCentre, {0, y}, {kMatchButtonWidth, kMatchButtonHeight}, style).button;
 }
 
-// ---- the title: one letter a bone, side by side on a common baseline.
+// A round button with one white icon.
+engine::Button& RoundButton(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 anchor,
+                            Vec2 position, const engine::SpritePtr& icon) {
+    Kit::ButtonStyle style;
+    style.face = Art::DrawUiArt().buttonRound;
+    style.icon = icon;
+    style.iconSize = 96;
+    return *Kit::MakeButton(engine, parent, name, anchor, position, {150, 150}, style, anchor).button;
+}
+
+// ---- the title: one letter a bone, side by side on a common baseline; the letters' rims, bones
+// of their own, lie behind all the letters so the word has one outline.
 void BuildTitle(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
     GameObject& title = At(engine, root, "title", kTop, {0, -520}, {1000, 240}, {0.5f, 0});
     home.title = title.GetComponent<RectTransform>();
-    constexpr float kOverlap = 22;  // the letters' outlines touch, as one word
+    constexpr float kOverlap = 22;  // the letters' rims overlap, as one word
     float total = 0;
     for (const auto& letter : art.titleLetters) total += letter->PixelRect().width - kOverlap;
     total += kOverlap;
-    float x = -total / 2;
-    for (size_t i = 0; i < art.titleLetters.size(); ++i) {
-        const auto r = art.titleLetters[i]->PixelRect();
-        GameObject& letter = At(engine, title, "L" + std::to_string(i), {0.5f, 0}, {x + r.width / 2, 30},
-                                {r.width, r.height}, {0.5f, 0});
-        Image(letter, art.titleLetters[i], false);
-        x += r.width - kOverlap;
+    for (const char* layer : {"R", "L"}) {
+        const auto& sprites = layer[0] == 'R' ? art.titleRims : art.titleLetters;
+        float x = -total / 2;
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            const auto r = sprites[i]->PixelRect();
+            GameObject& letter = At(engine, title, layer + std::to_string(i), {0.5f, 0}, {x + r.width / 2, 30},
+                                    {r.width, r.height}, {0.5f, 0});
+            Image(letter, sprites[i], false);
+            x += r.width - kOverlap;
+        }
     }
     auto& clip = title.AddComponent<engine::ClipAnimation>();
     clip.data = art.titleClips;
@@ -108,21 +104,21 @@ void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& 
     Image(profile, art.listItem, true);
     Image(At(engine, profile, "imgAvatar", {0, 0.5f}, {80, 0}, {120, 120}), art.avatarDefault, false);
     GameObject& name = At(engine, profile, "name", {0, 0.5f}, {160, 0}, {370, 100}, {0, 0.5f});
-    home.txtName = &Label(engine, name, "txtName", 52, Palette::UiInk, engine::TextAlignment::Left);
+    home.txtName = &Label(engine, name, "txtName", {52, Palette::UiInk, engine::TextAlignment::Left});
     home.profile = profile.GetComponent<RectTransform>();
 
     GameObject& wallet = At(engine, root, "wallet", {0, 1}, {40, -210}, {320, 110}, {0, 1});
     Image(wallet, art.popupPill, true);
     Image(At(engine, wallet, "imgCoin", {0, 0.5f}, {60, 0}, {80, 80}), art.icons.coin, false, false, Palette::UiGold);
     GameObject& balance = At(engine, wallet, "balance", {0, 0.5f}, {115, 0}, {180, 80}, {0, 0.5f});
-    home.txtCoinBalance = &Label(engine, balance, "txtCoinBalance", 52, Palette::UiWhite, engine::TextAlignment::Left);
+    home.txtCoinBalance = &Label(engine, balance, "txtCoinBalance", {52, Palette::UiWhite, engine::TextAlignment::Left});
     home.wallet = wallet.GetComponent<RectTransform>();
 
     GameObject& bonus = At(engine, root, "bonus", kCentre, {0, -520}, {620, 120});
     Image(bonus, art.popupPill, true);
     Image(At(engine, bonus, "imgStar", {0, 0.5f}, {70, 0}, {80, 80}), art.icons.star, false, false, Palette::UiGold);
     GameObject& left = At(engine, bonus, "left", kCentre, {40, 0}, {460, 90});
-    home.txtBonusTimeLeft = &Label(engine, left, "txtBonusTimeLeft", 48);
+    home.txtBonusTimeLeft = &Label(engine, left, "txtBonusTimeLeft", {48, Palette::UiWhite});
     home.bonus = bonus.GetComponent<RectTransform>();
 }
 
@@ -139,20 +135,17 @@ void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dial
     Image(price, art.popupPill, true);
     Image(At(engine, price, "imgCoin", {0, 0.5f}, {48, 0}, {64, 64}), art.icons.coin, false, false, Palette::UiGold);
     GameObject& priceText = At(engine, price, "value", {0, 0.5f}, {88, 0}, {90, 76}, {0, 0.5f});
-    home.txtOnlinePrice = &Label(engine, priceText, "txtOnlinePrice", 50, Palette::UiWhite, engine::TextAlignment::Left);
+    home.txtOnlinePrice = &Label(engine, priceText, "txtOnlinePrice", {50, Palette::UiWhite, engine::TextAlignment::Left});
 
     home.btnHotseat = &MatchButton(engine, root, "btnHotseat", -180, art.buttonSecondary, art.icons.friends,
                                    "lbl_home_play_hotseat");
     home.btnAI = &MatchButton(engine, root, "btnAI", -400, art.buttonSecondary, art.icons.star, "lbl_home_play_ai");
 
-    GameObject& gear = At(engine, root, "btnSettings", {1, 1}, {-40, -40}, {150, 150}, {1, 1});
-    Image(gear, art.buttonRound, true, true);
-    Image(At(engine, gear, "imgIcon", kCentre, {0, 4}, {96, 96}), art.icons.settings, false, false, Palette::UiWhite);
-    auto& gearButton = gear.AddComponent<engine::Button>();
+    engine::Button& gearButton = RoundButton(engine, root, "btnSettings", {1, 1}, {-40, -40}, art.icons.settings);
     if (settings)
         gearButton.onClick.Subscribe([settings] { settings->Show(); });
     else
-        gear.SetActive(false);
+        gearButton.gameObject().SetActive(false);
 }
 
 // ---- the map list: a title, a back button and a scrolling grid of maps.
@@ -160,13 +153,10 @@ void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = maps.gameObject();
 
-    GameObject& back = At(engine, root, "btnBack", {0, 1}, {40, -40}, {150, 150}, {0, 1});
-    Image(back, art.buttonRound, true, true);
-    Image(At(engine, back, "imgIcon", kCentre, {0, 4}, {96, 96}), art.icons.back, false, false, Palette::UiWhite);
-    maps.btnBack = &back.AddComponent<engine::Button>();
+    maps.btnBack = &RoundButton(engine, root, "btnBack", {0, 1}, {40, -40}, art.icons.back);
 
-    GameObject& header = At(engine, root, "title", kTop, {0, -60}, {700, 130}, {0.5f, 1});
-    engine::Text& title = Label(engine, header, "txtTitle", 80, Palette::Text);
+    GameObject& header = At(engine, root, "title", kTop, {0, -60}, {640, 130}, {0.5f, 1});  // clear of the back button
+    engine::Text& title = Label(engine, header, "txtTitle", {80, Palette::Text});
     Localize(title, "lbl_maps_title");
 
     GameObject& list = engine.CreateObject("scroll", &root);
@@ -179,6 +169,7 @@ void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
     scroll.content = content.GetComponent<RectTransform>();
     maps.content = scroll.content;
 
+    maps.drawIcon = [](const Modules::Maps::Map& map) { return Art::DrawMapIcon(map); };
     maps.refItem = [&engine](GameObject& parent) {
         const Art::UiArt& kit = Art::DrawUiArt();
         GameObject& object = engine.CreateObject("Item", &parent);
@@ -190,7 +181,7 @@ void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
         GameObject& plate = At(engine, object, "imgIcon", kTop, {0, -40}, {200, 200}, {0.5f, 1});
         item.imgIcon = &Image(plate, nullptr, false);
         GameObject& name = At(engine, object, "name", {0.5f, 0}, {0, 36}, {380, 100}, {0.5f, 0});
-        item.txtName = &Label(engine, name, "txtName", 64, Palette::UiInk);
+        item.txtName = &Label(engine, name, "txtName", {64, Palette::UiInk});
         item.language = engine.FindObjectOfType<Modules::ModuleLanguage>();
         return &item;
     };

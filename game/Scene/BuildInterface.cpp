@@ -42,7 +42,10 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
 namespace Palette = Art::Palette;
+using Kit::At;
 using Kit::FullScreen;
+using Kit::Image;
+using Kit::Label;
 using Kit::Node;
 using Kit::Place;
 
@@ -62,55 +65,19 @@ constexpr int kOrderUI = 21;
 constexpr int kOrderView = 22;
 constexpr int kOrderConsole = 23;
 
-GameObject& Centred(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 position, Vec2 size) {
-    GameObject& object = Node(engine, parent, name);
-    Place(object, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    return object;
-}
-
+// A plain rectangle of colour.
 engine::UIImage& Fill(GameObject& object, Color color, bool catchesTouches = false) {
-    auto& image = object.AddComponent<engine::UIImage>();
-    image.color = color;
-    image.raycastTarget = catchesTouches;
-    return image;
+    return Kit::Image(object, nullptr, false, catchesTouches, color);
 }
 
-engine::UIImage& Sliced(GameObject& object, const engine::SpritePtr& sprite, bool catchesTouches = false,
-                        Color color = Color::White()) {
-    engine::UIImage& image = Fill(object, color, catchesTouches);
-    image.sprite = sprite;
-    image.type = engine::UIImage::Type::Sliced;
-    return image;
-}
-
-engine::UIImage& Icon(GameObject& object, const engine::SpritePtr& sprite, Color color) {
-    engine::UIImage& image = Fill(object, color);
-    image.sprite = sprite;
-    image.preserveAspect = true;
-    return image;
-}
-
-engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, int fontSize,
-                    engine::TextAlignment alignment = engine::TextAlignment::Center, bool bold = false,
-                    Color color = Palette::Text) {
-    GameObject& object = FullScreen(engine, parent, name);
-    auto& text = object.AddComponent<engine::Text>();
-    text.fontSize = fontSize;
-    text.alignment = alignment;
-    text.bold = bold;
-    text.color = color;
-    text.raycastTarget = false;
-    return text;
-}
-
-engine::Button& MakeButton(GameObject& object, Color color) {
-    Fill(object, color, true);
-    return object.AddComponent<engine::Button>();
-}
-
-engine::Button& MakeButton(GameObject& object, const engine::SpritePtr& sprite) {
-    Sliced(object, sprite, true);
-    return object.AddComponent<engine::Button>();
+// A button filled with one colour, or with a 9-sliced face, and a caption set by code.
+Kit::ButtonParts FilledButton(engine::Engine& engine, GameObject& object, Color fill, int fontSize) {
+    Kit::ButtonStyle style;
+    style.fill = fill;
+    style.caption = true;
+    style.fontSize = fontSize;
+    style.captionBottom = style.captionTop = 0;
+    return Kit::MakeButton(engine, object, style);
 }
 
 template <class T>
@@ -136,50 +103,56 @@ UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject&
     auto& dialog = root.AddComponent<UI::Dialogs::DialogCustom>();
 
     const Art::UiArt& art = Art::DrawUiArt();
-    GameObject& panel = Centred(engine, root, "content", {0, 0}, {kDialogWidth, 980});
-    Sliced(panel, art.panel, true);  // the panel takes its own taps, so they never reach the dim layer
+    GameObject& panel = At(engine, root, "content", Kit::kCentre, {0, 0}, {kDialogWidth, 980});
+    Image(panel, art.panel, true, true);  // the panel takes its own taps, so they never reach the dim layer
     dialog.content = panel.GetComponent<RectTransform>();
 
+    // Where each part goes is worked out on every Show, for what it holds (MessageBoxLayout.h).
     GameObject& title = Node(engine, panel, "txtTitle");
-    Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -kMargin}, {-2 * kMargin, 120});
+    title.AddComponent<RectTransform>();
     dialog.txtTitle = &title.AddComponent<engine::Text>();
     dialog.txtTitle->fontSize = 72;
     dialog.txtTitle->bold = true;
     dialog.txtTitle->bestFit = true;
+    dialog.txtTitle->minFontSize = 40;
+    dialog.txtTitle->wrap = false;
     dialog.txtTitle->alignment = engine::TextAlignment::Center;
     dialog.txtTitle->color = Palette::UiInk;
     dialog.txtTitle->raycastTarget = false;
 
     GameObject& frame = Node(engine, panel, "imgFrame");
-    Place(frame, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -190}, {300, 300});
-    Sliced(frame, art.listItem);
-    GameObject& picture = Centred(engine, frame, "imgImage", {0, 0}, {256, 256});
+    frame.AddComponent<RectTransform>();
+    Image(frame, art.listItem, true);
+    GameObject& picture = At(engine, frame, "imgImage", Kit::kCentre, {0, 0}, {192, 192});
     dialog.imgImage = &Fill(picture, Color::White());
     dialog.imgImage->preserveAspect = true;
 
     GameObject& message = Node(engine, panel, "txtMessage");
-    // Between the picture's frame and the buttons; long texts shrink to fit.
-    Place(message, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * kMargin, -2 * (kMargin + kButtonHeight + 60)});
+    message.AddComponent<RectTransform>();
     dialog.txtMessage = &message.AddComponent<engine::Text>();
-    dialog.txtMessage->fontSize = 56;
-    dialog.txtMessage->bestFit = true;
+    dialog.txtMessage->fontSize = 52;
+    dialog.txtMessage->bestFit = true;  // only past the box's tallest does a long text shrink
     dialog.txtMessage->minFontSize = 32;
     dialog.txtMessage->alignment = engine::TextAlignment::Center;
     dialog.txtMessage->color = Palette::UiInk;
     dialog.txtMessage->raycastTarget = false;
 
-    const float buttonWidth = (kDialogWidth - 3 * kMargin) / 2;
     GameObject& cancel = Node(engine, panel, "btnCancel");
-    Place(cancel, {0, 0}, {0, 0}, {0, 0}, {kMargin, kMargin}, {buttonWidth, kButtonHeight});
-    dialog.btnCancel = &MakeButton(cancel, art.buttonNeutral);
-    engine::Text& cancelText =
-        Label(engine, cancel, "txtBtnCancel", 60, engine::TextAlignment::Center, true, Palette::UiInk);
-    cancel.AddComponent<Modules::LanguageApplier>().items.push_back({"lbl_msgbox_cancel", &cancelText, false});
+    cancel.AddComponent<RectTransform>();
+    Kit::ButtonStyle cancelStyle;
+    cancelStyle.face = art.buttonNeutral;
+    cancelStyle.ink = Palette::UiInk;
+    cancelStyle.captionId = "lbl_msgbox_cancel";
+    dialog.btnCancel = Kit::MakeButton(engine, cancel, cancelStyle).button;
 
     GameObject& ok = Node(engine, panel, "btnOk");
-    Place(ok, {1, 0}, {1, 0}, {1, 0}, {-kMargin, kMargin}, {buttonWidth, kButtonHeight});
-    dialog.btnOk = &MakeButton(ok, art.buttonPrimary);
-    dialog.txtBtnOk = &Label(engine, ok, "txtBtnOk", 60, engine::TextAlignment::Center, true);
+    ok.AddComponent<RectTransform>();
+    Kit::ButtonStyle okStyle;
+    okStyle.face = art.buttonPrimary;
+    okStyle.caption = true;  // "ok" in the active language, set by the dialog
+    const Kit::ButtonParts okParts = Kit::MakeButton(engine, ok, okStyle);
+    dialog.btnOk = okParts.button;
+    dialog.txtBtnOk = okParts.caption;
     return &dialog;
 }
 
@@ -189,10 +162,10 @@ UI::Views::ViewPopup* BuildPopup(engine::Engine& engine, GameObject& canvas) {
     root.SetActive(false);
     auto& popup = root.AddComponent<UI::Views::ViewPopup>();
     popup.makeItem = [&engine](GameObject& parent) {
-        GameObject& item = Centred(engine, parent, "Notice", {0, 0}, {860, 150});
+        GameObject& item = At(engine, parent, "Notice", Kit::kCentre, {0, 0}, {860, 150});
         item.SetActive(false);
-        Sliced(item, Art::DrawUiArt().popupPill, false, kNotice);
-        engine::Text& text = Label(engine, item, "txt", 54);
+        Image(item, Art::DrawUiArt().popupPill, true, false, kNotice);
+        engine::Text& text = Label(engine, item, "txt", {54, Palette::Text, engine::TextAlignment::Center, false});
         text.bestFit = true;
         text.minFontSize = 30;
         text.gameObject().GetComponent<RectTransform>()->Stretch(24);
@@ -214,15 +187,21 @@ UI::Views::ViewContextMenu* BuildContextMenu(engine::Engine& engine, GameObject&
     // The panel hangs from its top edge, at the height the caller names.
     GameObject& content = Node(engine, root, "Content");
     menu.Content = &Place(content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 0}, {640, 0});
-    Sliced(content, Art::DrawUiArt().panel, true);
+    Image(content, Art::DrawUiArt().panel, true, true);
     menu.makeItem = [&engine](GameObject& parent) {
         GameObject& entry = Node(engine, parent, "Item");
         entry.AddComponent<RectTransform>();
         auto& view = entry.AddComponent<UI::Views::ContextMenu::ItemView>();
         GameObject& face = Node(engine, entry, "face");
         face.AddComponent<RectTransform>().Stretch(10);
-        view.btn = &MakeButton(face, Art::DrawUiArt().listItem);
-        view.txtLabel = &Label(engine, face, "txtLabel", 52, engine::TextAlignment::Center, false, Palette::UiInk);
+        Kit::ButtonStyle style;
+        style.face = Art::DrawUiArt().listItem;
+        style.ink = Palette::UiInk;
+        style.caption = true;
+        style.fontSize = 52;
+        const Kit::ButtonParts parts = Kit::MakeButton(engine, face, style);
+        view.btn = parts.button;
+        view.txtLabel = parts.caption;
         view.layoutElement = entry.GetComponent<RectTransform>();
         return &view;
     };
@@ -238,8 +217,9 @@ UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas)
 
     GameObject& show = Node(engine, root, "btnShow");
     Place(show, {0, 1}, {0, 1}, {0, 1}, {24, -24}, {180, 120});
-    console.btnShow = &MakeButton(show, Art::Rgb(0, 0, 0, 150));
-    Label(engine, show, "txtShow", 44, engine::TextAlignment::Center, true).text = "LOG";  // a developer's tool: not localized
+    const Kit::ButtonParts showParts = FilledButton(engine, show, Art::Rgb(0, 0, 0, 150), 44);
+    console.btnShow = showParts.button;
+    showParts.caption->text = "LOG";  // a developer's tool: not localized
 
     GameObject& panel = FullScreen(engine, root, "content");
     panel.GetComponent<RectTransform>()->Stretch(32);
@@ -248,19 +228,24 @@ UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas)
 
     GameObject& close = Node(engine, panel, "btnClose");
     Place(close, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {300, kButtonHeight});
-    MakeButton(close, Palette::UiBlueDark).onClick.Subscribe([&console] { console.Hide(); });
-    Label(engine, close, "txt", 48, engine::TextAlignment::Center, true).text = "CLOSE";
+    const Kit::ButtonParts closeParts = FilledButton(engine, close, Palette::UiBlueDark, 48);
+    closeParts.button->onClick.Subscribe([&console] { console.Hide(); });
+    closeParts.caption->text = "CLOSE";
     GameObject& clear = Node(engine, panel, "btnClear");
     Place(clear, {0, 0}, {0, 0}, {0, 0}, {24, 24}, {300, kButtonHeight});
-    MakeButton(clear, Palette::UiRedDark).onClick.Subscribe([&console] { console.Clear(); });
-    Label(engine, clear, "txt", 48, engine::TextAlignment::Center, true).text = "CLEAR";
+    const Kit::ButtonParts clearParts = FilledButton(engine, clear, Palette::UiRedDark, 48);
+    clearParts.button->onClick.Subscribe([&console] { console.Clear(); });
+    clearParts.caption->text = "CLEAR";
 
     console.makeItem = [&engine](GameObject& parent) {
         GameObject& entry = Node(engine, parent, "ConsoleMessage");
         entry.AddComponent<RectTransform>();
         auto& message = entry.AddComponent<UI::Views::Console::ConsoleMessage>();
-        message.btn = &MakeButton(entry, Art::Rgb(255, 255, 255, 18));
-        message.txt = &Label(engine, entry, "txt", 34, engine::TextAlignment::Left);
+        Kit::ButtonStyle style;
+        style.fill = Art::Rgb(255, 255, 255, 18);
+        message.btn = Kit::MakeButton(engine, entry, style).button;
+        // Log lines wrap at their full size.
+        message.txt = &Label(engine, entry, "txt", {34, Palette::Text, engine::TextAlignment::Left, false, false});
         message.txt->gameObject().GetComponent<RectTransform>()->Stretch(8);
         return &message;
     };
@@ -272,7 +257,7 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
     GameObject& bar = Node(engine, canvas, "Tabs");
     RectTransform& rect = Place(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kTabBarHeight});
     const Art::UiArt& art = Art::DrawUiArt();
-    Sliced(bar, art.tabBar, true);
+    Image(bar, art.tabBar, true, true);
     auto& group = bar.AddComponent<engine::ToggleGroup>();
     scene.ui->tabs = &rect;
 
@@ -300,9 +285,9 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
         auto& toggle = tab.AddComponent<engine::Toggle>();
         GameObject& highlight = FullScreen(engine, tab, "imgOn");
         highlight.GetComponent<RectTransform>()->Stretch(10);
-        toggle.graphic = &Sliced(highlight, art.tabHighlight);
-        GameObject& iconObject = Centred(engine, tab, "imgIcon", {0, 0}, {112, 112});
-        engine::UIImage& icon = Icon(iconObject, spec.icon, Palette::UiGreyDark);
+        toggle.graphic = &Image(highlight, art.tabHighlight, true);
+        GameObject& iconObject = At(engine, tab, "imgIcon", Kit::kCentre, {0, 0}, {112, 112});
+        engine::UIImage& icon = Image(iconObject, spec.icon, false, false, Palette::UiGreyDark);
         // White on the highlight, grey beside it.
         toggle.onValueChanged.Subscribe([&icon](bool on) { icon.color = on ? Palette::UiWhite : Palette::UiGreyDark; });
         toggle.SetGroup(&group);
@@ -323,7 +308,7 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
     Place(badge, {1, 1}, {1, 1}, {1, 1}, {-24, -16}, {72, 72});
     Fill(badge, Palette::UiRed);
     scene.ui->friendRequests = &badge;
-    scene.ui->txtFriendRequests = &Label(engine, badge, "txtFriendRequests", 40, engine::TextAlignment::Center, true);
+    scene.ui->txtFriendRequests = &Label(engine, badge, "txtFriendRequests", {40, Palette::Text});
 }
 
 }  // namespace

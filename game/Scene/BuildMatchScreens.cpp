@@ -10,10 +10,13 @@
 #include "engine/Tween/Tween.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/CanvasGroup.h"
+#include "engine/UI/ContentSizeFitter.h"
+#include "engine/UI/LayoutElement.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
+#include "engine/UI/VerticalLayoutGroup.h"
 #include "Modules/AI/ModuleAI.h"
 #include "Modules/Languages/LanguageApplier.h"
 #include "Modules/Match/ModuleMatch.h"
@@ -38,6 +41,9 @@ using engine::Vec2;
 namespace Palette = Art::Palette;
 using Kit::At;
 using Kit::FullScreen;
+using Kit::Image;
+using Kit::Label;
+using Kit::Localize;
 using Kit::Node;
 using Kit::Place;
 
@@ -51,66 +57,34 @@ constexpr float kButtonHeight = 150;
 constexpr int kOrderTutorial = 30;
 constexpr int kOrderOverlay = 31;
 
-engine::UIImage& Image(GameObject& object, const engine::SpritePtr& sprite, bool sliced, Color color = Color::White(),
-                       bool catchesTouches = false) {
-    auto& image = object.AddComponent<engine::UIImage>();
-    image.sprite = sprite;
-    image.type = sliced ? engine::UIImage::Type::Sliced : engine::UIImage::Type::Simple;
-    image.preserveAspect = !sliced;
-    image.color = color;
-    image.raycastTarget = catchesTouches;
-    return image;
-}
-
-engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, int fontSize, Color color,
-                    bool bold = true, engine::TextAlignment alignment = engine::TextAlignment::Center) {
-    GameObject& object = FullScreen(engine, parent, name);
-    auto& text = object.AddComponent<engine::Text>();
-    text.fontSize = fontSize;
-    text.bold = bold;
-    text.color = color;
-    text.alignment = alignment;
-    text.bestFit = true;
-    text.minFontSize = fontSize / 2;
-    text.wrap = false;
-    text.raycastTarget = false;
-    return text;
-}
-
-void Localize(GameObject& object, const std::string& id, engine::Text& text) {
-    auto* applier = object.GetComponent<Modules::LanguageApplier>();
-    if (!applier) applier = &object.AddComponent<Modules::LanguageApplier>();
-    applier->items.push_back({id, &text, false});
-}
-
 // A sliced button with an icon on its left and a localized caption.
 engine::Button& CaptionButton(engine::Engine& engine, GameObject& parent, const std::string& name,
                               const engine::SpritePtr& face, const engine::SpritePtr& icon, const std::string& textId,
                               Color ink, Vec2 anchor, Vec2 position, Vec2 size) {
-    GameObject& object = At(engine, parent, name, anchor, position, size);
-    Image(object, face, true, Color::White(), true);
-    auto& button = object.AddComponent<engine::Button>();
-    GameObject& glyph = Node(engine, object, "imgIcon");
-    Place(glyph, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {36, 6}, {88, 88});
-    Image(glyph, icon, false, ink);
-    GameObject& caption = Node(engine, object, "txt");
-    Place(caption, {0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 6}, {-150, -30});
-    engine::Text& text = Label(engine, caption, "label", 60, ink);
-    Localize(object, textId, text);
-    return button;
+    Kit::ButtonStyle style;
+    style.face = face;
+    style.icon = icon;
+    style.ink = ink;
+    style.iconX = 80;
+    style.iconLift = 6;
+    style.captionId = textId;
+    style.captionLeft = 140;
+    style.captionRight = 40;
+    return *Kit::MakeButton(engine, parent, name, anchor, position, size, style).button;
 }
 
 // A round button carrying one icon.
 engine::Button& RoundButton(engine::Engine& engine, GameObject& parent, const std::string& name,
                             const engine::SpritePtr& icon, Vec2 anchor, Vec2 position, engine::UIImage** face = nullptr) {
-    const Art::UiArt& art = Art::DrawUiArt();
-    GameObject& object = At(engine, parent, name, anchor, position, {kRoundButton, kRoundButton});
-    Image(object, art.buttonRound, true, Color::White(), true);
-    auto& button = object.AddComponent<engine::Button>();
-    GameObject& glyph = At(engine, object, "imgIcon", {0.5f, 0.5f}, {0, 6}, {92, 92});
-    engine::UIImage& image = Image(glyph, icon, false, Palette::UiWhite);
-    if (face) *face = &image;
-    return button;
+    Kit::ButtonStyle style;
+    style.face = Art::DrawUiArt().buttonRound;
+    style.icon = icon;
+    style.iconSize = 92;
+    style.iconLift = 6;
+    const Kit::ButtonParts parts =
+        Kit::MakeButton(engine, parent, name, anchor, position, {kRoundButton, kRoundButton}, style);
+    if (face) *face = parts.icon;
+    return *parts.button;
 }
 
 engine::Slider& ScoreBar(engine::Engine& engine, GameObject& parent, Color fill, Vec2 position, float width) {
@@ -120,7 +94,7 @@ engine::Slider& ScoreBar(engine::Engine& engine, GameObject& parent, Color fill,
     Image(track, art.sliderTrack, true);
     GameObject& area = FullScreen(engine, track, "Fill Area");
     GameObject& bar = FullScreen(engine, area, "Fill");
-    Image(bar, art.sliderFill, true, fill);
+    Image(bar, art.sliderFill, true, false, fill);
     // Not a control: the score bar only shows.
     track.SetActive(false);
     auto& slider = track.AddComponent<engine::Slider>();
@@ -150,16 +124,16 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
 
     GameObject& nameBox = Node(engine, block, "txtName");
     Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {200, -40}, {-236, 60});
-    info.txtName = &Label(engine, nameBox, "label", 46, Palette::UiInk, true, engine::TextAlignment::Left);
+    info.txtName = &Label(engine, nameBox, "label", {46, Palette::UiInk, engine::TextAlignment::Left, true});
     GameObject& scoreBox = Node(engine, block, "txtScore");
     Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {200, -100}, {-236, 96});
-    info.txtScore = &Label(engine, scoreBox, "label", 90, side, true, engine::TextAlignment::Left);
+    info.txtScore = &Label(engine, scoreBox, "label", {90, side, engine::TextAlignment::Left, true});
     info.txtScore->text = "0";
 
     GameObject& rank = Node(engine, block, "goRank");
     Place(rank, {1, 1}, {1, 1}, {1, 1}, {-30, -40}, {120, 60});
     info.goRank = &rank;
-    info.txtRank = &Label(engine, rank, "txtRank", 40, Palette::UiGreyDark);
+    info.txtRank = &Label(engine, rank, "txtRank", {40, Palette::UiGreyDark});
     rank.SetActive(false);
 
     info.score = &ScoreBar(engine, block, side, {0, 36}, kBlockWidth - 80);
@@ -176,7 +150,7 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
         GameObject& bubble = At(engine, block, "emoteMessage", {0.5f, 0}, {0, -90}, {420, 110});
         Image(bubble, art.popupPill, true);
         info.emoteMessage = &bubble;
-        info.txtEmoteMessage = &Label(engine, bubble, "txt", 50, Palette::UiWhite);
+        info.txtEmoteMessage = &Label(engine, bubble, "txt", {50, Palette::UiWhite});
         info.txtEmoteMessage->gameObject().GetComponent<RectTransform>()->Stretch(20);
         bubble.SetActive(false);
     }
@@ -203,7 +177,7 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     // The status line under the blocks.
     GameObject& status = At(engine, root, "txtStatus", {0.5f, 1}, {0, -kMargin - kBlockHeight - 90}, {760, 110});
     Image(status, art.popupPill, true);
-    view.txtStatus = &Label(engine, status, "txt", 50, Palette::UiWhite, false);
+    view.txtStatus = &Label(engine, status, "txt", {50, Palette::UiWhite, engine::TextAlignment::Center, false});
     view.txtStatus->gameObject().GetComponent<RectTransform>()->Stretch(24);
     view.goStatus = &status;
     status.SetActive(false);
@@ -211,27 +185,29 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     GameObject& timer = At(engine, root, "timer", {0.5f, 1}, {0, -kMargin - kRoundButton - 80}, {200, 90});
     Image(timer, art.popupPill, true);
     view.timer = &timer;
-    view.txtTimer = &Label(engine, timer, "txtTimer", 56, Palette::UiWhite);
+    view.txtTimer = &Label(engine, timer, "txtTimer", {56, Palette::UiWhite});
     timer.SetActive(false);
 
     GameObject& alertBox = At(engine, root, "alert", {0.5f, 0.5f}, {0, 0}, {1000, 200});
-    view.txtAlert = &Label(engine, alertBox, "txtAlert", 120, Palette::UiWhite);
+    view.txtAlert = &Label(engine, alertBox, "txtAlert", {120, Palette::UiWhite});
+    view.txtAlert->outlineWidth = 6;  // white over the light cells of the board
+    view.txtAlert->outlineColor = {Palette::UiInk.r, Palette::UiInk.g, Palette::UiInk.b, 0.85f};
     view.txtAlert->gameObject().SetActive(false);
 
     // Emotes: a full-screen catcher behind the panel closes it, the panel holds ten faces.
     GameObject& hide = FullScreen(engine, root, "btnHidePanelEmotes");
-    Image(hide, nullptr, true, Color{0, 0, 0, 0}, true);
+    Image(hide, nullptr, true, true, Color{0, 0, 0, 0});
     view.btnHidePanelEmotes = &hide.AddComponent<engine::Button>();
     hide.SetActive(false);
 
     GameObject& panel = Node(engine, root, "panelEmotes");
     Place(panel, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kMargin + kRoundButton + 20}, {1000, 420});
-    Image(panel, art.panel, true, Color::White(), true);
+    Image(panel, art.panel, true, true);
     view.panelEmotes = &panel;
     for (int i = 0; i < kEmoteCount; ++i) {
         const float x = -400 + static_cast<float>(i % 5) * 200, y = i < 5 ? 100 : -100;
         GameObject& button = At(engine, panel, "btnEmote" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {170, 170});
-        view.imgBtnEmotes.push_back(&Image(button, art.emotes[static_cast<size_t>(i)], false, Color::White(), true));
+        view.imgBtnEmotes.push_back(&Image(button, art.emotes[static_cast<size_t>(i)], false, true));
         button.AddComponent<engine::Button>();
     }
     panel.SetActive(false);
@@ -257,12 +233,12 @@ UI::Dialogs::DialogPause& BuildPause(engine::Engine& engine, GameObject& dialogs
     auto& dialog = root.AddComponent<UI::Dialogs::DialogPause>();
 
     GameObject& panel = At(engine, root, "content", {0.5f, 0.5f}, {0, 0}, {860, 860});
-    Image(panel, art.panel, true, Color::White(), true);  // its own taps never reach the dim layer
+    Image(panel, art.panel, true, true);  // its own taps never reach the dim layer
     dialog.content = panel.GetComponent<RectTransform>();
 
     GameObject& title = Node(engine, panel, "txtTitle");
     Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -56}, {-2 * 56, 120});
-    Localize(panel, "lbl_pause_title", Label(engine, title, "label", 80, Palette::UiInk));
+    Localize(Label(engine, title, "label", {80, Palette::UiInk}), "lbl_pause_title");
 
     const Vec2 size{700, kButtonHeight};
     dialog.btnContinue = &CaptionButton(engine, panel, "btnContinue", art.buttonPrimary, art.icons.play,
@@ -274,9 +250,9 @@ UI::Dialogs::DialogPause& BuildPause(engine::Engine& engine, GameObject& dialogs
 
     GameObject& warning = Node(engine, panel, "goLeaveWarning");
     Place(warning, {0, 1}, {1, 1}, {0.5f, 1}, {0, -380}, {-120, 120});
-    engine::Text& warningText = Label(engine, warning, "label", 44, Palette::UiRedDark, false);
+    engine::Text& warningText = Label(engine, warning, "label", {44, Palette::UiRedDark, engine::TextAlignment::Center, false});
     warningText.wrap = true;
-    Localize(warning, "warning_online_quit", warningText);
+    Localize(warningText, "warning_online_quit");
     dialog.goLeaveWarning = &warning;
     warning.SetActive(false);
 
@@ -301,7 +277,7 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
     GameObject& root = view.gameObject();
     view.canvasGroup = &root.AddComponent<engine::CanvasGroup>();
     GameObject& dim = FullScreen(engine, root, "imgDim");
-    Image(dim, art.dim, true, Color::White(), true);
+    Image(dim, art.dim, true, true);
 
     // Falling paper strips behind the panel, tinted for the winner.
     GameObject& ribbons = FullScreen(engine, root, "psRibbons");
@@ -326,33 +302,43 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
     view.sprRibbonBlue = art.ribbonBlue;
     view.sprRibbonRed = art.ribbonRed;
     GameObject& titleText = At(engine, titleRoot, "Title", {0.5f, 0.5f}, {0, 18}, {760, 130});
-    view.txtTitle = &Label(engine, titleText, "txtTitle", 88, Palette::UiWhite);
+    titleText.AddComponent<engine::CanvasGroup>();  // the clip fades the text in through it
+    view.txtTitle = &Label(engine, titleText, "txtTitle", {88, Palette::UiWhite});
     auto& clip = titleRoot.AddComponent<engine::ClipAnimation>();
     clip.data = art.winnerTitleClips;
     view.title = &clip;
 
-    GameObject& panel = At(engine, root, "panel", {0.5f, 0.5f}, {0, -20}, {1000, 700});
-    Image(panel, art.panel, true, Color::White(), true);
-    view.infoP1 = &BuildPlayerInfo(engine, panel, "infoP1", true, {0, 1}, {0, 1}, {20, -30}, false);
-    view.infoP2 = &BuildPlayerInfo(engine, panel, "infoP2", false, {1, 1}, {1, 1}, {-20, -30}, false);
+    // The panel stacks the players, the coin stats (not in hotseat matches) and the board button, and is as
+    // tall as what shows; it hangs from its top edge, and the buttons under it follow its bottom edge.
+    GameObject& panel = At(engine, root, "panel", {0.5f, 0.5f}, {0, 330}, {1000, 0}, {0.5f, 1});
+    Image(panel, art.panel, true, true);
+    auto& stack = panel.AddComponent<engine::VerticalLayoutGroup>();
+    stack.padding = {0, 0, 30, 34};
+    stack.spacing = 28;
+    stack.childControlWidth = false;
+    panel.AddComponent<engine::ContentSizeFitter>();
+    GameObject& players = At(engine, panel, "players", {0.5f, 1}, {0, 0}, {1000, kBlockHeight}, {0.5f, 1});
+    view.infoP1 = &BuildPlayerInfo(engine, players, "infoP1", true, {0, 1}, {0, 1}, {20, 0}, false);
+    view.infoP2 = &BuildPlayerInfo(engine, players, "infoP2", false, {1, 1}, {1, 1}, {-20, 0}, false);
 
-    GameObject& coins = At(engine, panel, "statsCoins", {0.5f, 0}, {0, 200}, {640, 130});
+    GameObject& coins = At(engine, panel, "statsCoins", {0.5f, 1}, {0, 0}, {640, 130}, {0.5f, 1});
     Image(coins, art.listItem, true);
     view.statsCoins = &coins;
     GameObject& coinIcon = Node(engine, coins, "imgCoin");
     Place(coinIcon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {90, 90});
-    Image(coinIcon, art.icons.coin, false, Palette::UiGold);
+    Image(coinIcon, art.icons.coin, false, false, Palette::UiGold);
     GameObject& balance = Node(engine, coins, "txtStatsCoins");
     Place(balance, {0, 0}, {0.6f, 1}, {0, 0.5f}, {140, 0}, {-140, -20});
-    view.txtStatsCoins = &Label(engine, balance, "label", 64, Palette::UiInk, true, engine::TextAlignment::Left);
+    view.txtStatsCoins = &Label(engine, balance, "label", {64, Palette::UiInk, engine::TextAlignment::Left, true});
     GameObject& reward = Node(engine, coins, "txtCoinsReward");
     Place(reward, {0.6f, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {-30, -20});
-    view.txtCoinsReward = &Label(engine, reward, "label", 64, Palette::UiGreenDark, true, engine::TextAlignment::Right);
+    view.txtCoinsReward = &Label(engine, reward, "label", {64, Palette::UiGreenDark, engine::TextAlignment::Right, true});
 
     view.btnShowBoard = &CaptionButton(engine, panel, "btnShowBoard", art.buttonNeutral, art.icons.board,
-                                       "lbl_gameover_look_board", Palette::UiInk, {0.5f, 0}, {0, 90}, {640, 120});
+                                       "lbl_gameover_look_board", Palette::UiInk, {0.5f, 1}, {0, 0}, {640, 120});
 
-    GameObject& buttons = At(engine, root, "buttons", {0.5f, 0.5f}, {0, -520}, {1000, kButtonHeight});
+    GameObject& buttons = At(engine, panel, "buttons", {0.5f, 0}, {0, -44}, {1000, kButtonHeight}, {0.5f, 1});
+    buttons.AddComponent<engine::LayoutElement>().ignoreLayout = true;
     GameObject& restartBox = At(engine, buttons, "restart", {0, 0.5f}, {245, 0}, {490, kButtonHeight});
     view.restart = &restartBox;
     view.btnRestart = &CaptionButton(engine, restartBox, "btnRestart", art.buttonPrimary, art.icons.restart,
@@ -363,7 +349,7 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
 
     // While the board is looked at, any tap brings the screen back.
     GameObject& back = FullScreen(engine, root, "btnBackFromBoard");
-    Image(back, nullptr, true, Color{0, 0, 0, 0}, true);
+    Image(back, nullptr, true, true, Color{0, 0, 0, 0});
     view.btnBackFromBoard = &back.AddComponent<engine::Button>();
     back.SetActive(false);
 
@@ -395,9 +381,8 @@ MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui,
     screens.tutorial->initOrder = kOrderTutorial;
     screens.tutorial->initOnStart = true;
     screens.tutorial->autoStart = options.autoStartTutorial;
-    // The hints' pictures: the game's own pieces of the art kit.
-    screens.tutorial->sprites = {art.avatarDefault, art.emotes[0], art.emotes[5], art.emotes[8], art.emotes[1],
-                                 art.emotes[6]};
+    // Each hint's picture shows the rule it explains.
+    screens.tutorial->sprites = art.hints;
 
     screens.overlay = &modules.AddComponent<Modules::ModuleOverlay>();
     screens.overlay->name = "Overlay";

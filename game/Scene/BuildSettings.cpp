@@ -26,29 +26,16 @@ using engine::Vec2;
 namespace Palette = Art::Palette;
 using Kit::At;
 using Kit::Image;
+using Kit::Label;
 using Kit::Localize;
+using Kit::Place;
 
 constexpr int kOrderSettings = 24;  // after the interface's own modules
 constexpr float kPanelWidth = 920;
-constexpr float kPanelHeight = 1240;
+constexpr float kPanelHeight = 1180;
 constexpr float kMargin = 56;
 constexpr float kRowHeight = 150;
-constexpr Vec2 kCentre{0.5f, 0.5f};
-
-engine::Text& Label(engine::Engine& engine, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position,
-                    Vec2 size, int fontSize, Color color, engine::TextAlignment alignment, Vec2 pivot = kCentre) {
-    GameObject& object = At(engine, parent, name, anchor, position, size, pivot);
-    auto& text = object.AddComponent<engine::Text>();
-    text.fontSize = fontSize;
-    text.bold = true;
-    text.color = color;
-    text.alignment = alignment;
-    text.bestFit = true;
-    text.minFontSize = fontSize / 2;
-    text.wrap = false;
-    text.raycastTarget = false;
-    return text;
-}
+using Kit::kCentre;
 
 // One row of the panel: an icon and a label on the left; what the row controls goes on the right.
 GameObject& Row(engine::Engine& engine, GameObject& panel, const std::string& name, float y,
@@ -56,8 +43,8 @@ GameObject& Row(engine::Engine& engine, GameObject& panel, const std::string& na
     GameObject& row = At(engine, panel, name, {0.5f, 1}, {0, y}, {kPanelWidth - 2 * kMargin, kRowHeight}, {0.5f, 1});
     Image(row, Art::DrawUiArt().listItem, true);
     Image(At(engine, row, "imgIcon", {0, 0.5f}, {76, 0}, {88, 88}), icon, false, false, Palette::UiInk);
-    engine::Text& label = Label(engine, row, "txtLabel", {0, 0.5f}, {140, 0}, {300, 100}, 56, Palette::UiInk,
-                                engine::TextAlignment::Left, {0, 0.5f});
+    engine::Text& label = Label(engine, row, "txtLabel", {56, Palette::UiInk, engine::TextAlignment::Left});
+    Place(label.gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, 0}, {300, 100});
     Localize(label, labelId);
     return row;
 }
@@ -73,22 +60,26 @@ engine::Toggle& Switch(engine::Engine& engine, GameObject& row, engine::Text*& s
     GameObject& knobObject = At(engine, object, "knob", kCentre, {50, 0}, {84, 84});
     Image(knobObject, art.toggleKnob, false);
     knob = knobObject.GetComponent<RectTransform>();
-    state = &Label(engine, row, "txtState", {1, 0.5f}, {-240, 0}, {170, 90}, 48, Palette::UiGreyDark,
-                   engine::TextAlignment::Right, {1, 0.5f});
+    state = &Label(engine, row, "txtState", {48, Palette::UiGreyDark, engine::TextAlignment::Right});
+    Place(state->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-240, 0}, {170, 90});
     return toggle;
 }
 
 engine::Button& WideButton(engine::Engine& engine, GameObject& panel, const std::string& name, float y,
                            const engine::SpritePtr& face, const engine::SpritePtr& icon, const std::string& labelId,
                            Color ink) {
-    GameObject& object = At(engine, panel, name, {0.5f, 1}, {0, y}, {kPanelWidth - 2 * kMargin, kRowHeight}, {0.5f, 1});
-    Image(object, face, true, true);
-    auto& button = object.AddComponent<engine::Button>();
-    Image(At(engine, object, "imgIcon", {0, 0.5f}, {90, 4}, {88, 88}), icon, false, false, ink);
-    engine::Text& label = Label(engine, object, "txtLabel", kCentre, {40, 4}, {560, 100}, 60, ink,
-                                engine::TextAlignment::Center);
-    Localize(label, labelId, true);
-    return button;
+    Kit::ButtonStyle style;
+    style.face = face;
+    style.icon = icon;
+    style.ink = ink;
+    style.iconX = 90;
+    style.captionId = labelId;
+    style.upper = true;
+    style.captionLeft = 180;
+    style.captionRight = 100;
+    return *Kit::MakeButton(engine, panel, name, {0.5f, 1}, {0, y}, {kPanelWidth - 2 * kMargin, kRowHeight}, style,
+                            {0.5f, 1})
+                .button;
 }
 
 }  // namespace
@@ -108,23 +99,25 @@ SettingsScene BuildSettings(engine::Engine& engine, const InterfaceScene& ui) {
     Image(panel, art.panel, true, true);  // takes its own taps, so they never reach the dim layer
     dialog.content = panel.GetComponent<RectTransform>();
 
-    engine::Text& title = Label(engine, panel, "txtTitle", {0.5f, 1}, {0, -kMargin}, {600, 120}, 76, Palette::UiInk,
-                                engine::TextAlignment::Center, {0.5f, 1});
+    engine::Text& title = Label(engine, panel, "txtTitle", {76, Palette::UiInk});
+    Place(title.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kMargin}, {540, 120});  // clear of the close button
     Localize(title, "lbl_settings_title");
 
-    GameObject& close = At(engine, panel, "btnClose", {1, 1}, {-36, -36}, {120, 120}, {1, 1});
-    Image(close, art.buttonRound, true, true);
-    Image(At(engine, close, "imgIcon", kCentre, {0, 3}, {76, 76}), art.icons.close, false, false, Palette::UiWhite);
-    dialog.btnClose = &close.AddComponent<engine::Button>();
+    Kit::ButtonStyle closeStyle;
+    closeStyle.face = art.buttonRound;
+    closeStyle.icon = art.icons.close;
+    closeStyle.iconSize = 76;
+    closeStyle.iconLift = 3;
+    dialog.btnClose = Kit::MakeButton(engine, panel, "btnClose", {1, 1}, {-36, -36}, {120, 120}, closeStyle, {1, 1}).button;
 
     float y = -210;
     GameObject& languageRow = Row(engine, panel, "rowLanguage", y, art.icons.language, "lbl_settings_language");
-    GameObject& languageButton = At(engine, languageRow, "btnLanguage", {1, 0.5f}, {-20, 0}, {380, 120}, {1, 0.5f});
+    GameObject& languageButton = At(engine, languageRow, "btnLanguage", {1, 0.5f}, {-20, 0}, {340, 120}, {1, 0.5f});
     Image(languageButton, art.buttonNeutral, true, true);
     dialog.btnLanguage = &languageButton.AddComponent<engine::Button>();
     dialog.imgLang = &Image(At(engine, languageButton, "imgLang", {0, 0.5f}, {62, 4}, {80, 80}), nullptr, false);
-    dialog.txtLang = &Label(engine, languageButton, "txtLang", {0, 0.5f}, {112, 4}, {250, 90}, 48, Palette::UiInk,
-                            engine::TextAlignment::Center, {0, 0.5f});
+    dialog.txtLang = &Label(engine, languageButton, "txtLang", {48, Palette::UiInk});
+    Place(dialog.txtLang->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {112, 4}, {210, 90});
 
     y -= kRowHeight + 30;
     GameObject& sfxRow = Row(engine, panel, "rowSfx", y, art.icons.soundOn, "lbl_settings_sound");

@@ -1,5 +1,6 @@
 #include "Scene/SceneKit.h"
 
+#include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
@@ -52,6 +53,55 @@ void Localize(engine::Text& text, const std::string& id, bool upper) {
     auto* applier = text.gameObject().GetComponent<Modules::LanguageApplier>();
     if (!applier) applier = &text.gameObject().AddComponent<Modules::LanguageApplier>();
     applier->items.push_back({id, &text, upper});
+}
+
+engine::Text& Label(engine::Engine& engine, engine::GameObject& parent, const std::string& name,
+                    const LabelStyle& style) {
+    engine::GameObject& object = FullScreen(engine, parent, name);
+    auto& text = object.AddComponent<engine::Text>();
+    text.fontSize = style.fontSize;
+    text.color = style.color;
+    text.alignment = style.alignment;
+    text.bold = style.bold;
+    text.bestFit = style.fitLine;
+    text.wrap = !style.fitLine;
+    text.minFontSize = style.fitLine ? style.fontSize / 2 : style.fontSize;
+    text.raycastTarget = false;
+    return text;
+}
+
+void Inset(engine::RectTransform& rect, float left, float right, float bottom, float top) {
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.pivot = {0.5f, 0.5f};
+    rect.sizeDelta = {-(left + right), -(bottom + top)};
+    rect.anchoredPosition = {(left - right) / 2, (bottom - top) / 2};
+}
+
+ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& parent, const std::string& name, engine::Vec2 anchor,
+                       engine::Vec2 position, engine::Vec2 size, const ButtonStyle& style, engine::Vec2 pivot) {
+    return MakeButton(engine, At(engine, parent, name, anchor, position, size, pivot), style);
+}
+
+ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& object, const ButtonStyle& style) {
+    ButtonParts parts;
+    parts.face = &Image(object, style.face, true, true, style.fill);
+    parts.button = &object.AddComponent<engine::Button>();
+    if (style.icon) {
+        const bool centred = style.iconX <= 0;
+        engine::GameObject& glyph = At(engine, object, "imgIcon", centred ? kCentre : engine::Vec2{0, 0.5f},
+                                       {centred ? 0 : style.iconX, style.iconLift}, {style.iconSize, style.iconSize});
+        parts.icon = &Image(glyph, style.icon, false, false, style.ink);
+    }
+    if (!style.captionId.empty() || style.caption) {
+        LabelStyle label;
+        label.fontSize = style.fontSize;
+        label.color = style.ink;
+        parts.caption = &Label(engine, object, "txt", label);
+        Inset(*parts.caption->gameObject().GetComponent<engine::RectTransform>(), style.captionLeft, style.captionRight,
+              style.captionBottom, style.captionTop);
+        if (!style.captionId.empty()) Localize(*parts.caption, style.captionId, style.upper);
+    }
+    return parts;
 }
 
 }  // namespace Tessil::Scene::Kit

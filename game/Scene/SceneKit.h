@@ -1,15 +1,20 @@
 #pragma once
 // The small layout helpers every scene builder uses: place a rect on the
-// 1080x1920 canvas, make a child object, show a sprite, localize a label.
+// 1080x1920 canvas, make a child object, show a sprite, make a label or a
+// button, localize a label. The builders hold no makers of their own, so a
+// label or a button looks the same on every screen unless its style says
+// otherwise.
 #include <string>
 
+#include "Art/Palette.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Math.h"
 #include "engine/Render/Sprite.h"
+#include "engine/UI/Text.h"
 
 namespace engine {
+class Button;
 class RectTransform;
-class Text;
 class UIImage;
 }
 
@@ -31,5 +36,54 @@ engine::UIImage& Image(engine::GameObject& object, const engine::SpritePtr& spri
                        bool catchesTouches = false, engine::Color color = engine::Color::White());
 // The label shows the text of id in the active language, upper-cased when asked.
 void Localize(engine::Text& text, const std::string& id, bool upper = false);
+
+struct LabelStyle {
+    int fontSize = 48;
+    engine::Color color = Art::Palette::UiInk;
+    engine::TextAlignment alignment = engine::TextAlignment::Center;
+    bool bold = true;
+    // One line that shrinks, down to half its size, to fit its rect; off: lines wrap at the
+    // rect's width at the full size.
+    bool fitLine = true;
+};
+
+// A label on a child named `name` that covers the parent (place it anew to move it). It never
+// takes touches.
+engine::Text& Label(engine::Engine& engine, engine::GameObject& parent, const std::string& name,
+                    const LabelStyle& style);
+
+struct ButtonStyle {
+    engine::SpritePtr face;                        // 9-sliced; none: a plain rect of `fill`
+    engine::Color fill = engine::Color::White();   // the face's tint
+    engine::SpritePtr icon;                        // none: no icon
+    engine::Color ink = Art::Palette::UiWhite;     // the icon's and the caption's colour
+    float iconSize = 88;
+    float iconX = 0;     // the icon's centre from the left edge; 0: the middle of the button
+    float iconLift = 4;  // above the middle, so it sits on the face and not on its lower lip
+    // The caption: localized from captionId, or left to code when captionId is empty and caption
+    // is set. Its rect spans the button less the insets (left, right, bottom, top).
+    std::string captionId;
+    bool caption = false;
+    bool upper = false;
+    int fontSize = 60;
+    float captionLeft = 24, captionRight = 24, captionBottom = 16, captionTop = 8;
+};
+
+// What a made button is made of, for code that changes a part later.
+struct ButtonParts {
+    engine::Button* button = nullptr;
+    engine::UIImage* face = nullptr;
+    engine::UIImage* icon = nullptr;   // null without an icon
+    engine::Text* caption = nullptr;   // null without a caption
+};
+
+// A button on a new child `name`, placed at `anchor` of the parent.
+ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& parent, const std::string& name, engine::Vec2 anchor,
+                       engine::Vec2 position, engine::Vec2 size, const ButtonStyle& style, engine::Vec2 pivot = kCentre);
+// The parts of a button on an existing object with a rect (placed by its owner, e.g. a layout).
+ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& object, const ButtonStyle& style);
+
+// Stretched over the parent, less the given margins.
+void Inset(engine::RectTransform& rect, float left, float right, float bottom, float top);
 
 }  // namespace Tessil::Scene::Kit

@@ -13,6 +13,9 @@ Modules::ModuleDialog* Dialog::ModuleDialog() {
 }
 
 void Dialog::Show() {
+    // A dialog added to the container after start-up joins the stack now, before its OnShow is raised.
+    Modules::ModuleDialog* stack = ModuleDialog();
+    if (stack && stack->IsInitialized() && gameObject().parent() == &stack->gameObject()) stack->Adopt(*this);
     View::Show();
     gameObject().SetAsLastSibling();  // drawn above every other dialog
     gameObject().SetActive(true);

@@ -26,15 +26,18 @@ void MoveToSecondPlace(engine::GameObject& object) {
 void ModuleDialog::Init() {
     if (IsInitialized()) return;
     if (btnFade) btnFade->onClick.Subscribe([this] { HideMostVisible(); }, this);
-    for (engine::GameObject* child : gameObject().children()) {
-        auto* dialog = child->GetComponent<UI::Dialog>();
-        if (!dialog) continue;
-        dialogs_.push_back(dialog);
-        dialog->OnShow.Subscribe([this, dialog] { OnShow(*dialog); }, this);
-        dialog->OnHide.Subscribe([this, dialog] { OnHide(*dialog); }, this);
-    }
+    for (engine::GameObject* child : gameObject().children())
+        if (auto* dialog = child->GetComponent<UI::Dialog>()) Adopt(*dialog);
     HideAll(true);
     SetInitialized();
+}
+
+void ModuleDialog::Adopt(UI::Dialog& dialog) {
+    if (std::find(dialogs_.begin(), dialogs_.end(), &dialog) != dialogs_.end()) return;
+    dialogs_.push_back(&dialog);
+    UI::Dialog* shown = &dialog;
+    dialog.OnShow.Subscribe([this, shown] { OnShow(*shown); }, this);
+    dialog.OnHide.Subscribe([this, shown] { OnHide(*shown); }, this);
 }
 
 void ModuleDialog::OnShow(UI::Dialog& dialog) {

@@ -37,6 +37,10 @@ public:
 
     void Init() override;
 
+    // Takes a dialog of the container into the stack; one that joins after Init is taken in by its first
+    // Show, so a dialog built late still gets the dim layer. Taking one in twice changes nothing.
+    void Adopt(UI::Dialog& dialog);
+
     const std::vector<UI::Dialog*>& VisibleDialogs() const { return visibleDialogs_; }
     const std::vector<UI::Dialog*>& Dialogs() const { return dialogs_; }
 

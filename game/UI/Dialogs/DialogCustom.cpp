@@ -1,6 +1,7 @@
 #include "UI/Dialogs/DialogCustom.h"
 
 #include "engine/UI/Button.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
 #include "Modules/Languages/ModuleLanguage.h"
@@ -18,6 +19,22 @@ void DialogCustom::SetOkText() {
     if (txtBtnOk && lang) txtBtnOk->text = lang->GetLocal("ok");
 }
 
+void DialogCustom::LayOut(bool withPicture, bool withCancel) {
+    auto rectOf = [](engine::Component* part) {
+        return part ? part->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    };
+    MessageBoxParts parts;
+    parts.panel = content;
+    parts.title = rectOf(txtTitle);
+    parts.picture = rectOf(imgImage);
+    if (imgImage && imgImage->gameObject().parent())
+        parts.frame = imgImage->gameObject().parent()->GetComponent<engine::RectTransform>();
+    parts.message = txtMessage;
+    parts.ok = rectOf(btnOk);
+    parts.cancel = rectOf(btnCancel);
+    LayOutMessageBox(parts, withPicture, withCancel, layout);
+}
+
 void DialogCustom::Show(const std::string& title, const std::string& message, engine::SpritePtr picture,
                         std::function<void()> onOk, std::function<void()> onCancel) {
     Skippable = false;
@@ -31,6 +48,7 @@ void DialogCustom::Show(const std::string& title, const std::string& message, en
         if (engine::GameObject* frame = imgImage->gameObject().parent()) frame->SetActive(picture != nullptr);
     }
     if (btnCancel) btnCancel->gameObject().SetActive(static_cast<bool>(onCancel));
+    LayOut(picture != nullptr, static_cast<bool>(onCancel));
     if (btnOk) {
         // Every Show rebinds OK: a box without onOk must not run the previous box's action.
         btnOk->onClick.Clear();

@@ -5,11 +5,13 @@
 // makes it unskippable); the back key does.
 //
 // It is a single shared object: a Show while it is open replaces its texts
-// and its button actions.
+// and its button actions. Each Show lays the box out anew for what it holds
+// (MessageBoxLayout.h).
 #include <functional>
 
 #include "engine/Render/Sprite.h"
 #include "UI/Dialog.h"
+#include "UI/Dialogs/MessageBoxLayout.h"
 
 namespace engine {
 class Button;
@@ -34,6 +36,7 @@ public:
     engine::Text* txtBtnOk = nullptr;
     engine::Button* btnOk = nullptr;
     engine::Button* btnCancel = nullptr;
+    MessageBoxMetrics layout;
 
     // onOk runs on OK and leaves the box open unless it hides it; without onOk, OK closes the box.
     // Cancel shows only with onCancel, which is expected to hide the box.
@@ -47,6 +50,7 @@ protected:
 
 private:
     void SetOkText();
+    void LayOut(bool withPicture, bool withCancel);
 
     Injection::Inject<Modules::ModuleLanguage> lang;
 };

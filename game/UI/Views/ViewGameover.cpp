@@ -2,7 +2,6 @@
 
 #include "engine/Anim/ClipAnimation.h"
 #include "engine/Storage/Prefs.h"
-#include "engine/Tween/Tween.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Slider.h"
@@ -137,12 +136,7 @@ void ViewGameover::UpdateTitle() {
     } else {
         txtTitle->text = lang ? lang->GetLocal(winner == match->PlayerType() ? "title_win" : "title_lose") : "";
     }
-    // The banner pops in. The kit's "win-blue"/"win-red" clips leave it unseen on this layout (to be looked into).
-    if (title) {
-        engine::GameObject& banner = title->gameObject();
-        banner.localScale = {0, 0, 1};
-        engine::DOScale(banner, 1.0f, 0.45f)->SetEase(engine::Ease::OutBack);
-    }
+    if (title) title->Play(winner == Player::Types::Red ? "win-red" : "win-blue", true);
 }
 
 void ViewGameover::SetCoinsReward(int reward) {

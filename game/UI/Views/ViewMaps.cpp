@@ -21,6 +21,12 @@ void ViewMaps::Awake() {
     View::Awake();
 }
 
+engine::SpritePtr ViewMaps::IconOf(const Modules::Maps::Map& map) {
+    auto it = icons_.find(&map);
+    if (it == icons_.end()) it = icons_.emplace(&map, drawIcon ? drawIcon(map) : nullptr).first;
+    return it->second;
+}
+
 void ViewMaps::SetItems(const std::vector<Modules::Maps::Map>& maps, const MapClick& onMapClick) {
     for (Maps::ItemView* item : items) engine().Destroy(&item->gameObject());
     items.clear();
@@ -42,6 +48,7 @@ void ViewMaps::SetItems(const std::vector<Modules::Maps::Map>& maps, const MapCl
         rect->pivot = {0.5f, 1};
         rect->anchoredPosition = {x, y};
         rect->sizeDelta = cellSize;
+        item->iconOf = [this](const Modules::Maps::Map& shown) { return IconOf(shown); };
         item->SetData(&map, n, onMapClick);
         items.push_back(item);
         object.SetActive(true);

@@ -6,11 +6,14 @@
 //
 // Items are made by refItem, the template: the engine does not clone objects.
 // Every SetItems rebuilds the whole list, so showing the screen twice never
-// doubles it.
+// doubles it; the maps' pictures are drawn once, on their first showing, and
+// kept for the later ones.
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Core/Engine.h"
+#include "engine/Render/Sprite.h"
 #include "Injection/Inject.h"
 #include "UI/View.h"
 
@@ -40,6 +43,7 @@ public:
 
     // Scene settings.
     std::function<Maps::ItemView*(engine::GameObject& parent)> refItem;  // makes one item under parent
+    std::function<engine::SpritePtr(const Modules::Maps::Map&)> drawIcon;  // paints a map's picture
     engine::RectTransform* content = nullptr;  // the grid's parent, inside the scroll list's viewport
     engine::Button* btnBack = nullptr;
     int columns = 2;
@@ -47,6 +51,8 @@ public:
     float spacing = 40;               // between slots, both ways
 
     const std::vector<Maps::ItemView*>& Items() const { return items; }
+    // The map's picture, drawn on the first call for that map and the same sprite after.
+    engine::SpritePtr IconOf(const Modules::Maps::Map& map);
 
     // Replaces the items with one per map, numbered from 1 in the order of maps.
     // The maps must outlive the items (they are the maps module's).
@@ -58,6 +64,8 @@ protected:
 private:
     Injection::Inject<Modules::ModuleView> moduleView;
     std::vector<Maps::ItemView*> items;
+    // Keyed by the map: the maps module loads its maps once and never moves them.
+    std::unordered_map<const Modules::Maps::Map*, engine::SpritePtr> icons_;
 };
 
 }  // namespace Tessil::UI::Views

@@ -40,7 +40,7 @@ TEST(AnimTrack, ValueAtFollowsEachSegmentsEase) {
 TEST(AnimJson, ReadsTheDocumentedFormWithDefaultsAndWritesWhatItReads) {
     const char* text = R"({
       "clips": [
-        { "name": "in", "duration": 0.4, "tracks": [
+        { "name": "in", "duration": 0.4, "loopStart": 0.25, "tracks": [
             { "bone": "Body", "channel": "scaleX", "keys": [
                 { "time": 0, "value": 0, "ease": "outBack" }, { "time": 0.28, "value": 1.12 } ] },
             { "channel": "ALPHA", "keys": [ { "time": 0, "value": 1 } ] } ] },
@@ -55,6 +55,7 @@ TEST(AnimJson, ReadsTheDocumentedFormWithDefaultsAndWritesWhatItReads) {
     const engine::AnimClip* in = data->Find("in");
     ASSERT_TRUE(in);
     EXPECT_FLOAT_EQ(in->duration, 0.4f);
+    EXPECT_FLOAT_EQ(in->loopStart, 0.25f);
     ASSERT_EQ(in->tracks.size(), 2u);
     EXPECT_EQ(in->tracks[0].bone, "Body");
     EXPECT_EQ(in->tracks[0].channel, AnimChannel::ScaleX);
@@ -63,6 +64,7 @@ TEST(AnimJson, ReadsTheDocumentedFormWithDefaultsAndWritesWhatItReads) {
     EXPECT_EQ(in->tracks[1].bone, "");
     EXPECT_EQ(in->tracks[1].channel, AnimChannel::Alpha);
     EXPECT_FLOAT_EQ(data->Find("idle")->duration, 1.5f);  // no duration: the last key's time
+    EXPECT_EQ(data->Find("idle")->loopStart, 0);          // no loop start: the whole clip loops
     EXPECT_EQ(data->Find("missing"), nullptr);
 
     const std::string written = data->ToJson();
@@ -90,6 +92,10 @@ TEST(AnimJson, ErrorsSayWhereAndWhat) {
          "clips[1].name: another clip is named \"a\""},
         {R"({"clips": [{"name": "a", "duration": -1, "tracks": []}]})", "clips[0].duration: must not be negative"},
         {R"({"clips": [{"name": "a", "duration": "1", "tracks": []}]})", "clips[0].duration: expected a number"},
+        {R"({"clips": [{"name": "a", "duration": 1, "loopStart": 1, "tracks": []}]})",
+         "clips[0].loopStart: must be at least 0 and less than the duration"},
+        {R"({"clips": [{"name": "a", "duration": 1, "loopStart": -0.5, "tracks": []}]})",
+         "clips[0].loopStart: must be at least 0 and less than the duration"},
         {R"({"clips": [{"name": "a", "tracks": [{"channel": "skew", "keys": [{"time": 0, "value": 0}]}]}]})",
          "clips[0].tracks[0].channel: unknown channel \"skew\""},
         {R"({"clips": [{"name": "a", "tracks": [{"channel": "x", "keys": []}]}]})",

@@ -7,6 +7,8 @@
 #include "engine/Anim/ClipAnimation.h"
 #include "engine/Core/Engine.h"
 #include "engine/Render/SpriteRenderer.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Text.h"
 
 namespace {
 
@@ -91,6 +93,42 @@ TEST_F(Creature, ALoopingClipWrapsAndNoticesEachCycleWithoutCompleting) {
     EXPECT_TRUE(anim->isPlaying());
     EXPECT_NEAR(body.localRotation, 10 + 180, 1e-3);
     EXPECT_NEAR(anim->normalizedTime(), 0.5f, 1e-4);
+}
+
+TEST_F(Creature, ALoopThatStartsLaterPlaysItsEntranceOnceThenRepeatsTheRest) {
+    auto data = std::make_shared<AnimData>(*anim->data);
+    data->clips.push_back(AnimClip{"enter", 1.0f, {Track("Body", AnimChannel::X, {{0, -4}, {0.5f, 0}, {1, 2}})}, 0.5f});
+    anim->data = data;
+    anim->Play("enter", true);
+    e->RunFrames(60);  // the entrance and the loop's first pass
+    EXPECT_EQ(notices, (std::vector<std::string>{"loop enter"}));
+    EXPECT_NEAR(body.localPosition.x, 1 + 0, 1e-3);  // back at the loop's start, not at the entrance's -4
+    e->RunFrames(15);
+    EXPECT_NEAR(body.localPosition.x, 1 + 1, 1e-3);
+    EXPECT_NEAR(anim->time(), 0.75f, 1e-4);
+    e->RunFrames(15);
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_NEAR(body.localPosition.x, 1 + 0, 1e-3);
+}
+
+TEST_F(Creature, AlphaFadesAUiGroupOrGraphicWhereTheBoneHasNoSprite) {
+    GameObject& panel = e->CreateObject("Panel", &root);
+    auto& group = panel.AddComponent<engine::CanvasGroup>();
+    GameObject& label = e->CreateObject("Label", &root);
+    auto& text = label.AddComponent<engine::Text>();
+    text.color.a = 0.8f;
+    auto data = std::make_shared<AnimData>(*anim->data);
+    data->clips.push_back(AnimClip{"fade", 0.5f, {Track("Panel", AnimChannel::Alpha, {{0, 0}, {0.5f, 1}}),
+                                                  Track("Label", AnimChannel::Alpha, {{0, 0}, {0.5f, 1}})}});
+    anim->data = data;
+    anim->Play("fade", false);
+    EXPECT_EQ(group.alpha, 0);
+    EXPECT_EQ(text.color.a, 0);
+    e->RunFrames(15);
+    EXPECT_NEAR(group.alpha, 0.5f, 1e-4);
+    anim->Stop();  // back to rest
+    EXPECT_EQ(group.alpha, 1);
+    EXPECT_FLOAT_EQ(text.color.a, 0.8f);
 }
 
 TEST_F(Creature, TimeScaleSetsTheSpeedAndPausesAtZero) {

@@ -177,6 +177,39 @@ TEST(Renderer, UiTextAndImagesDrawOverTheWorld) {
     ExpectColor(frame, 270, 150, kBackground);  // below the label's rect
 }
 
+// The outline is the text's own picture in the outline colour around it: pixels of that colour
+// appear only with a width.
+TEST(Renderer, AnOutlinedTextIsRingedInItsOutlineColour) {
+    for (const float width : {0.0f, 8.0f}) {
+        SCOPED_TRACE(width);
+        World w;
+        GameObject& canvasObject = w.e->CreateObject("Canvas");
+        canvasObject.AddComponent<engine::Canvas>();
+        GameObject& label = w.e->CreateObject("label", &canvasObject);
+        label.AddComponent<engine::RectTransform>().sizeDelta = {1000, 400};
+        auto& text = label.AddComponent<engine::Text>();
+        text.text = "OK";
+        text.fontSize = 200;
+        text.bold = true;
+        text.color = Color::White();
+        text.alignment = engine::TextAlignment::Center;
+        text.outlineWidth = width;
+        text.outlineColor = Color{0, 1, 0, 1};
+        text.outlineOffset = {0, 0};
+        const Image frame = w.Frame(width > 0 ? "outlined.png" : "plain.png");
+        int green = 0, white = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const auto p = frame.at(x, y);
+                green += p.g > 200 && p.r < 80 && p.b < 80 ? 1 : 0;
+                white += p.r > 230 && p.g > 230 && p.b > 230 ? 1 : 0;
+            }
+        EXPECT_GT(white, 1000) << "the glyphs stay on top";
+        if (width > 0) EXPECT_GT(green, 500);
+        else EXPECT_EQ(green, 0);
+    }
+}
+
 TEST(Renderer, SlicedImagesKeepTheirBorderWhileTheMiddleStretches) {
     World w;
     // 30 px: a 10 px red frame around a green middle.

@@ -100,11 +100,13 @@ TEST(UiArtContactSheet, WritesEverySpriteLaidOut) {
 
     // ---- a home screen sketch: title, buttons, tab bar
     {
-        float x = 70;
-        for (size_t i = 0; i < art.titleLetters.size(); ++i) {
-            const auto r = art.titleLetters[i]->PixelRect();
-            p.DrawImage(*art.titleLetters[i]->image, r, {x, 40 + (i % 2 == 0 ? 0.0f : 10.0f), r.width, r.height});
-            x += r.width - 26;
+        for (const auto* layer : {&art.titleRims, &art.titleLetters}) {
+            float x = 70;
+            for (size_t i = 0; i < layer->size(); ++i) {
+                const auto r = (*layer)[i]->PixelRect();
+                p.DrawImage(*(*layer)[i]->image, r, {x, 40 + (i % 2 == 0 ? 0.0f : 10.0f), r.width, r.height});
+                x += r.width - 26;
+            }
         }
         const std::pair<const Art::SpritePtr*, const char*> buttons[] = {
             {&art.buttonPrimary, "PLAY"}, {&art.buttonSecondary, "ONLINE"}, {&art.buttonDanger, "LEAVE"}, {&art.buttonNeutral, "CANCEL"}};

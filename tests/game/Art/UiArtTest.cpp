@@ -78,7 +78,11 @@ TEST(UiArtSprites, PicturesHaveTheirSizeAndNoSlicing) {
                             {"confetti", a.confetti, 0, 0}};
     for (size_t i = 0; i < a.emotes.size(); ++i) cases.push_back({std::string(Art::kEmoteClipNames[i]), a.emotes[i], 160, 160});
     for (size_t i = 0; i < a.languages.size(); ++i) cases.push_back({"language " + std::to_string(i), a.languages[i], 128, 128});
-    for (size_t i = 0; i < a.titleLetters.size(); ++i) cases.push_back({"title letter " + std::to_string(i), a.titleLetters[i], 0, 0});
+    for (size_t i = 0; i < a.hints.size(); ++i) cases.push_back({"hint picture " + std::to_string(i), a.hints[i], 192, 192});
+    for (size_t i = 0; i < a.titleLetters.size(); ++i) {
+        cases.push_back({"title letter " + std::to_string(i), a.titleLetters[i], 0, 0});
+        cases.push_back({"title rim " + std::to_string(i), a.titleRims[i], 0, 0});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.sprite && c.sprite->image && !c.sprite->image->empty());
@@ -145,7 +149,7 @@ TEST(UiArtClips, EveryClipIsValidClipDataWithItsNamesAndBones) {
     const Case cases[] = {
         {"emotes", a.emoteClips, {std::begin(Art::kEmoteClipNames), std::end(Art::kEmoteClipNames)}, {""}},
         {"winner", a.winnerTitleClips, {"win-blue", "win-red"}, {"Ribbon", "Title"}},
-        {"title", a.titleClips, {"idle", "Squeeze", "SqueezeRage"}, {"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7"}},
+        {"title", a.titleClips, {"idle", "Squeeze", "SqueezeRage"}, {"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);

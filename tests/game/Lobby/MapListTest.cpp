@@ -1,6 +1,7 @@
 // The map list: one numbered item per map however often it shows, and a tap
 // on an item starts a match of the kind the home screen chose, on that map.
 #include <string>
+#include <vector>
 
 #include "engine/UI/Button.h"
 #include "engine/UI/Text.h"
@@ -30,6 +31,7 @@ protected:
 TEST_F(MapListTest, ShowingTwiceLeavesOneNumberedItemPerMap) {
     const auto& maps = scene.maps->Maps();
     ASSERT_GE(maps.size(), 2u);
+    std::vector<engine::SpritePtr> firstPictures;
     for (int showing = 0; showing < 2; ++showing) {
         scene.interface.views->ShowView(&list());
         Frames(1);
@@ -41,6 +43,8 @@ TEST_F(MapListTest, ShowingTwiceLeavesOneNumberedItemPerMap) {
             EXPECT_EQ(item->MapShown(), &maps[i]);
             EXPECT_EQ(item->gameObject().name, maps[i].Name());
             EXPECT_NE(item->imgIcon->sprite, nullptr);
+            if (showing == 0) firstPictures.push_back(item->imgIcon->sprite);
+            else EXPECT_EQ(item->imgIcon->sprite, firstPictures[i]) << "drawn once, kept for the next showing";
         }
         scene.interface.views->ShowView(&homeView());
         Frames(1);

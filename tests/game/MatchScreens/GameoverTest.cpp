@@ -70,9 +70,26 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
         EXPECT_EQ(Gameover().infoP1->imgIcon->sprite, art.avatarDefault);
         EXPECT_EQ(Gameover().infoP2->imgIcon->sprite, c.botAvatar ? art.avatarBot : art.avatarDefault);
         const bool blueWon = c.winner == Player::Types::Blue;
+        EXPECT_EQ(Gameover().title->currentClip(), blueWon ? "win-blue" : "win-red");
         EXPECT_EQ(Gameover().imgRibbon->sprite, blueWon ? art.ribbonBlue : art.ribbonRed);
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), c.sound), sounds.end()) << "Blue is the local side";
     }
+}
+
+// The title's clip loops; only its entrance starts from nothing, so the banner never blinks out.
+TEST_F(GameoverScreen, TheTitleBannerStaysOnScreenWhileItsClipLoops) {
+    Play("1-2", Match::Types::Hotseat);
+    Move(0, 0, 1, 0);
+    for (int i = 0; i < 240 && !Gameover().IsVisible(); ++i) Frame();
+    ASSERT_TRUE(Gameover().IsVisible());
+    Wait(1.2);  // past the entrance
+    const engine::GameObject& ribbon = Gameover().imgRibbon->gameObject();
+    float smallest = 10;
+    for (int i = 0; i < 4 * 60; ++i) {  // several loops
+        Frame();
+        smallest = std::min({smallest, ribbon.localScale.x, ribbon.localScale.y, Gameover().imgRibbon->color.a});
+    }
+    EXPECT_GT(smallest, 0.95f);
 }
 
 TEST_F(GameoverScreen, ScoresCountUpWinnerInTickTimeOtherInTwoThirds) {

@@ -1,7 +1,10 @@
 // The message box, the floating notices and the context menu.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/Platform/Window.h"
 #include "engine/Render/Image.h"
 #include "engine/Render/Sprite.h"
 #include "engine/UI/Button.h"
@@ -44,6 +47,63 @@ TEST_F(CommonDialogsTest, MessageBoxWithoutActionsShowsOnlyOkAndOkCloses) {
     Tap(box().btnOk->gameObject());
     EXPECT_FALSE(box().IsVisible());
     EXPECT_TRUE(dialogs().VisibleDialogs().empty());
+}
+
+// Title, picture, message and buttons never overlap and stay on the panel, the panel on the screen,
+// for short and long texts; a longer text makes a taller box rather than running over its neighbours.
+TEST_F(CommonDialogsTest, MessageBoxPartsNeverOverlapWhateverTheTextLength) {
+    const std::string hint = "Super Sprung! Ein Zug zwei Felder weit versetzt die Bakterie, ihr altes Feld wird frei.";
+    const std::string longText = hint + " " + hint + " " + hint + " " + hint;
+    struct Case {
+        const char* name;
+        std::string message;
+        bool picture, cancel;
+    };
+    const Case cases[] = {
+        {"short, picture", "Tap a cell.", true, false},    {"hint, picture", hint, true, false},
+        {"long, picture", longText, true, false},          {"short, alone", "Sure?", false, true},
+        {"long, alone, cancel", longText, false, true},   {"hint, alone", hint, false, false},
+    };
+    auto screenRect = [](const engine::Component& part) {
+        return part.gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+    };
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
+               b.y < a.y + a.height - 0.5f;
+    };
+    auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+        return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+               inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+               inner.y + inner.height <= outer.y + outer.height + 0.5f;
+    };
+    const engine::Vec2 screen = engine->Get<engine::Window>().ScreenSize();
+    float shortHeight = 0, hintHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box().Show("So wird gespielt", c.message, c.picture ? Picture() : nullptr, nullptr,
+                   c.cancel ? std::function<void()>([] {}) : nullptr);
+        Wait(0.5);  // the scale-in is over
+        const engine::Rect panel = box().content->ScreenRect();
+        EXPECT_TRUE(inside(panel, {0, 0, screen.x, screen.y}));
+        std::vector<std::pair<const char*, engine::Rect>> parts{{"title", screenRect(*box().txtTitle)},
+                                                                {"message", screenRect(*box().txtMessage)},
+                                                                {"ok", screenRect(*box().btnOk)}};
+        if (c.picture) parts.push_back({"picture frame", box().imgImage->gameObject().parent()->GetComponent<engine::RectTransform>()->ScreenRect()});
+        if (c.cancel) parts.push_back({"cancel", screenRect(*box().btnCancel)});
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(inside(parts[i].second, panel)) << parts[i].first;
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(overlap(parts[i].second, parts[j].second)) << parts[i].first << " and " << parts[j].first;
+        }
+        if (c.picture) {
+            const engine::Rect frame = parts.back().second;
+            EXPECT_TRUE(inside(screenRect(*box().imgImage), frame)) << "the picture stays in its frame";
+        }
+        if (std::string(c.name) == "short, picture") shortHeight = panel.height;
+        if (std::string(c.name) == "long, picture") hintHeight = panel.height;
+        box().Hide();
+    }
+    EXPECT_GT(hintHeight, shortHeight) << "a long text grows the box";
 }
 
 TEST_F(CommonDialogsTest, MessageBoxWithBothActionsRunsThemAndStaysOpen) {

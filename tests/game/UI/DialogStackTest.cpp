@@ -48,6 +48,20 @@ TEST_F(DialogStackTest, StartsWithNoDialogAndNoDim) {
     EXPECT_EQ(dialogs().gameObject().children().front(), &dialogs().imgFade->gameObject());
 }
 
+TEST_F(DialogStackTest, ADialogAddedAfterStartUpStillShowsOverTheDim) {
+    UI::Dialog& late = AddDialog("DialogLate");
+    late.Show();
+    EXPECT_EQ(Open(), (std::vector<UI::Dialog*>{&late}));
+    Wait(0.3);
+    EXPECT_GT(DimAlpha(), 0.45f);
+    late.Hide();
+    late.Show();  // taken in once: one entry in the stack
+    EXPECT_EQ(Open(), (std::vector<UI::Dialog*>{&late}));
+    late.Hide();
+    Wait(0.3);
+    EXPECT_EQ(DimAlpha(), 0);
+}
+
 TEST_F(DialogStackTest, DialogsStackInShowOrderAndTheDimFadesInOverAQuarterSecond) {
     a->Show();
     b->Show();

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Art/UiArt.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
@@ -16,8 +15,8 @@ void ItemView::SetData(const Modules::Maps::Map* map, int mapNum,
     map_ = map;
     const std::string label = language ? language->GetLocal("map") : std::string();
     if (txtName) txtName->text = label.empty() ? std::to_string(mapNum) : label + " " + std::to_string(mapNum);
-    if (imgIcon && map) {
-        imgIcon->sprite = Art::DrawMapIcon(*map);
+    if (imgIcon && map && iconOf) {
+        imgIcon->sprite = iconOf(*map);
         imgIcon->SetNativeSize();
     }
     if (btn) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/Core/Engine.h"
+#include "engine/Render/Sprite.h"
 
 namespace engine {
 class Button;
@@ -28,6 +29,8 @@ public:
     engine::UIImage* imgBorder = nullptr;  // decoration only
     engine::Button* btn = nullptr;
     Modules::ModuleLanguage* language = nullptr;  // the label's "map" text; none leaves the number alone
+    // The map's picture; the list hands out pictures it keeps, so they are drawn once. None: no picture.
+    std::function<engine::SpritePtr(const Modules::Maps::Map&)> iconOf;
 
     // Fills the entry; a tap then calls onMapClick(map), and only that.
     void SetData(const Modules::Maps::Map* map, int mapNum, std::function<void(const Modules::Maps::Map*)> onMapClick);
