@@ -1,4 +1,6 @@
 #include "Scene/BuildInterface.h"
+
+#include <algorithm>
 #include "Scene/SceneKit.h"
 
 #include <string>
@@ -253,7 +255,7 @@ UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas)
 }
 
 // ---- the bottom tab bar: five tabs in one exclusive group.
-void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene) {
+void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene, bool tabsOfComingScreens) {
     GameObject& bar = Node(engine, canvas, "Tabs");
     RectTransform& rect = Place(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kTabBarHeight});
     const Art::UiArt& art = Art::DrawUiArt();
@@ -266,21 +268,24 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
         UI::View* view;
         engine::SpritePtr icon;
         UI::Tab** out;
+        bool screenBuilt;  // a tab shows only when its screen has something on it
     };
     const TabSpec specs[] = {
-        {"tabHome", scene.home, art.icons.home, &scene.tabHome},
-        {"tabStore", scene.store, art.icons.store, &scene.tabStore},
-        {"tabLeaderboard", scene.leaderboard, art.icons.trophy, &scene.tabLeaderboard},
-        {"tabChat", scene.chat, art.icons.chat, &scene.tabChat},
-        {"tabFriends", scene.friends, art.icons.friends, &scene.tabFriends},
+        {"tabHome", scene.home, art.icons.home, &scene.tabHome, true},
+        {"tabStore", scene.store, art.icons.store, &scene.tabStore, tabsOfComingScreens},
+        {"tabLeaderboard", scene.leaderboard, art.icons.trophy, &scene.tabLeaderboard, tabsOfComingScreens},
+        {"tabChat", scene.chat, art.icons.chat, &scene.tabChat, tabsOfComingScreens},
+        {"tabFriends", scene.friends, art.icons.friends, &scene.tabFriends, tabsOfComingScreens},
     };
+    // Every tab is a fifth of the bar wide; those shown sit side by side in the middle.
     const float width = 1.0f / static_cast<float>(std::size(specs));
-    float left = 0;
+    const auto shown = std::count_if(std::begin(specs), std::end(specs), [](const TabSpec& t) { return t.screenBuilt; });
+    float left = 0.5f - width * static_cast<float>(shown) / 2;
     Modules::ModuleView* views = scene.views;
     for (const TabSpec& spec : specs) {
         GameObject& tab = Node(engine, bar, spec.name);
         Place(tab, {left, 0}, {left + width, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        left += width;
+        if (spec.screenBuilt) left += width;
         Fill(tab, Color{1, 1, 1, 0}, true);
         auto& toggle = tab.AddComponent<engine::Toggle>();
         GameObject& highlight = FullScreen(engine, tab, "imgOn");
@@ -299,7 +304,7 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
         tab.SetActive(false);
         UI::Tab& component = tab.AddComponent<UI::Tab>();
         component.Toggle = &toggle;
-        tab.SetActive(true);
+        tab.SetActive(spec.screenBuilt);
         *spec.out = &component;
     }
     scene.ui->tabHome = scene.tabHome;
@@ -313,7 +318,8 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
 
 }  // namespace
 
-InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool developmentBuild) {
+InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool developmentBuild,
+                              bool tabsOfComingScreens) {
     InterfaceScene scene;
 
     // ---- screens, one current at a time
@@ -336,7 +342,7 @@ InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool d
     scene.console = &AddModule<Modules::ModuleConsole>(modules, "Console", kOrderConsole);
     scene.console->developmentBuild = developmentBuild;
 
-    BuildTabs(engine, canvas, scene);
+    BuildTabs(engine, canvas, scene, tabsOfComingScreens);
 
     GameObject& fade = FullScreen(engine, canvas, "imgFade");
     Fill(fade, Art::Rgb(0, 0, 0, 160), true);

@@ -70,6 +70,9 @@ struct InterfaceScene {
 };
 
 // canvas: the object carrying the game's engine::Canvas. developmentBuild shows the log console.
-InterfaceScene BuildInterface(engine::Engine& engine, engine::GameObject& canvas, bool developmentBuild = false);
+// The tab bar shows the tabs of built screens only; tabsOfComingScreens also shows the store,
+// leaderboard, chat and friends tabs, whose screens are still empty (tests of the bar use them).
+InterfaceScene BuildInterface(engine::Engine& engine, engine::GameObject& canvas, bool developmentBuild = false,
+                              bool tabsOfComingScreens = false);
 
 }  // namespace Tessil::Scene

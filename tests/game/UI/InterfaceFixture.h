@@ -64,13 +64,14 @@ protected:
         canvas->AddComponent<engine::Canvas>();
         canvas->AddComponent<engine::RectTransform>();
         canvas->AddComponent<engine::GraphicRaycaster>();
-        ui = Scene::BuildInterface(*engine, *canvas, DevelopmentBuild());
+        ui = Scene::BuildInterface(*engine, *canvas, DevelopmentBuild(), TabsOfComingScreens());
         AddToScene();
         engine->CreateObject("Startup").AddComponent<Startup>();
         engine->RunFrames(1);
     }
 
     virtual bool DevelopmentBuild() const { return false; }
+    virtual bool TabsOfComingScreens() const { return false; }
     virtual void AddServices() {}
     virtual void AddToScene() {}
 

@@ -14,6 +14,7 @@ namespace {
 
 class TabBarTest : public InterfaceFixture {
 protected:
+    bool TabsOfComingScreens() const override { return true; }  // the bar's behaviour with all five
     engine::RectTransform& bar() { return *ui.ui->tabs; }
     float BarY() { return bar().anchoredPosition.y; }
 };
@@ -77,6 +78,18 @@ TEST_F(TabBarTest, TappingATabSwitchesToItsScreenAndTurnsTheOthersOff) {
     views().ShowView(ui.home);  // as the cancel of a match does
     EXPECT_TRUE(ui.tabHome->IsOn());
     EXPECT_FALSE(ui.tabChat->IsOn());
+}
+
+// The game itself shows only the tabs of screens that exist: home, for now.
+class GameTabBarTest : public InterfaceFixture {};
+
+TEST_F(GameTabBarTest, OnlyTabsOfBuiltScreensShowAndTheySitInTheMiddle) {
+    EXPECT_TRUE(ui.tabHome->gameObject().activeInHierarchy());
+    for (UI::Tab* tab : {ui.tabStore, ui.tabLeaderboard, ui.tabChat, ui.tabFriends})
+        EXPECT_FALSE(tab->gameObject().activeSelf()) << tab->gameObject().name;
+    const engine::Rect home = ui.tabHome->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(home.x + home.width / 2, 270, 1) << "centred on the 540 px screen";
+    EXPECT_NEAR(home.width, 108, 1) << "a fifth of the bar";
 }
 
 TEST_F(TabBarTest, TheBadgeShowsOnlyAPositiveCount) {
