@@ -73,23 +73,7 @@ engine::Button& RoundButton(engine::Engine& engine, GameObject& parent, const st
 void BuildTitle(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
     GameObject& title = At(engine, root, "title", kTop, {0, -520}, {1000, 240}, {0.5f, 0});
     home.title = title.GetComponent<RectTransform>();
-    constexpr float kOverlap = 22;  // the letters' rims overlap, as one word
-    float total = 0;
-    for (const auto& letter : art.titleLetters) total += letter->PixelRect().width - kOverlap;
-    total += kOverlap;
-    for (const char* layer : {"R", "L"}) {
-        const auto& sprites = layer[0] == 'R' ? art.titleRims : art.titleLetters;
-        float x = -total / 2;
-        for (size_t i = 0; i < sprites.size(); ++i) {
-            const auto r = sprites[i]->PixelRect();
-            GameObject& letter = At(engine, title, layer + std::to_string(i), {0.5f, 0}, {x + r.width / 2, 30},
-                                    {r.width, r.height}, {0.5f, 0});
-            Image(letter, sprites[i], false);
-            x += r.width - kOverlap;
-        }
-    }
-    auto& clip = title.AddComponent<engine::ClipAnimation>();
-    clip.data = art.titleClips;
+    auto& clip = Kit::TitleWord(engine, title, art);
     home.titleAnimation = &clip;
     // The tap area covers the word; it draws nothing.
     GameObject& hit = At(engine, title, "btnTitle", kCentre, {0, 0}, {1000, 240});

@@ -28,23 +28,10 @@ using Kit::Image;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
-// The word, one sprite per letter with their outlines touching, waving as on the home screen.
+// The word, waving as on the home screen.
 void BuildTitle(engine::Engine& engine, GameObject& root, const Art::UiArt& art) {
     GameObject& title = At(engine, root, "title", kCentre, {0, 260}, {1000, 240});
-    constexpr float kOverlap = 22;
-    float total = kOverlap;
-    for (const auto& letter : art.titleLetters) total += letter->PixelRect().width - kOverlap;
-    float x = -total / 2;
-    for (size_t i = 0; i < art.titleLetters.size(); ++i) {
-        const auto r = art.titleLetters[i]->PixelRect();
-        GameObject& letter = At(engine, title, "L" + std::to_string(i), {0.5f, 0}, {x + r.width / 2, 30},
-                                {r.width, r.height}, {0.5f, 0});
-        Image(letter, art.titleLetters[i], false);
-        x += r.width - kOverlap;
-    }
-    auto& clip = title.AddComponent<engine::ClipAnimation>();
-    clip.data = art.titleClips;
-    clip.Play("idle", true);
+    Kit::TitleWord(engine, title, art).Play("idle", true);
 }
 
 engine::Slider& BuildBar(engine::Engine& engine, GameObject& root, const Art::UiArt& art) {

@@ -1,5 +1,7 @@
 #include "Scene/SceneKit.h"
 
+#include "Art/UiArt.h"
+#include "engine/Anim/ClipAnimation.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
@@ -102,6 +104,26 @@ ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& object, const
         if (!style.captionId.empty()) Localize(*parts.caption, style.captionId, style.upper);
     }
     return parts;
+}
+
+engine::ClipAnimation& TitleWord(engine::Engine& engine, engine::GameObject& title, const Art::UiArt& art) {
+    constexpr float kOverlap = 22;  // the letters' rims overlap, as one word
+    float total = kOverlap;
+    for (const auto& letter : art.titleLetters) total += letter->PixelRect().width - kOverlap;
+    for (const char* layer : {"R", "L"}) {
+        const auto& sprites = layer[0] == 'R' ? art.titleRims : art.titleLetters;
+        float x = -total / 2;
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            const auto r = sprites[i]->PixelRect();
+            engine::GameObject& letter = At(engine, title, layer + std::to_string(i), {0.5f, 0},
+                                            {x + r.width / 2, 30}, {r.width, r.height}, {0.5f, 0});
+            Image(letter, sprites[i], false);
+            x += r.width - kOverlap;
+        }
+    }
+    auto& clip = title.AddComponent<engine::ClipAnimation>();
+    clip.data = art.titleClips;
+    return clip;
 }
 
 }  // namespace Tessil::Scene::Kit

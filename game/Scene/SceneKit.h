@@ -14,8 +14,13 @@
 
 namespace engine {
 class Button;
+class ClipAnimation;
 class RectTransform;
 class UIImage;
+}
+
+namespace Tessil::Art {
+struct UiArt;
 }
 
 namespace Tessil::Scene::Kit {
@@ -85,5 +90,9 @@ ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& object, const
 
 // Stretched over the parent, less the given margins.
 void Inset(engine::RectTransform& rect, float left, float right, float bottom, float top);
+
+// The game's name on `title`: the letters' rims, then the letters over them (bones "R0".."R7"
+// and "L0".."L7" on the baseline), with the title clips to play.
+engine::ClipAnimation& TitleWord(engine::Engine& engine, engine::GameObject& title, const Art::UiArt& art);
 
 }  // namespace Tessil::Scene::Kit
