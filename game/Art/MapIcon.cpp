@@ -21,7 +21,7 @@ using engine::Gradient;
 using engine::Painter;
 using engine::Vec2;
 
-constexpr float kIconSize = 200, kPlateInset = 4, kPadding = 16;
+constexpr float kIconSize = kMapIconSize, kPlateInset = 5, kPadding = 20;
 // The board's steps between cells, in world units (ModuleBoard's defaults).
 constexpr float kSquareStepX = 0.77f, kSquareStepY = 0.76f;
 constexpr float kHexStepX = 0.59f, kHexStepY = 0.33f;

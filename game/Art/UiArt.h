@@ -92,7 +92,8 @@ UiArt PaintUiArt();
 
 // A picture of a map for the map list, drawn from its own cells: squares or hexagons in
 // miniature, bricks, holes left open and the Blue and Red starting pieces, fitted into
-// about 200 x 200 pixels on a dark rounded plate. A map without cells gives the plate alone.
+// kMapIconSize pixels square on a dark rounded plate. A map without cells gives the plate alone.
+constexpr int kMapIconSize = 270;
 SpritePtr DrawMapIcon(const Modules::Maps::Map& map);
 
 }  // namespace Tessil::Art

@@ -162,7 +162,7 @@ void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
         auto& item = object.AddComponent<UI::Views::Maps::ItemView>();
         item.imgBorder = &Image(object, kit.listItem, true, true);
         item.btn = &object.AddComponent<engine::Button>();
-        GameObject& plate = At(engine, object, "imgIcon", kTop, {0, -40}, {200, 200}, {0.5f, 1});
+        GameObject& plate = At(engine, object, "imgIcon", kTop, {0, -30}, {Art::kMapIconSize, Art::kMapIconSize}, {0.5f, 1});
         item.imgIcon = &Image(plate, nullptr, false);
         GameObject& name = At(engine, object, "name", {0.5f, 0}, {0, 36}, {380, 100}, {0.5f, 0});
         item.txtName = &Label(engine, name, "txtName", {64, Palette::UiInk});

@@ -219,8 +219,8 @@ TEST(MapIcon, EveryShippedMapShowsItsCellsAndBothSidesStartingPieces) {
         SCOPED_TRACE(map.Name());
         const auto icon = Art::DrawMapIcon(map);
         ASSERT_TRUE(icon && icon->image);
-        EXPECT_EQ(icon->image->width(), 200);
-        EXPECT_EQ(icon->image->height(), 200);
+        EXPECT_EQ(icon->image->width(), Art::kMapIconSize);
+        EXPECT_EQ(icon->image->height(), Art::kMapIconSize);
         EXPECT_GT(CountNear(*icon->image, Palette::Cell), 2000) << "empty cells";
         EXPECT_GT(CountNear(*icon->image, Palette::Blue), 10) << "Blue's pieces";
         EXPECT_GT(CountNear(*icon->image, Palette::Red), 10) << "Red's pieces";
@@ -232,7 +232,10 @@ TEST(MapIcon, CellsLandWhereTheBoardPutsThem) {
     const Maps::Map map("Corners", Maps::Map::Types::Squares, {}, "", "1s\nx2");
     const auto icon = Art::DrawMapIcon(map);
     const engine::Image& image = *icon->image;
-    auto inQuarter = [&](int qx, int qy, engine::Color c) { return CountNear(image, c, qx * 100, qy * 100, qx * 100 + 100, qy * 100 + 100); };
+    constexpr int half = Art::kMapIconSize / 2;
+    auto inQuarter = [&](int qx, int qy, engine::Color c) {
+        return CountNear(image, c, qx * half, qy * half, qx * half + half, qy * half + half);
+    };
     EXPECT_GT(inQuarter(0, 0, Palette::Blue), 50) << "Blue at the top left";
     EXPECT_LT(inQuarter(1, 0, Palette::Cell), 30) << "the hole at the top right is open (a few edge pixels of the plate match)";
     EXPECT_GT(inQuarter(0, 1, Palette::Brick), 500) << "a brick at the bottom left";
