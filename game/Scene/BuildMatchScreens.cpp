@@ -351,6 +351,12 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
     GameObject& back = FullScreen(engine, root, "btnBackFromBoard");
     Image(back, nullptr, true, true, Color{0, 0, 0, 0});
     view.btnBackFromBoard = &back.AddComponent<engine::Button>();
+    GameObject& hint = At(engine, back, "hint", {0.5f, 0}, {0, 120}, {880, 110});
+    hint.AddComponent<engine::CanvasGroup>().ignoreParentGroups = true;  // shows while the screen is see-through
+    Image(hint, art.popupPill, true);
+    engine::Text& hintText = Label(engine, hint, "txtHint", {48, Palette::UiWhite});
+    Kit::Inset(*hintText.gameObject().GetComponent<RectTransform>(), 50, 50, 0, 0);
+    Localize(hintText, "lbl_gameover_tap_to_return");
     back.SetActive(false);
 
     view.btnRestart->onClick.Subscribe([match] {
