@@ -192,8 +192,16 @@ void Window::EarlyUpdate() {
         inputChecked_ = true;
         engine_.Get<Input>();  // created after us if nobody asked for it yet: our pump runs first
     }
-    if (!videoInitialised_) return;  // headless: no platform events
     SDL_Event event;
+    if (!videoInitialised_) {
+        // Headless: no window events, but the audio brings SDL's event queue, and with it SDL's
+        // handlers for SIGINT and SIGTERM, which turn them into a quit event. Unread, a headless
+        // game could not be stopped with Ctrl-C or kill.
+        if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT) engine_.Quit();
+        return;
+    }
     while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 

@@ -152,3 +152,18 @@ TEST(Window, InputCreatedTooEarlyIsReported) {
 }
 
 }  // namespace
+
+// The audio starts SDL's event queue even without a window, and SDL then turns SIGINT and SIGTERM
+// into a quit event: a headless game must still hear it, or Ctrl-C and kill could not stop it.
+TEST(HeadlessWindow, AQuitEventStopsTheGame) {
+    auto e = Engine::CreateManual();
+    e->log().printToStderr = false;
+    e->AddService<engine::Window>(engine::WindowOptions{.headless = true});
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    e->RunFrames(1);
+    EXPECT_TRUE(e->QuitRequested());
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
