@@ -14,7 +14,7 @@ std::string GameUsage() {
            "  --headless       run without a window, rendering off-screen\n"
            "  --script FILE    run FILE's commands headless on a 60 fps manual clock and exit\n"
            "  --size WxH       canvas size in pixels (default 540x960)\n"
-           "  --mode KIND      the first match: hotseat (default), ai or tutorial\n"
+           "  --mode KIND      start at once with a match of this kind: hotseat, ai or tutorial\n"
            "  --ai-level N     the computer's search depth, 1 to 6 (default 2)\n"
            "  --seed S         make the computer's choices repeat from run to run\n"
            "  --lang CODE      use this language for the run: eng rus deu dut esp fra ita jpn chn\n"
