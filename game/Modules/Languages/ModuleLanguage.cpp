@@ -44,7 +44,8 @@ std::optional<ModuleLanguage::Table> ModuleLanguage::LoadTable(const Language& l
     const std::optional<std::string> text = engine().Get<engine::Resources>().LoadText(file);
     if (!text) return leftOut("cannot be read");
     const nlohmann::json root = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) return leftOut("is not a JSON object");
+    if (root.is_discarded()) return leftOut("cannot be parsed as JSON");
+    if (!root.is_object()) return leftOut("is not a JSON object");
 
     const auto langMember = root.find("lang");
     if (langMember == root.end() || !langMember->is_string()) return leftOut("has no \"lang\" text");

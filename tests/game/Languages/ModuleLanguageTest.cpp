@@ -136,7 +136,7 @@ TEST_P(DamagedTable, IsLeftOutWithOneErrorAndTheNextLanguageIsTheFallback) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedTable,
     ::testing::Values(DamagedCase{"Missing", std::nullopt, "cannot be read"},
-                      DamagedCase{"Truncated", std::string(R"({"lang": "English", "data": {"hello": )"), "not a JSON object"},
+                      DamagedCase{"Truncated", std::string(R"({"lang": "English", "data": {"hello": )"), "cannot be parsed"},
                       DamagedCase{"NotAnObject", std::string("[1, 2]"), "not a JSON object"},
                       DamagedCase{"UnknownLanguage", std::string(R"({"lang": "Klingon", "data": {}})"), "Klingon"},
                       DamagedCase{"LanguageNameInOtherCase", std::string(R"({"lang": "english", "data": {}})"), "english"},
