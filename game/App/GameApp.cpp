@@ -27,6 +27,7 @@
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Scene/BuildIntro.h"
+#include "Utils/Random.h"
 #include "Scene/GameScene.h"
 
 namespace Tessil::App {
@@ -80,6 +81,7 @@ private:
             case K::Cell: return TapCell(c);
             case K::Press: return Press(c);
             case K::Until: return Until(c);
+            case K::Monkey: return Monkey(c);
             case K::Key:
                 engine_.Get<engine::Input>().KeyDown(engine::Key::Escape);
                 return Frames(1, c.line);
@@ -158,6 +160,27 @@ private:
         err_ << "script:" << c.line << ": the screen is \"" << CurrentScreen(scene_) << "\", not " << c.text
              << ", after " << c.seconds << " s\n";
         return false;
+    }
+
+    bool Monkey(const ScriptCommand& c) {
+        Utils::Random random(c.seed);
+        const engine::Vec2 screen = engine::LogicalScreenSize(engine_);
+        for (int i = 0; i < c.count && !engine_.QuitRequested(); ++i) {
+            const int roll = random.Next(100);
+            bool ok = true;
+            if (roll < 85) {
+                ok = Tap({static_cast<float>(random.Next(static_cast<int>(screen.x))),
+                          static_cast<float>(random.Next(static_cast<int>(screen.y)))},
+                         c.line);
+            } else if (roll < 90) {
+                engine_.Get<engine::Input>().KeyDown(engine::Key::Escape);
+                ok = Frames(1, c.line);
+            } else {
+                ok = Frames(random.Range(6, 60), c.line);  // a tenth of a second to one second
+            }
+            if (!ok) return false;
+        }
+        return true;
     }
 
     bool TapCell(const ScriptCommand& c) {

@@ -47,6 +47,10 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptCo
         if (!arity(2) || !ParseNumber(w[2], c.seconds) || !std::isfinite(c.seconds) || c.seconds < 0 || c.seconds > 3600)
             return "until needs SCREEN and SECONDS from 0 to 3600";
         c.text = w[1];
+    } else if (verb == "monkey") {
+        c.kind = K::Monkey;
+        if (!arity(2) || !ParseNumber(w[1], c.count) || c.count < 0 || c.count > 1000000 || !ParseNumber(w[2], c.seed))
+            return "monkey needs COUNT (0 to 1000000) and SEED";
     } else if (verb == "key") {
         c.kind = K::Key;
         if (!arity(1) || w[1] != "escape") return "key knows only: escape";

@@ -6,11 +6,14 @@
 //   press PATH     a tap on the middle of the one active button (or toggle, slider...) named by PATH:
 //                  its object's name, after the names of any of its ancestors, e.g. DialogPause/btnHome
 //   until SCREEN S let the game run until SCREEN is the current screen, at most S seconds
+//   monkey N SEED  N random taps anywhere on the screen, with a back key or a pause now and then,
+//                  the same for the same SEED: a player who presses everything
 //   key escape     the back key (Escape); "back" says the same
 //   screenshot P   write the last frame to the PNG file P
 //   state          print one JSON line describing the match, the current screen and the open dialogs
 //   quit           stop (the end of the file stops too)
 // Blank lines and lines starting with # are skipped.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,11 +22,13 @@
 namespace Tessil::App {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Cell, Press, Until, Key, Screenshot, State, Quit };
+    enum class Kind { Wait, Tap, Cell, Press, Until, Monkey, Key, Screenshot, State, Quit };
     Kind kind = Kind::Quit;
     double seconds = 0;
     float x = 0, y = 0;    // tap: canvas pixels
     int cellX = 0, cellY = 0;
+    int count = 0;         // monkey: how many actions
+    uint64_t seed = 0;     // monkey
     std::string text;      // key name, screenshot path, button path or screen name
     int line = 0;
 };

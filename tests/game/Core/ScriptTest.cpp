@@ -34,6 +34,7 @@ TEST(ScriptTest, ABadLineIsReportedWithItsNumber) {
         {"wait 1\nfly away", 2}, {"wait -1", 1}, {"wait", 1}, {"tap 1", 1}, {"cell 3;4", 1},
         {"key space", 1},        {"state now", 1}, {"screenshot", 1}, {"wait 1\n\ncell x,1", 3}, {"back now", 1},
         {"press", 1},            {"press a b", 1}, {"until ViewHome", 1}, {"until ViewHome soon", 1},
+        {"monkey 10", 1},        {"monkey -1 2", 1}, {"monkey 10 x", 1},
     };
     for (auto [text, line] : cases) {
         const auto parsed = App::ParseScript(text);
