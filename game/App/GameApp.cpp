@@ -147,7 +147,13 @@ private:
             return false;
         }
         const engine::Rect r = found[0]->ScreenRect();
-        return Tap({r.x + r.width / 2, r.y + r.height / 2}, c.line);
+        const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        const engine::Vec2 screen = engine::LogicalScreenSize(engine_);
+        if (!engine::Rect{0, 0, screen.x, screen.y}.Contains(centre)) {
+            err_ << "script:" << c.line << ": " << c.text << " is off the screen\n";
+            return false;
+        }
+        return Tap(centre, c.line);
     }
 
     bool Until(const ScriptCommand& c) {

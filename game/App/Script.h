@@ -4,7 +4,8 @@
 //   tap X Y        a touch at canvas pixels, through the real pointer path
 //   cell X,Y       a tap on the middle of that board cell
 //   press PATH     a tap on the middle of the one active button (or toggle, slider...) named by PATH:
-//                  its object's name, after the names of any of its ancestors, e.g. DialogPause/btnHome
+//                  its object's name, after the names of any of its ancestors, e.g. DialogPause/btnHome;
+//                  one whose middle is off the screen is an error
 //   until SCREEN S let the game run until SCREEN is the current screen, at most S seconds
 //   monkey N SEED  N random taps anywhere on the screen, with a back key or a pause now and then,
 //                  the same for the same SEED: a player who presses everything
