@@ -12,6 +12,18 @@ namespace {
 constexpr int kCopyGainLimit = 9;  // a copy gains 1 + at most 8 takeovers
 constexpr int kKeys = 2 * kCopyGainLimit;
 
+// Folds a child's value into its node's value and window; true when the rest can be cut off.
+inline bool TakeChild(int child, bool maximize, int& value, int& alpha, int& beta) {
+    if (maximize) {
+        value = std::max(value, child);
+        alpha = std::max(alpha, value);
+    } else {
+        value = std::min(value, child);
+        beta = std::min(beta, value);
+    }
+    return alpha >= beta;
+}
+
 }  // namespace
 
 Searcher::Searcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel)
@@ -160,14 +172,7 @@ int Searcher::Node(const CellMask& me, const CellMask& other, int depth, int alp
         if (m.jump) mine.Reset(m.from);
         const int child = Node(Without(other, taken), mine, depth - 1, alpha, beta, !maximize, ply + 1);
         if (cancelled_) return 0;
-        if (maximize) {
-            value = std::max(value, child);
-            alpha = std::max(alpha, value);
-        } else {
-            value = std::min(value, child);
-            beta = std::min(beta, value);
-        }
-        if (alpha >= beta) break;
+        if (TakeChild(child, maximize, value, alpha, beta)) break;
     }
     return value;
 }
@@ -209,14 +214,7 @@ int Searcher::NodeAboveLeaves(const CellMask& me, const CellMask& other, const C
             child = Greedy(theirs, myAfter, emptyAfter);  // no copy: their best jump, or no move
         }
 
-        if (maximize) {
-            value = std::max(value, child);
-            alpha = std::max(alpha, value);
-        } else {
-            value = std::min(value, child);
-            beta = std::min(beta, value);
-        }
-        if (alpha >= beta) break;
+        if (TakeChild(child, maximize, value, alpha, beta)) break;
     }
     return value;
 }

@@ -15,6 +15,7 @@
 #include "engine/UI/GraphicRaycaster.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
+#include "UiFixture.h"
 
 namespace {
 
@@ -28,23 +29,13 @@ using engine::RectTransform;
 using engine::UIImage;
 using engine::Vec2;
 
-// The default 540x960 screen: canvas units are half pixels, the centre is (270, 480).
-struct Ui {
-    Ui() {
-        events = &e->AddService<engine::EventSystem>();
-        input = e->FindService<engine::Input>();
-        canvasObject = &e->CreateObject("Canvas");
-        canvas = &canvasObject->AddComponent<engine::Canvas>();
-        raycaster = &canvasObject->AddComponent<engine::GraphicRaycaster>();
-    }
+// The shared widget fixture, with square images and buttons that record their clicks.
+struct Ui : uitest::Ui {
+    Ui() { raycaster = canvasObject->GetComponent<engine::GraphicRaycaster>(); }
 
     // A square UI image of `size` units centred `offset` units from the centre of its parent.
     UIImage& Square(const char* name, GameObject* parent, float size, Vec2 offset = {}) {
-        GameObject& o = e->CreateObject(name, parent ? parent : canvasObject);
-        auto& rt = o.AddComponent<RectTransform>();
-        rt.sizeDelta = {size, size};
-        rt.anchoredPosition = offset;
-        return o.AddComponent<UIImage>();
+        return Element(name, parent, {size, size}, offset).AddComponent<UIImage>();
     }
 
     Button& MakeButton(const char* name, GameObject* parent, float size, Vec2 offset = {}) {
@@ -54,33 +45,11 @@ struct Ui {
         return button;
     }
 
-    void Down(Vec2 p) {
-        input->PointerDown(0, p);
-        e->RunFrames(1);
-    }
-    void MoveTo(Vec2 p) {
-        input->PointerMove(0, p);
-        e->RunFrames(1);
-    }
-    void Up(Vec2 p) {
-        input->PointerUp(0, p);
-        e->RunFrames(1);
-    }
-    void Tap(Vec2 p) {
-        Down(p);
-        Up(p);
-    }
-
-    std::unique_ptr<Engine> e = Engine::CreateManual();
-    engine::EventSystem* events = nullptr;
-    engine::Input* input = nullptr;
-    GameObject* canvasObject = nullptr;
-    engine::Canvas* canvas = nullptr;
     engine::GraphicRaycaster* raycaster = nullptr;
     std::vector<std::string> clicks;
 };
 
-const Vec2 kCentre{270, 480};
+using uitest::kCentre;
 
 std::vector<std::string> Names(const std::vector<Graphic*>& graphics) {
     std::vector<std::string> names;
