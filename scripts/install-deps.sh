@@ -9,6 +9,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libicu-dev libcpp-httplib-dev libssl-dev
+  clang libfuzzer-14-dev
 )
 
 missing=()
