@@ -35,11 +35,21 @@ class Component;
 class RoutineScheduler;
 
 namespace wait {
-struct Seconds { double seconds; };
-struct RealSeconds { double seconds; };
+// Constructors rather than aggregates: clang 14 has no parenthesised aggregate initialisation.
+struct Seconds {
+    explicit Seconds(double s) : seconds(s) {}
+    double seconds;
+};
+struct RealSeconds {
+    explicit RealSeconds(double s) : seconds(s) {}
+    double seconds;
+};
 struct NextFrame {};
 struct EndOfFrame {};
-struct Until { std::function<bool()> predicate; };
+struct Until {
+    explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}
+    std::function<bool()> predicate;
+};
 }  // namespace wait
 
 struct RoutineHandle {
