@@ -29,8 +29,6 @@ public:
     // Hands a link to the mail application; the platform's opener by default. Tests replace it.
     std::function<bool(const std::string&)> openLink;
 
-    void Init() override;
-
     void SetSFX(bool on);
     void SetMusic(bool on);
     // The next language of the list, after the last the first.
@@ -40,6 +38,9 @@ public:
 
     // The mailto: link ContactSupport opens.
     std::string SupportLink(const std::string& reason, const std::string& message, const std::string& playerId);
+
+protected:
+    void OnInit() override;
 
 private:
     Injection::Inject<ModuleAudio> audio;

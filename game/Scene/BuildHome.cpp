@@ -1,5 +1,6 @@
 #include "Scene/BuildHome.h"
 #include "Scene/SceneKit.h"
+#include "Startup.h"
 
 #include <string>
 
@@ -34,7 +35,6 @@ using Kit::Inset;
 using Kit::Label;
 using Kit::Localize;
 
-constexpr int kOrderStore = 9;  // after the language, before the interface's modules
 
 constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
 constexpr float kMatchButtonWidth = 900;  // room for long captions beside the icon (and the price)
@@ -125,11 +125,9 @@ void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dial
                                    "lbl_home_play_hotseat");
     home.btnAI = &MatchButton(engine, root, "btnAI", -400, art.buttonSecondary, art.icons.star, "lbl_home_play_ai");
 
-    engine::Button& gearButton = RoundButton(engine, root, "btnSettings", {1, 1}, {-40, -40}, art.icons.settings);
-    if (settings)
-        gearButton.onClick.Subscribe([settings] { settings->Show(); });
-    else
-        gearButton.gameObject().SetActive(false);
+    home.btnSettings = &RoundButton(engine, root, "btnSettings", {1, 1}, {-40, -40}, art.icons.settings);
+    home.settings = settings;
+    home.btnSettings->gameObject().SetActive(settings != nullptr);
 }
 
 // ---- the map list: a title, a back button and a scrolling grid of maps.
@@ -178,7 +176,7 @@ HomeScene BuildHome(engine::Engine& engine, const InterfaceScene& ui, UI::Dialog
     GameObject& modules = engine.CreateObject("HomeModules");
     scene.store = &modules.AddComponent<Modules::ModuleStore>();
     scene.store->name = "Store";
-    scene.store->initOrder = kOrderStore;
+    scene.store->initOrder = InitOrder::Store;
     scene.store->initOnStart = true;
 
     if (ui.home) BuildHomeScreen(engine, *ui.home, settings);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "Scene/SceneKit.h"
+#include "Startup.h"
 
 #include <string>
 
@@ -59,13 +60,6 @@ constexpr float kMargin = 48;
 
 constexpr Color kNotice = Color::White();  // the pill sprite carries its own colour
 constexpr Color kConsole = Art::Rgb(0, 0, 0, 215);
-
-// Module init order after the game's own modules: dialogs before the tab bar before the screens,
-// so the first home screen already finds the tab bar listening.
-constexpr int kOrderDialog = 20;
-constexpr int kOrderUI = 21;
-constexpr int kOrderView = 22;
-constexpr int kOrderConsole = 23;
 
 // A plain rectangle of colour.
 engine::UIImage& Fill(GameObject& object, Color color, bool catchesTouches = false) {
@@ -324,7 +318,7 @@ InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool d
 
     // ---- screens, one current at a time
     GameObject& views = FullScreen(engine, canvas, "Views");
-    scene.views = &AddModule<Modules::ModuleView>(views, "View", kOrderView);
+    scene.views = &AddModule<Modules::ModuleView>(views, "View", InitOrder::View);
     scene.home = Screen<UI::Views::ViewHome>(engine, views, "ViewHome");
     scene.maps = Screen<UI::Views::ViewMaps>(engine, views, "ViewMaps");
     scene.overlay = Screen<UI::Views::ViewOverlay>(engine, views, "ViewOverlay");
@@ -338,9 +332,10 @@ InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool d
     // ---- the modules without a container of their own; this object is never deactivated,
     // so the back-key routine runs for the whole game
     GameObject& modules = Node(engine, canvas, "InterfaceModules");
-    scene.ui = &AddModule<Modules::ModuleUI>(modules, "UI", kOrderUI);
-    scene.console = &AddModule<Modules::ModuleConsole>(modules, "Console", kOrderConsole);
+    scene.ui = &AddModule<Modules::ModuleUI>(modules, "UI", InitOrder::UI);
+    scene.console = &AddModule<Modules::ModuleConsole>(modules, "Console", InitOrder::Console);
     scene.console->developmentBuild = developmentBuild;
+    scene.console->initOnStart = developmentBuild;  // a release build never starts its console
 
     BuildTabs(engine, canvas, scene, tabsOfComingScreens);
 
@@ -351,7 +346,7 @@ InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool d
 
     // ---- dialogs over a dim layer; the dim layer stays the container's first child
     GameObject& dialogs = FullScreen(engine, canvas, "Dialogs");
-    scene.dialogs = &AddModule<Modules::ModuleDialog>(dialogs, "Dialog", kOrderDialog);
+    scene.dialogs = &AddModule<Modules::ModuleDialog>(dialogs, "Dialog", InitOrder::Dialog);
     GameObject& dim = FullScreen(engine, dialogs, "imgFade");
     scene.dialogs->imgFade = &Fill(dim, Color{0, 0, 0, 0}, false);
     scene.dialogs->btnFade = &dim.AddComponent<engine::Button>();

@@ -1,5 +1,6 @@
 #include "Scene/BuildMatchScreens.h"
 #include "Scene/SceneKit.h"
+#include "Startup.h"
 
 #include <string>
 
@@ -53,9 +54,6 @@ constexpr float kBlockWidth = 430;
 constexpr float kBlockHeight = 270;
 constexpr float kRoundButton = 150;
 constexpr float kButtonHeight = 150;
-
-constexpr int kOrderTutorial = 30;
-constexpr int kOrderOverlay = 31;
 
 // A sliced button with an icon on its left and a localized caption.
 engine::Button& CaptionButton(engine::Engine& engine, GameObject& parent, const std::string& name,
@@ -359,10 +357,10 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
     Localize(hintText, "lbl_gameover_tap_to_return");
     back.SetActive(false);
 
-    view.btnRestart->onClick.Subscribe([match] {
+    view.OnRestartClicked.Subscribe([match] {
         if (match) match->Restart();
     });
-    view.btnHome->onClick.Subscribe([views, home] {
+    view.OnHomeClicked.Subscribe([views, home] {
         if (views && home) views->ShowView(home);
     });
 }
@@ -384,7 +382,7 @@ MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui,
     GameObject& modules = engine.CreateObject("MatchModules");
     screens.tutorial = &modules.AddComponent<Modules::ModuleTutorial>();
     screens.tutorial->name = "Tutorial";
-    screens.tutorial->initOrder = kOrderTutorial;
+    screens.tutorial->initOrder = InitOrder::Tutorial;
     screens.tutorial->initOnStart = true;
     screens.tutorial->autoStart = options.autoStartTutorial;
     // Each hint's picture shows the rule it explains.
@@ -392,23 +390,11 @@ MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui,
 
     screens.overlay = &modules.AddComponent<Modules::ModuleOverlay>();
     screens.overlay->name = "Overlay";
-    screens.overlay->initOrder = kOrderOverlay;
+    screens.overlay->initOrder = InitOrder::Overlay;
     screens.overlay->initOnStart = true;
     screens.overlay->emotesBlueBtnSkins.assign(art.emotes.begin(), art.emotes.end());
     screens.overlay->emotesRedBtnSkins.assign(art.emotes.begin(), art.emotes.end());
 
-    // The emote faces send their emotes.
-    if (ui.overlay) {
-        Modules::ModuleOverlay* overlay = screens.overlay;
-        for (size_t i = 0; i < ui.overlay->imgBtnEmotes.size(); ++i) {
-            auto* button = ui.overlay->imgBtnEmotes[i]->gameObject().GetComponent<engine::Button>();
-            const int emote = static_cast<int>(i);
-            button->onClick.Subscribe([overlay, emote, view = ui.overlay] {
-                overlay->SendEmote(emote);
-                view->HidePanelEmotes();
-            });
-        }
-    }
     return screens;
 }
 

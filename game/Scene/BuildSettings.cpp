@@ -1,5 +1,6 @@
 #include "Scene/BuildSettings.h"
 #include "Scene/SceneKit.h"
+#include "Startup.h"
 
 #include <string>
 
@@ -30,7 +31,6 @@ using Kit::Label;
 using Kit::Localize;
 using Kit::Place;
 
-constexpr int kOrderSettings = 24;  // after the interface's own modules
 constexpr float kPanelWidth = 920;
 constexpr float kPanelHeight = 1180;
 constexpr float kMargin = 56;
@@ -136,7 +136,7 @@ SettingsScene BuildSettings(engine::Engine& engine, const InterfaceScene& ui) {
     GameObject& moduleObject = engine.CreateObject("SettingsModule");
     scene.settings = &moduleObject.AddComponent<Modules::ModuleSettings>();
     scene.settings->name = "Settings";
-    scene.settings->initOrder = kOrderSettings;
+    scene.settings->initOrder = InitOrder::Settings;
     scene.settings->initOnStart = true;
     return scene;
 }

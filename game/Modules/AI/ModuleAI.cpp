@@ -25,7 +25,7 @@ uint64_t ModuleAI::NextSeed() {
 ModuleAI::ModuleAI() : main(this), match(this), board(this), bacteria(this), dialog(this) {}
 ModuleAI::~ModuleAI() = default;
 
-void ModuleAI::Init() {
+void ModuleAI::OnInit() {
     pool_ = std::make_unique<engine::ThreadPool>();
     match->OnTurn.Subscribe([this](Player::Types turn) {
         if ((match->IsAiMatch() || match->IsTutorial()) && turn != match->PlayerType() && !match->IsEnded())
@@ -39,7 +39,6 @@ void ModuleAI::Init() {
         main->GetTitleData([this](const ModuleMain::TitleData& data) {
             if (auto it = data.find("ai_level"); it != data.end()) difficulty = std::stoi(it->second);
         });
-    Module::Init();
 }
 
 void ModuleAI::OnDestroy() {

@@ -54,8 +54,6 @@ public:
     engine::SpritePtr texBotAvatar;     // the computer opponent's picture
     engine::Event<bool> OnThinking;     // true when a decision starts, false once its move has started
 
-    void Init() override;
-
     // A search is running on the workers and its answer has not been handed to the frame loop yet.
     // Scripted runs on a manual clock wait for it, so they play the same however fast the machine is.
     bool DecisionInFlight() const { return inFlight_->load(); }
@@ -65,6 +63,7 @@ public:
     std::optional<AI::State> CurrentState() const;
 
 protected:
+    void OnInit() override;
     void OnDestroy() override;
 
 private:

@@ -13,7 +13,7 @@ using Board::Cells::Position;
 ModuleBoard::ModuleBoard() : main(this), match(this) {}
 ModuleBoard::~ModuleBoard() = default;
 
-void ModuleBoard::Init() {
+void ModuleBoard::OnInit() {
     charMap = {{Cell::Types::Empty, u"12-"}, {Cell::Types::Brick, u"x"}, {Cell::Types::Space, u"s"}};
     match->OnMatchCreated.Subscribe([this](Match::Types) { CreateBoard(); }, this);
     match->OnRestart.Subscribe([this] { CreateBoard(); }, this);
@@ -26,7 +26,6 @@ void ModuleBoard::Init() {
         IsActive(false);
         if (!match->IsOnlineMatch()) ResetBoard();
     }, this);
-    Module::Init();
 }
 
 Cell::Types ModuleBoard::CellTypeOf(char16_t character) const {

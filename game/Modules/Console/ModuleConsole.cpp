@@ -4,10 +4,10 @@
 
 namespace Tessil::Modules {
 
-void ModuleConsole::Init() {
+void ModuleConsole::OnInit() {
     UI::Views::ViewConsole* console = View();
     if (console) console->gameObject().SetActive(developmentBuild);
-    if (!developmentBuild || IsInitialized()) return;
+    if (!developmentBuild) return;
     // The engine's log line has no stack trace to offer; the entry's expanded part stays empty.
     // A line written on a worker thread reaches the console through the main-thread queue, since
     // entries are scene objects.
@@ -23,7 +23,6 @@ void ModuleConsole::Init() {
                 engine().Post(std::move(add));
         },
         this);
-    SetInitialized();
 }
 
 void ModuleConsole::OnDestroy() { engine().log().OnMessage.UnsubscribeOwner(this); }

@@ -15,9 +15,8 @@ public:
 
     bool developmentBuild = false;
 
-    void Init() override;
-
 protected:
+    void OnInit() override;
     void OnDestroy() override;
 };
 

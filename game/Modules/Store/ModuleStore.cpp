@@ -9,11 +9,9 @@ namespace {
 engine::Prefs& PrefsOf(const engine::Component& component) { return *component.engine().FindService<engine::Prefs>(); }
 }  // namespace
 
-void ModuleStore::Init() {
-    if (IsInitialized()) return;
+void ModuleStore::OnInit() {
     // Listeners of the price learn the stored one before any back-end answer.
     OnEntryPriceSet.Raise(OnlineEntryPrice());
-    Module::Init();
 }
 
 int ModuleStore::PlayerBalance() const { return m_PlayerBalance.AsInt(PrefsOf(*this)); }

@@ -35,8 +35,6 @@ public:
     engine::Event<int> OnEntryPriceSet;  // the price an online match costs now
     engine::Event<int> OnCoinRewardSet;  // coins a finished match earned
 
-    void Init() override;
-
     int PlayerBalance() const;
     int OnlineEntryPrice() const;
     int WinReward() const;
@@ -46,6 +44,9 @@ public:
 
     // Stores amount as the balance and raises OnBalanceSet with the old and new values.
     void SetLocalPlayerBalance(int amount);
+
+protected:
+    void OnInit() override;
 };
 
 }  // namespace Tessil::Modules

@@ -27,8 +27,7 @@ ModuleUI::ModuleUI()
       viewGameFinder(this),
       dialogCustom(this) {}
 
-void ModuleUI::Init() {
-    if (IsInitialized()) return;
+void ModuleUI::OnInit() {
     if (match) match->OnMatchCreated.Subscribe([this](Match::Types) {
         if (tabs) tabs->gameObject().SetActive(false);
     }, this);
@@ -45,7 +44,6 @@ void ModuleUI::Init() {
     SetFriendRequestsAmount(0);
     if (imgFade) imgFade->SetActive(false);
     if (!coUpdate) coUpdate = StartRoutine(CR_CheckAndroidBackKey());
-    SetInitialized();
 }
 
 void ModuleUI::TabsIn() {

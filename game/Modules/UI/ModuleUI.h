@@ -60,8 +60,6 @@ public:
     engine::GameObject* imgFade = nullptr;        // full-screen fade of views with showFade
     UI::Tab* tabHome = nullptr;
 
-    void Init() override;
-
     void SelectTab(UI::Tab* tab);
     void TabsIn();
     void TabsOut();
@@ -76,6 +74,9 @@ public:
     std::vector<BackKeyRule> BackKeyRules();
     // What one press of the back key does now; the name of the rule that acted, or "".
     std::string OnBackKey();
+
+protected:
+    void OnInit() override;
 
 private:
     engine::Routine CR_CheckAndroidBackKey();

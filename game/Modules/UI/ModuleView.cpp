@@ -18,8 +18,7 @@ using namespace UI::Views;
 
 ModuleView::ModuleView() : match(this) {}
 
-void ModuleView::Init() {
-    if (IsInitialized()) return;
+void ModuleView::OnInit() {
     views_ = engine().FindObjectsOfType<UI::View>();
     if (match) {
         match->OnMatchCreated.Subscribe(
@@ -42,7 +41,6 @@ void ModuleView::Init() {
     }
     HideAllViews();
     ShowView<ViewHome>();
-    SetInitialized();
 }
 
 void ModuleView::ShowView(UI::View* view) {

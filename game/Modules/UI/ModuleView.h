@@ -23,8 +23,6 @@ class ModuleView : public Module {
 public:
     ModuleView();
 
-    void Init() override;
-
     // Every view object, active or not, dialogs included; filled at Init.
     const std::vector<UI::View*>& Views() const { return views_; }
     UI::View* lastView() const { return lastView_; }
@@ -56,6 +54,9 @@ public:
 
     // A lobby screen (store, leaderboard, home, chat or friends) is visible.
     bool IsInLobby() const;
+
+protected:
+    void OnInit() override;
 
 private:
     Injection::Inject<ModuleMatch> match;

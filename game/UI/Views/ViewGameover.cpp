@@ -36,8 +36,10 @@ ViewGameover::ViewGameover() : ai(this), match(this), board(this), bacteria(this
 
 void ViewGameover::Awake() {
     View::Awake();
-    if (btnShowBoard) btnShowBoard->onClick.Subscribe([this] { ShowGameField(true); }, this);
-    if (btnBackFromBoard) btnBackFromBoard->onClick.Subscribe([this] { ShowGameField(false); }, this);
+    if (btnShowBoard) Extensions::SetClickAction(*btnShowBoard, [this] { ShowGameField(true); });
+    if (btnBackFromBoard) Extensions::SetClickAction(*btnBackFromBoard, [this] { ShowGameField(false); });
+    if (btnRestart) Extensions::SetClickAction(*btnRestart, [this] { OnRestartClicked.Raise(); });
+    if (btnHome) Extensions::SetClickAction(*btnHome, [this] { OnHomeClicked.Raise(); });
     if (lang)
         lang->OnLanguageSet.Subscribe([this](const Modules::Language&) {
             if (!IsVisible() || !match || !match->LastWinner()) return;

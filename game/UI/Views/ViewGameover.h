@@ -66,6 +66,7 @@ public:
     engine::CanvasGroup* canvasGroup = nullptr;
 
     engine::Event<> OnHomeClicked;
+    engine::Event<> OnRestartClicked;
 
     void Show() override;
     // true: the screen becomes transparent and the board and bacteria active again; false undoes it.
