@@ -98,7 +98,7 @@ void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& 
     home.txtCoinBalance = &Label(engine, balance, "txtCoinBalance", {52, Palette::UiWhite, engine::TextAlignment::Left});
     home.wallet = wallet.GetComponent<RectTransform>();
 
-    GameObject& bonus = At(engine, root, "bonus", kCentre, {0, -520}, {620, 120});
+    GameObject& bonus = At(engine, root, "bonus", kCentre, {0, 300}, {620, 120});  // under the title
     Image(bonus, art.popupPill, true);
     Image(At(engine, bonus, "imgStar", {0, 0.5f}, {70, 0}, {80, 80}), art.icons.star, false, false, Palette::UiGold);
     GameObject& left = At(engine, bonus, "left", kCentre, {40, 0}, {460, 90});
@@ -112,7 +112,9 @@ void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dial
     BuildTitle(engine, root, home, art);
     BuildPanels(engine, root, home, art);
 
-    home.btnOnline = &MatchButton(engine, root, "btnOnline", 40, art.buttonPrimary, art.icons.language,
+    // The match buttons sit below the middle: a notice pops up in the middle and drifts upwards, and
+    // must not cover the button that asked for it.
+    home.btnOnline = &MatchButton(engine, root, "btnOnline", -150, art.buttonPrimary, art.icons.language,
                                   "lbl_home_play_online", 220);
     // The entry price sits on the online button, on a dark pill with a coin.
     GameObject& price = At(engine, home.btnOnline->gameObject(), "price", {1, 0.5f}, {-30, 6}, {190, 96}, {1, 0.5f});
@@ -121,9 +123,9 @@ void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dial
     GameObject& priceText = At(engine, price, "value", {0, 0.5f}, {88, 0}, {90, 76}, {0, 0.5f});
     home.txtOnlinePrice = &Label(engine, priceText, "txtOnlinePrice", {50, Palette::UiWhite, engine::TextAlignment::Left});
 
-    home.btnHotseat = &MatchButton(engine, root, "btnHotseat", -180, art.buttonSecondary, art.icons.friends,
+    home.btnHotseat = &MatchButton(engine, root, "btnHotseat", -370, art.buttonSecondary, art.icons.friends,
                                    "lbl_home_play_hotseat");
-    home.btnAI = &MatchButton(engine, root, "btnAI", -400, art.buttonSecondary, art.icons.star, "lbl_home_play_ai");
+    home.btnAI = &MatchButton(engine, root, "btnAI", -590, art.buttonSecondary, art.icons.star, "lbl_home_play_ai");
 
     home.btnSettings = &RoundButton(engine, root, "btnSettings", {1, 1}, {-40, -40}, art.icons.settings);
     home.settings = settings;
