@@ -1,5 +1,6 @@
 #include "Scene/BuildHome.h"
 #include "Scene/SceneKit.h"
+#include "Scene/Screens.h"
 #include "Startup.h"
 
 #include <string>
@@ -106,7 +107,12 @@ void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& 
     home.bonus = bonus.GetComponent<RectTransform>();
 }
 
-void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dialogs::DialogSettings* settings) {
+}  // namespace
+
+void BuildHomeScreen(const ScreenContext& context, UI::View& view) {
+    engine::Engine& engine = context.engine;
+    auto& home = static_cast<UI::Views::ViewHome&>(view);
+    UI::Dialogs::DialogSettings* settings = context.ui.Get<UI::Dialogs::DialogSettings>();
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = home.gameObject();
     BuildTitle(engine, root, home, art);
@@ -133,7 +139,9 @@ void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dial
 }
 
 // ---- the map list: a title, a back button and a scrolling grid of maps.
-void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
+void BuildMapList(const ScreenContext& context, UI::View& view) {
+    engine::Engine& engine = context.engine;
+    auto& maps = static_cast<UI::Views::ViewMaps&>(view);
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = maps.gameObject();
 
@@ -171,18 +179,13 @@ void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
     };
 }
 
-}  // namespace
-
-HomeScene BuildHome(engine::Engine& engine, const InterfaceScene& ui, UI::Dialogs::DialogSettings* settings) {
+HomeScene BuildHome(engine::Engine& engine) {
     HomeScene scene;
     GameObject& modules = engine.CreateObject("HomeModules");
     scene.store = &modules.AddComponent<Modules::ModuleStore>();
     scene.store->name = "Store";
     scene.store->initOrder = InitOrder::Store;
     scene.store->initOnStart = true;
-
-    if (ui.home) BuildHomeScreen(engine, *ui.home, settings);
-    if (ui.maps) BuildMapList(engine, *ui.maps);
     return scene;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "Scene/SceneKit.h"
+#include "Scene/Screens.h"
 #include "Startup.h"
 
 #include <string>
@@ -85,18 +86,23 @@ T& AddModule(GameObject& object, const std::string& name, int initOrder) {
     return module;
 }
 
-template <class T>
-T* Screen(engine::Engine& engine, GameObject& container, const std::string& name) {
-    GameObject& object = FullScreen(engine, container, name);
-    object.SetActive(false);
-    return &object.AddComponent<T>();
+// The objects of the table's screens (or of its dialogs) under container, each inactive and bare.
+void AddRows(engine::Engine& engine, GameObject& container, bool dialogs, InterfaceScene& scene) {
+    for (const ScreenRow& row : Screens()) {
+        if (row.info.dialog != dialogs) continue;
+        GameObject& object = FullScreen(engine, container, row.info.name);
+        object.SetActive(false);
+        scene.screens.push_back(&row.add(object));
+    }
 }
 
-// ---- the message box: title, optional picture, message, OK and (optional) Cancel.
-UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject& dialogs) {
-    GameObject& root = FullScreen(engine, dialogs, "DialogCustom");
-    root.SetActive(false);
-    auto& dialog = root.AddComponent<UI::Dialogs::DialogCustom>();
+}  // namespace
+
+// ---- the message box
+void BuildDialogCustom(const ScreenContext& context, UI::View& view) {
+    engine::Engine& engine = context.engine;
+    auto& dialog = static_cast<UI::Dialogs::DialogCustom&>(view);
+    GameObject& root = dialog.gameObject();
 
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& panel = At(engine, root, "content", Kit::kCentre, {0, 0}, {kDialogWidth, 980});
@@ -149,8 +155,9 @@ UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject&
     const Kit::ButtonParts okParts = Kit::MakeButton(engine, ok, okStyle);
     dialog.btnOk = okParts.button;
     dialog.txtBtnOk = okParts.caption;
-    return &dialog;
 }
+
+namespace {
 
 // ---- floating notices: a dark pill with one line, made per notice.
 UI::Views::ViewPopup* BuildPopup(engine::Engine& engine, GameObject& canvas) {
@@ -257,27 +264,21 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
     auto& group = bar.AddComponent<engine::ToggleGroup>();
     scene.ui->tabs = &rect;
 
+    // A tab shows only when its screen has something on it (a builder), or when asked to.
     struct TabSpec {
-        const char* name;
+        const ScreenRow* row;
         UI::View* view;
-        engine::SpritePtr icon;
-        UI::Tab** out;
-        bool screenBuilt;  // a tab shows only when its screen has something on it
+        bool screenBuilt;
     };
-    const TabSpec specs[] = {
-        {"tabHome", scene.home, art.icons.home, &scene.tabHome, true},
-        {"tabStore", scene.store, art.icons.store, &scene.tabStore, tabsOfComingScreens},
-        {"tabLeaderboard", scene.leaderboard, art.icons.trophy, &scene.tabLeaderboard, tabsOfComingScreens},
-        {"tabChat", scene.chat, art.icons.chat, &scene.tabChat, tabsOfComingScreens},
-        {"tabFriends", scene.friends, art.icons.friends, &scene.tabFriends, tabsOfComingScreens},
-    };
+    std::vector<TabSpec> specs;
+    for (const ScreenRow& row : Screens())
+        if (row.info.tab) specs.push_back({&row, scene.Find(*row.info.type), row.build != nullptr || tabsOfComingScreens});
     // Every tab is a fifth of the bar wide; those shown sit side by side in the middle.
-    const float width = 1.0f / static_cast<float>(std::size(specs));
-    const auto shown = std::count_if(std::begin(specs), std::end(specs), [](const TabSpec& t) { return t.screenBuilt; });
+    const float width = 1.0f / 5;
+    const auto shown = std::count_if(specs.begin(), specs.end(), [](const TabSpec& t) { return t.screenBuilt; });
     float left = 0.5f - width * static_cast<float>(shown) / 2;
-    Modules::ModuleView* views = scene.views;
     for (const TabSpec& spec : specs) {
-        GameObject& tab = Node(engine, bar, spec.name);
+        GameObject& tab = Node(engine, bar, spec.row->info.tab);
         Place(tab, {left, 0}, {left + width, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         if (spec.screenBuilt) left += width;
         Fill(tab, Color{1, 1, 1, 0}, true);
@@ -286,21 +287,27 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
         highlight.GetComponent<RectTransform>()->Stretch(10);
         toggle.graphic = &Image(highlight, art.tabHighlight, true);
         GameObject& iconObject = At(engine, tab, "imgIcon", Kit::kCentre, {0, 0}, {112, 112});
-        engine::UIImage& icon = Image(iconObject, spec.icon, false, false, Palette::UiGreyDark);
+        engine::UIImage& icon = Image(iconObject, art.icons.*(spec.row->tabIcon), false, false, Palette::UiGreyDark);
         // White on the highlight, grey beside it.
         toggle.onValueChanged.Subscribe([&icon](bool on) { icon.color = on ? Palette::UiWhite : Palette::UiGreyDark; });
         toggle.SetGroup(&group);
-        UI::View* view = spec.view;
-        toggle.onValueChanged.Subscribe([views, view](bool on) {
-            if (on) views->ShowView(view);
-        });
         // The tab binds its toggle when it wakes, so it is given the toggle first.
         tab.SetActive(false);
         UI::Tab& component = tab.AddComponent<UI::Tab>();
         component.Toggle = &toggle;
+        component.view = spec.view;
         tab.SetActive(spec.screenBuilt);
-        *spec.out = &component;
     }
+    auto tabNamed = [&bar](const char* name) -> UI::Tab* {
+        for (engine::GameObject* child : bar.children())
+            if (child->name == name) return child->GetComponent<UI::Tab>();
+        return nullptr;
+    };
+    scene.tabHome = tabNamed("tabHome");
+    scene.tabStore = tabNamed("tabStore");
+    scene.tabLeaderboard = tabNamed("tabLeaderboard");
+    scene.tabChat = tabNamed("tabChat");
+    scene.tabFriends = tabNamed("tabFriends");
     scene.ui->tabHome = scene.tabHome;
 
     GameObject& badge = Node(engine, scene.tabFriends->gameObject(), "friendRequests");
@@ -312,6 +319,12 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
 
 }  // namespace
 
+UI::View* InterfaceScene::Find(const std::type_info& type) const {
+    for (UI::View* view : screens)
+        if (typeid(*view) == type) return view;
+    return nullptr;
+}
+
 InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool developmentBuild,
                               bool tabsOfComingScreens) {
     InterfaceScene scene;
@@ -319,20 +332,23 @@ InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool d
     // ---- screens, one current at a time
     GameObject& views = FullScreen(engine, canvas, "Views");
     scene.views = &AddModule<Modules::ModuleView>(views, "View", InitOrder::View);
-    scene.home = Screen<UI::Views::ViewHome>(engine, views, "ViewHome");
-    scene.maps = Screen<UI::Views::ViewMaps>(engine, views, "ViewMaps");
-    scene.overlay = Screen<UI::Views::ViewOverlay>(engine, views, "ViewOverlay");
-    scene.gameover = Screen<UI::Views::ViewGameover>(engine, views, "ViewGameover");
-    scene.store = Screen<UI::Views::ViewStore>(engine, views, "ViewStore");
-    scene.leaderboard = Screen<UI::Views::ViewLeaderboard>(engine, views, "ViewLeaderboard");
-    scene.chat = Screen<UI::Views::ViewChat>(engine, views, "ViewChat");
-    scene.friends = Screen<UI::Views::ViewFriends>(engine, views, "ViewFriends");
-    scene.gameFinder = Screen<UI::Views::ViewGameFinder>(engine, views, "ViewGameFinder");
+    scene.views->screens = ScreenInfos();
+    AddRows(engine, views, false, scene);
+    scene.home = scene.Get<UI::Views::ViewHome>();
+    scene.maps = scene.Get<UI::Views::ViewMaps>();
+    scene.overlay = scene.Get<UI::Views::ViewOverlay>();
+    scene.gameover = scene.Get<UI::Views::ViewGameover>();
+    scene.store = scene.Get<UI::Views::ViewStore>();
+    scene.leaderboard = scene.Get<UI::Views::ViewLeaderboard>();
+    scene.chat = scene.Get<UI::Views::ViewChat>();
+    scene.friends = scene.Get<UI::Views::ViewFriends>();
+    scene.gameFinder = scene.Get<UI::Views::ViewGameFinder>();
 
     // ---- the modules without a container of their own; this object is never deactivated,
     // so the back-key routine runs for the whole game
     GameObject& modules = Node(engine, canvas, "InterfaceModules");
     scene.ui = &AddModule<Modules::ModuleUI>(modules, "UI", InitOrder::UI);
+    scene.ui->screens = ScreenInfos();
     scene.console = &AddModule<Modules::ModuleConsole>(modules, "Console", InitOrder::Console);
     scene.console->developmentBuild = developmentBuild;
     scene.console->initOnStart = developmentBuild;  // a release build never starts its console
@@ -350,7 +366,11 @@ InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool d
     GameObject& dim = FullScreen(engine, dialogs, "imgFade");
     scene.dialogs->imgFade = &Fill(dim, Color{0, 0, 0, 0}, false);
     scene.dialogs->btnFade = &dim.AddComponent<engine::Button>();
-    scene.dialogCustom = BuildDialogCustom(engine, dialogs);
+    AddRows(engine, dialogs, true, scene);
+    scene.dialogCustom = scene.Get<UI::Dialogs::DialogCustom>();
+    const ScreenContext context{engine, scene};
+    for (const ScreenRow& row : Screens())
+        if (row.withInterface && row.build) row.build(context, *scene.Find(*row.info.type));
 
     scene.popup = BuildPopup(engine, canvas);
     scene.contextMenu = BuildContextMenu(engine, canvas);

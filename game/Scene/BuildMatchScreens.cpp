@@ -1,5 +1,6 @@
 #include "Scene/BuildMatchScreens.h"
 #include "Scene/SceneKit.h"
+#include "Scene/Screens.h"
 #include "Startup.h"
 
 #include <string>
@@ -223,12 +224,17 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     return view;
 }
 
-UI::Dialogs::DialogPause& BuildPause(engine::Engine& engine, GameObject& dialogs, UI::Views::ViewHome* home,
-                                     Modules::ModuleView* views, Modules::ModuleMatch* match) {
+}  // namespace
+
+void BuildPauseDialog(const ScreenContext& context, UI::View& view) {
+    engine::Engine& engine = context.engine;
+    auto& dialog = static_cast<UI::Dialogs::DialogPause&>(view);
+    GameObject& root = dialog.gameObject();
+    UI::Views::ViewHome* home = context.ui.home;
+    Modules::ModuleView* views = context.ui.views;
+    // The modules are not registered yet; the match is found as start-up will inject it.
+    Modules::ModuleMatch* match = engine.FindObjectOfType<Modules::ModuleMatch>();
     const Art::UiArt& art = Art::DrawUiArt();
-    GameObject& root = FullScreen(engine, dialogs, "DialogPause");
-    root.SetActive(false);
-    auto& dialog = root.AddComponent<UI::Dialogs::DialogPause>();
 
     GameObject& panel = At(engine, root, "content", {0.5f, 0.5f}, {0, 0}, {860, 860});
     Image(panel, art.panel, true, true);  // its own taps never reach the dim layer
@@ -266,11 +272,14 @@ UI::Dialogs::DialogPause& BuildPause(engine::Engine& engine, GameObject& dialogs
         if (match) match->Restart();
     });
     dialog.OnContinueClicked.Subscribe([pause] { pause->Hide(); });
-    return dialog;
 }
 
-void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Views::ViewHome* home,
-                   Modules::ModuleView* views, Modules::ModuleMatch* match) {
+void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
+    engine::Engine& engine = context.engine;
+    auto& view = static_cast<UI::Views::ViewGameover&>(screen);
+    UI::Views::ViewHome* home = context.ui.home;
+    Modules::ModuleView* views = context.ui.views;
+    Modules::ModuleMatch* match = engine.FindObjectOfType<Modules::ModuleMatch>();
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = view.gameObject();
     view.canvasGroup = &root.AddComponent<engine::CanvasGroup>();
@@ -365,19 +374,16 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
     });
 }
 
-}  // namespace
+void BuildOverlayScreen(const ScreenContext& context, UI::View& view) {
+    BuildOverlay(context.engine, static_cast<UI::Views::ViewOverlay&>(view));
+}
 
 MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui, Modules::ModuleAI* ai,
                                const MatchScreensOptions& options) {
     const Art::UiArt& art = Art::DrawUiArt();
     MatchScreens screens;
     if (ai) ai->texBotAvatar = art.avatarBot;
-    // The modules are not registered yet; the match is found as start-up will inject it.
-    Modules::ModuleMatch* match = engine.FindObjectOfType<Modules::ModuleMatch>();
-
-    if (ui.overlay) BuildOverlay(engine, *ui.overlay);
-    if (ui.gameover) BuildGameover(engine, *ui.gameover, ui.home, ui.views, match);
-    if (ui.dialogs) screens.pause = &BuildPause(engine, ui.dialogs->gameObject(), ui.home, ui.views, match);
+    screens.pause = ui.Get<UI::Dialogs::DialogPause>();
 
     GameObject& modules = engine.CreateObject("MatchModules");
     screens.tutorial = &modules.AddComponent<Modules::ModuleTutorial>();

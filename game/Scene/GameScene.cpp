@@ -32,6 +32,7 @@
 #include "Scene/BuildSettings.h"
 #include "Scene/MatchLauncher.h"
 #include "Scene/SceneKit.h"
+#include "Scene/Screens.h"
 #include "Startup.h"
 
 namespace Tessil::Scene {
@@ -190,8 +191,9 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         scene.interface = BuildInterface(engine, canvasObject, options.developmentBuild);
     });
     steps.Add([&engine, &scene] {
+        BuildScreens(engine, scene.interface);
         scene.settings = BuildSettings(engine, scene.interface);
-        scene.home = BuildHome(engine, scene.interface, scene.settings.dialog);
+        scene.home = BuildHome(engine);
     });
     steps.Add([&engine, options, &scene] {
         MatchScreensOptions matchScreens;

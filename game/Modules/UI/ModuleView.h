@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Modules/Module.h"
+#include "UI/ScreenInfo.h"
 #include "UI/View.h"
 
 namespace Tessil::Modules {
@@ -22,6 +23,9 @@ class ModuleMatch;
 class ModuleView : public Module {
 public:
     ModuleView();
+
+    // Scene setting: the game's screens and dialogs (which of them are lobby screens).
+    UI::ScreenTable screens;
 
     // Every view object, active or not, dialogs included; filled at Init.
     const std::vector<UI::View*>& Views() const { return views_; }
@@ -52,7 +56,7 @@ public:
         return static_cast<T*>(GetViewByType(typeid(T)));
     }
 
-    // A lobby screen (store, leaderboard, home, chat or friends) is visible.
+    // A lobby screen (store, leaderboard, home, chat or friends: the rows marked lobby) is visible.
     bool IsInLobby() const;
 
 protected:
