@@ -1,6 +1,7 @@
 # make play  - install what is missing, build, open the game
 # make test  - install what is missing, build under sanitizers, run every test
 # make bench - release build, run the benchmarks
+# make fuzz  - clang build of the fuzz targets, each run for FUZZ_SECONDS (default 60)
 .PHONY: play test bench deps build build-test clean
 
 JOBS ?= $(shell nproc)
@@ -33,3 +34,16 @@ bench: build
 
 clean:
 	rm -rf build
+
+# The fuzz build: clang with libFuzzer and the sanitizers, in a folder of its own.
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := map language prefs script
+.PHONY: fuzz
+
+$(FUZZ_DIR)/build.ninja: | deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBACTERIA_FUZZ=ON -DBACTERIA_BENCH=OFF >/dev/null
+
+fuzz: deps $(FUZZ_DIR)/build.ninja
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	@./fuzz/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
