@@ -15,7 +15,7 @@ $(RELEASE_DIR)/build.ninja: | deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 
 $(TEST_DIR)/build.ninja: | deps
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBACTERIA_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBACTERIA_SANITIZE=ON -DBACTERIA_WERROR=ON >/dev/null
 
 build: deps $(RELEASE_DIR)/build.ninja
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
@@ -42,7 +42,7 @@ FUZZ_TARGETS := map language prefs script
 .PHONY: fuzz
 
 $(FUZZ_DIR)/build.ninja: | deps
-	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBACTERIA_FUZZ=ON -DBACTERIA_BENCH=OFF >/dev/null
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBACTERIA_FUZZ=ON -DBACTERIA_WERROR=ON -DBACTERIA_BENCH=OFF >/dev/null
 
 fuzz: deps $(FUZZ_DIR)/build.ninja
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
