@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "Art/UiArt.h"
+#include "engine/Render/DrawList.h"
+#include "engine/Render/Renderer.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/UIImage.h"
 #include "game/MatchScreens/MatchScreensFixture.h"
@@ -145,6 +147,19 @@ TEST_F(GameoverScreen, HomeGoesHome) {
     Frame();
     EXPECT_EQ(scene.interface.views->lastView(), scene.interface.home);
     EXPECT_FALSE(Gameover().IsVisible());
+
+    // The finished board stays put away: none of it is drawn between the home screen's buttons.
+    auto& renderer = engine->Get<engine::Renderer>();
+    renderer.skipRendering = true;
+    const auto worldSpritesDrawn = [&] {
+        engine::DrawList list;
+        renderer.BuildDrawList(list);
+        return renderer.lastFrame().sprites;
+    };
+    const int atHome = worldSpritesDrawn();
+    scene.board->IsActive(true);
+    scene.bacteria->IsActive(true);
+    EXPECT_GE(worldSpritesDrawn(), atHome + 3 + 2) << "three cells and two bacteria when shown";
 }
 
 TEST_F(GameoverScreen, ViewBoardHidesTheScreenUntilTheNextTap) {
