@@ -64,10 +64,10 @@ protected:
     }
 
     // One LoadTexture call run to its end: every image handed to the callback, in order.
-    std::vector<ImagePtr> Load(const std::string& url, ImagePtr placeholder, bool cache = true, const std::string& key = "") {
+    std::vector<ImagePtr> Load(const std::string& url, ImagePtr shownMeanwhile, bool cache = true, const std::string& key = "") {
         std::vector<ImagePtr> got;
         const engine::RoutineHandle handle =
-            Extensions::LoadTexture(host, url, placeholder, [&](ImagePtr i) { got.push_back(std::move(i)); }, cache, key);
+            Extensions::LoadTexture(host, url, shownMeanwhile, [&](ImagePtr i) { got.push_back(std::move(i)); }, cache, key);
         EXPECT_TRUE(RunUntil([&] { return !e->routines().IsRunning(handle); }));
         e->RunFrames(2);
         return got;
