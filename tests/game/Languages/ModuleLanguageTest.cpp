@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"ForcedCodeIsNotStored", SystemLanguage::German, std::nullopt, "rus", SystemLanguage::Russian, std::nullopt},
         StartCase{"ForcedCodeLeavesStoredChoiceAlone", std::nullopt, 2, "rus", SystemLanguage::Russian, 2},
         StartCase{"UnknownForcedCodeFallsBack", SystemLanguage::German, std::nullopt, "xyz", SystemLanguage::German, 2}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(LanguageFixture, LaterDeviceChangeDoesNotChangeTheLanguage) {
     Launch(SystemLanguage::Russian).Init();
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"LanguageNameInOtherCase", std::string(R"({"lang": "english", "data": {}})"), "english"},
                       DamagedCase{"AnotherLanguagesName", std::string(R"({"lang": "German", "data": {}})"), "German"},
                       DamagedCase{"NoData", std::string(R"({"lang": "English"})"), "data"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(LanguageFixture, NoLoadableTableLeavesEveryTextEmptyWithoutCrashing) {
     for (const char* file : {"English.json", "Russian.json", "German.json"}) WriteTable(file, "{");
