@@ -13,8 +13,7 @@ int ModuleMain::GameLaunchesAmount() const { return gameLaunchesAmount.AsInt(*en
 void ModuleMain::OnInit() {
     if (camera) cameraDefaultSize = camera->orthographicSize;
     engine::Prefs& prefs = *engine().FindService<engine::Prefs>();
-    const int launches = gameLaunchesAmount.AsInt(prefs) + 1;
-    gameLaunchesAmount.Set(prefs, launches);
+    const int launches = gameLaunchesAmount.Increment(prefs);
     Log("Game launched " + std::to_string(launches) + " time(s)");
     Log("Platform: Other");
 }

@@ -41,8 +41,8 @@ void ModuleBacteria::OnInit() {
     Cell::OnClick(engine()).Subscribe([this](Cell* cell) { OnEmptyCellClick(cell); }, this);
 }
 
-void ModuleBacteria::PlaySound(const std::string& name) {
-    if (audio) audio->PlaySound(name);
+void ModuleBacteria::PlaySound(const std::string& sound) {
+    if (audio) audio->PlaySound(sound);
 }
 
 std::vector<ModuleBacteria::BacteriumPtr> ModuleBacteria::OfType(Player::Types side) const {
@@ -141,7 +141,7 @@ void ModuleBacteria::MoveForJump(const BacteriumPtr& mover, Cell* target) {
     Cell* old = mover->GetCell();
     old->IsEmpty = true;
     old->Bacterium.reset();
-    auto land = [this, mover, target] {
+    auto land = [mover, target] {
         if (!mover->IsAlive()) return;
         mover->SetPositionAtCell(target);
         if (mover->View()) mover->View()->In();

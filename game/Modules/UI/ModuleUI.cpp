@@ -87,15 +87,15 @@ UI::View* ModuleUI::ViewOf(const UI::ScreenInfo& screen) const {
 ModuleUI::BackKeyRule ModuleUI::RuleOf(const UI::ScreenInfo& screen) {
     UI::View* view = ViewOf(screen);
     auto shows = [view] { return view && view->IsVisible(); };
-    const std::string name = screen.name;
+    const std::string viewName = screen.name;
     switch (screen.back) {
         case UI::BackKey::Close:
-            return {"close " + name, shows, [view] { view->Hide(); }};
+            return {"close " + viewName, shows, [view] { view->Hide(); }};
         case UI::BackKey::GoHome:
-            return {name + " to home", shows, [this] { if (views) views->ShowView(viewHome.get()); }};
+            return {viewName + " to home", shows, [this] { if (views) views->ShowView(viewHome.get()); }};
         case UI::BackKey::StopSearch:
             // Stopping the search for an opponent comes with matchmaking; until then the key is only taken.
-            return {"stop " + name, shows, [] {}};
+            return {"stop " + viewName, shows, [] {}};
         case UI::BackKey::AskToQuit:
             return {"ask to quit", shows, [this] { AskToQuit(); }};
         case UI::BackKey::Nothing:
