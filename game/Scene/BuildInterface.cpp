@@ -15,6 +15,7 @@
 #include "engine/UI/Toggle.h"
 #include "engine/UI/ToggleGroup.h"
 #include "engine/UI/UIImage.h"
+#include "Extensions.h"
 #include "Modules/Console/ModuleConsole.h"
 #include "Modules/Languages/LanguageApplier.h"
 #include "Modules/UI/ModuleDialog.h"
@@ -231,12 +232,12 @@ UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas)
     GameObject& close = Node(engine, panel, "btnClose");
     Place(close, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {300, kButtonHeight});
     const Kit::ButtonParts closeParts = FilledButton(engine, close, Palette::UiBlueDark, 48);
-    closeParts.button->onClick.Subscribe([&console] { console.Hide(); });
+    console.btnClose = closeParts.button;
     closeParts.caption->text = "CLOSE";
     GameObject& clear = Node(engine, panel, "btnClear");
     Place(clear, {0, 0}, {0, 0}, {0, 0}, {24, 24}, {300, kButtonHeight});
     const Kit::ButtonParts clearParts = FilledButton(engine, clear, Palette::UiRedDark, 48);
-    clearParts.button->onClick.Subscribe([&console] { console.Clear(); });
+    console.btnClear = clearParts.button;
     clearParts.caption->text = "CLEAR";
 
     console.makeItem = [&engine](GameObject& parent) {
