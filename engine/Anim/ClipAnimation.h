@@ -5,7 +5,7 @@
 //   auto& anim = root.AddComponent<engine::ClipAnimation>();
 //   anim.data = clips;                       // std::shared_ptr<const AnimData>
 //   anim.Play("idle", true);
-//   anim.OnComplete.Subscribe([](const std::string& clip) { ... });
+//   anim.OnComplete.Subscribe([this](const std::string& clip) { ... }, this);
 //
 // Pose: every channel a track moves is relative to the bone's rest pose,
 // taken once per bone before anything moves it (at Awake for the bones the

@@ -15,7 +15,8 @@ void ModuleConsole::Init() {
     engine().log().OnMessage.Subscribe(
         [this, mainThread](engine::LogLevel level, std::string line) {
             auto add = [level, line = std::move(line)](ModuleConsole& self) {
-                if (UI::Views::ViewConsole* view = self.View()) view->Message(line, "", Console::FromLogLevel(level));
+                if (UI::Views::ViewConsole* consoleView = self.View())
+                    consoleView->Message(line, "", Console::FromLogLevel(level));
             };
             if (std::this_thread::get_id() == mainThread)
                 add(*this);
