@@ -17,6 +17,7 @@
 #include "engine/Render/Renderer.h"
 #include "engine/Storage/Paths.h"
 #include "engine/Storage/Prefs.h"
+#include "engine/Storage/ReadFile.h"
 #include "engine/Storage/Resources.h"
 #include "engine/Tween/TweenManager.h"
 #include "engine/UI/EventSystem.h"
@@ -217,14 +218,13 @@ private:
 int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
-        std::ifstream file(options.script, std::ios::binary);
-        if (!file) {
-            err << "cannot read script " << options.script << "\n";
+        std::string why;
+        const std::optional<std::string> text = engine::ReadWholeFile(options.script, &why, kMaxScriptBytes);
+        if (!text) {
+            err << "cannot read script " << options.script << (why.empty() ? ": no such file" : ": " + why) << "\n";
             return 2;
         }
-        std::stringstream text;
-        text << file.rdbuf();
-        ScriptParseResult parsed = ParseScript(text.str());
+        ScriptParseResult parsed = ParseScript(*text);
         if (parsed.errorLine) {
             err << options.script << ":" << *parsed.errorLine << ": " << parsed.error << "\n";
             return 2;

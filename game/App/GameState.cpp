@@ -10,6 +10,7 @@
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/UI/ModuleDialog.h"
 #include "Modules/UI/ModuleView.h"
+#include "engine/Core/ValidUtf8.h"
 #include "engine/UI/Text.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
@@ -58,7 +59,9 @@ std::string DescribeState(const Scene::GameScene& scene) {
     const Maps::Map* map = scene.board->Map();
     nlohmann::json j;
     j["kind"] = std::string(Utils::EnumName(match.Type()));
-    j["map"] = map ? map->Name() : "";
+    // The map's name is its file's name, which the file system does not promise to be UTF-8;
+    // every outside text goes through ValidUtf8, or dump() would throw.
+    j["map"] = map ? engine::ValidUtf8(map->Name()) : "";
     j["mapType"] = map ? Maps::ToString(map->Type()) : "";
     j["turn"] = SideName(match.CurrentTurn());
     j["scoreBlue"] = match.ScoreP1();
@@ -79,7 +82,7 @@ std::string DescribeState(const Scene::GameScene& scene) {
     // so a script reads the same in every language, else the text itself.
     if (const auto* box = scene.interface.dialogCustom; box && box->IsVisible() && box->txtMessage) {
         const std::string id = scene.language ? scene.language->IdOf(box->txtMessage->text) : "";
-        j["message"] = id.empty() ? box->txtMessage->text : id;
+        j["message"] = engine::ValidUtf8(id.empty() ? box->txtMessage->text : id);
     }
     // What the game asked to open outside itself (a headless run records it instead), once it has.
     if (const auto* world = match.engine().FindService<platform::OutsideWorld>(); world && !world->Requests().empty()) {
