@@ -19,10 +19,11 @@ void PlayClick(engine::Component& control) {
 void SetClickAction(engine::Button& button, std::function<void()> action) {
     button.onClick.Clear();
     engine::Button* control = &button;
+    // Owned by the button: the listener goes with the control (and the view that holds it).
     button.onClick.Subscribe([control, action = std::move(action)] {
         PlayClick(*control);
         if (action) action();
-    });
+    }, control);
 }
 
 void SetToggleAction(engine::Toggle& toggle, std::function<void(bool)> action) {
@@ -31,7 +32,7 @@ void SetToggleAction(engine::Toggle& toggle, std::function<void(bool)> action) {
     toggle.onValueChanged.Subscribe([control, action = std::move(action)](bool on) {
         if (on) PlayClick(*control);
         if (action) action(on);
-    });
+    }, control);
 }
 
 }  // namespace Tessil::Extensions

@@ -289,7 +289,8 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
         GameObject& iconObject = At(engine, tab, "imgIcon", Kit::kCentre, {0, 0}, {112, 112});
         engine::UIImage& icon = Image(iconObject, art.icons.*(spec.row->tabIcon), false, false, Palette::UiGreyDark);
         // White on the highlight, grey beside it.
-        toggle.onValueChanged.Subscribe([&icon](bool on) { icon.color = on ? Palette::UiWhite : Palette::UiGreyDark; });
+        toggle.onValueChanged.Subscribe([&icon](bool on) { icon.color = on ? Palette::UiWhite : Palette::UiGreyDark; },
+                                        &icon);
         toggle.SetGroup(&group);
         // The tab binds its toggle when it wakes, so it is given the toggle first.
         tab.SetActive(false);

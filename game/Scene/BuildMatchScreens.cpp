@@ -266,12 +266,12 @@ void BuildPauseDialog(const ScreenContext& context, UI::View& view) {
         pause->Hide();
         if (match && !match->IsEnded()) match->Cancel();
         if (views && home) views->ShowView(home);
-    });
+    }, pause);
     dialog.OnRestartClicked.Subscribe([pause, match] {
         pause->Hide();
         if (match) match->Restart();
-    });
-    dialog.OnContinueClicked.Subscribe([pause] { pause->Hide(); });
+    }, pause);
+    dialog.OnContinueClicked.Subscribe([pause] { pause->Hide(); }, pause);
 }
 
 void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
@@ -368,10 +368,10 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
 
     view.OnRestartClicked.Subscribe([match] {
         if (match) match->Restart();
-    });
+    }, &view);
     view.OnHomeClicked.Subscribe([views, home] {
         if (views && home) views->ShowView(home);
-    });
+    }, &view);
 }
 
 void BuildOverlayScreen(const ScreenContext& context, UI::View& view) {

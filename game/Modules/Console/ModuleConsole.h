@@ -17,7 +17,6 @@ public:
 
 protected:
     void OnInit() override;
-    void OnDestroy() override;
 };
 
 }  // namespace Tessil::Modules
