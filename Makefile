@@ -1,5 +1,6 @@
 # make play  - install what is missing, build, open the game
-# make test  - install what is missing, build under sanitizers, run every test
+# make test  - install what is missing, build under sanitizers, run every test (then the
+#             tests that start threads once more under ThreadSanitizer: make test-threads)
 # make bench - release build, run the benchmarks
 # make fuzz  - clang build of the fuzz targets, each run for FUZZ_SECONDS (default 60)
 .PHONY: play test bench deps build build-test clean
@@ -28,12 +29,26 @@ play: build
 
 test: build-test
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@$(MAKE) --no-print-directory test-threads
 
 bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done
 
 clean:
 	rm -rf build
+
+# ThreadSanitizer tree: it holds only the tests of the code that starts threads.
+.PHONY: build-threads test-threads
+THREADS_DIR := build/tsan
+
+$(THREADS_DIR)/build.ninja: | deps
+	@cmake -S . -B $(THREADS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBACTERIA_TSAN=ON >/dev/null
+
+build-threads: deps $(THREADS_DIR)/build.ninja
+	@cmake --build $(THREADS_DIR) -j $(JOBS)
+
+test-threads: build-threads
+	@cd $(THREADS_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The fuzz build: clang with libFuzzer and the sanitizers, in a folder of its own.
 FUZZ_DIR := build/fuzz

@@ -27,6 +27,7 @@
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
+#include "platform/OutsideWorld.h"
 #include "Scene/BuildIntro.h"
 #include "Utils/Random.h"
 #include "Scene/GameScene.h"
@@ -57,6 +58,11 @@ void AddServices(engine::Engine& engine, const GameOptions& options) {
     engine.Get<engine::TweenManager>();
     engine.Get<engine::EventSystem>();
     engine.Get<engine::Renderer>();
+    // Only a player at a window is handed on to the mail application or the browser: a headless or
+    // scripted run (a monkey run taps "Contact support" too) records the request in the log.
+    const bool opensOutside = !options.headless && !options.recordOutside;
+    engine.AddService<platform::OutsideWorld>(opensOutside ? platform::OutsideWorld::Mode::Open
+                                                   : platform::OutsideWorld::Mode::Record);
 }
 
 class ScriptRunner {

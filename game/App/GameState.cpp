@@ -4,6 +4,7 @@
 
 #include "Modules/Bacteria/Bacterium.h"
 #include "Modules/Board/ModuleBoard.h"
+#include "Modules/AI/ModuleAI.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"
@@ -13,6 +14,7 @@
 #include "engine/UI/Text.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "platform/OutsideWorld.h"
 
 namespace Tessil::App {
 
@@ -69,6 +71,9 @@ std::string DescribeState(const Scene::GameScene& scene) {
     j["lastWinner"] = match.LastWinner() ? nlohmann::json(SideName(*match.LastWinner())) : nlohmann::json(nullptr);
     j["board"] = BoardRows(*scene.board);
     j["screen"] = CurrentScreen(scene);
+    // What the flags and the settings chose: the active language's code and the search depth.
+    if (scene.language) j["language"] = scene.language->ActiveLanguage().shortCode;
+    if (scene.ai) j["aiLevel"] = scene.ai->difficulty;
     nlohmann::json dialogs = nlohmann::json::array();
     if (scene.interface.dialogs)
         for (const UI::Dialog* dialog : scene.interface.dialogs->VisibleDialogs()) dialogs.push_back(dialog->Name());
@@ -78,6 +83,12 @@ std::string DescribeState(const Scene::GameScene& scene) {
     if (const auto* box = scene.interface.dialogCustom; box && box->IsVisible() && box->txtMessage) {
         const std::string id = scene.language ? scene.language->IdOf(box->txtMessage->text) : "";
         j["message"] = engine::ValidUtf8(id.empty() ? box->txtMessage->text : id);
+    }
+    // What the game asked to open outside itself (a headless run records it instead), once it has.
+    if (const auto* world = match.engine().FindService<platform::OutsideWorld>(); world && !world->Requests().empty()) {
+        nlohmann::json outside = nlohmann::json::array();
+        for (const auto& request : world->Requests()) outside.push_back(request.kind + " " + request.target);
+        j["outside"] = outside;
     }
     return j.dump();
 }
