@@ -46,6 +46,8 @@ public:
     void OnEmptyCellClick(Cell* cell);
     void ResetBacteria();
     void IsActive(bool active);
+    // Ends the match (OnOutOfMoves, then OnBacteriumMoved with none) when turn has no move.
+    void CheckOutOfMoves(Player::Types turn);
 
     // Empty before the first placement and after a reset.
     const std::vector<BacteriumPtr>& BacteriaAlive() const { return bacteriaAlive_; }
@@ -62,7 +64,6 @@ private:
     void MoveForJump(const BacteriumPtr& mover, Cell* target);
     int TakeOverEnemies(Cell* cell, Player::Types turn);
     void KillBacterium(const BacteriumPtr& b);
-    void CheckOutOfMoves(Player::Types turn);
     void PlaySound(const std::string& name);
 
     Injection::Inject<ModuleBoard> board;
