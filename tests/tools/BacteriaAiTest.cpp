@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "type: Hexagons\noffset: 0 0\nicon: t\ndata:\n1--\n---\n---",
                                 {"--depth", "1"},
                                 "7"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Leaf count by the reference rules: its move list, its ApplyMove.
 uint64_t ReferencePerft(const reference::State& s, int depth, int side, bool unique) {
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"NoSuchFile", {"perft", "--map", "/nonexistent/map.txt", "--depth", "1"}, "cannot read"},
                       BadCase{"BadRuns", {"bench", "--runs", "0"}, "--runs"},
                       BadCase{"HexOfAnAsset", {"perft", "--map", "MAP", "--depth", "1", "--hex"}, "--hex needs --text"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 std::string Repeat(std::string_view piece, int times) {
     std::string out;

@@ -64,7 +64,7 @@ private:
     void MoveForJump(const BacteriumPtr& mover, Cell* target);
     int TakeOverEnemies(Cell* cell, Player::Types turn);
     void KillBacterium(const BacteriumPtr& b);
-    void PlaySound(const std::string& name);
+    void PlaySound(const std::string& sound);
 
     Injection::Inject<ModuleBoard> board;
     Injection::Inject<ModuleMatch> match;
