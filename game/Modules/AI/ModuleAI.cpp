@@ -54,7 +54,6 @@ void ModuleAI::LoadDifficulty(const std::map<std::string, std::string>& titleDat
 }
 
 void ModuleAI::OnDestroy() {
-    *alive_ = false;
     cancel_.Cancel();
     pool_.reset();  // joins the workers; their answers find this module gone
 }
@@ -87,7 +86,6 @@ void ModuleAI::StartDecision() {
         brainIsHex_ = hex;
     }
     const uint64_t generation = generation_;
-    std::weak_ptr<bool> alive = alive_;
     engine::Engine& e = engine();
     std::optional<AI::AnyState> state = CurrentState();
     if (!state) {
@@ -98,16 +96,14 @@ void ModuleAI::StartDecision() {
     inFlight_->store(true);
     pendingDecision_ = ++decisionId_;
     StartRoutine(CR_DecisionDeadline(pendingDecision_));
+    // The answer reaches this module only if it still lives when the frame loop takes it.
     brain_->DecideAsync(
         std::move(*state), NextSeed(), *pool_,
-        [&e, inFlight = inFlight_](std::function<void()> task) {
-            e.Post(std::move(task));
+        [&e, self = engine::HandleTo(this), inFlight = inFlight_](std::function<void()> task) {
+            e.PostTo(self, [task = std::move(task)](ModuleAI&) { task(); });
             inFlight->store(false);
         },
-        [this, alive, generation](AI::Decision decision) {
-            if (alive.lock()) OnDecided(decision, generation);
-        },
-        cancel_);
+        [this, generation](AI::Decision decision) { OnDecided(decision, generation); }, cancel_);
 }
 
 void ModuleAI::OnDecided(const AI::Decision& decision, uint64_t generation) {
