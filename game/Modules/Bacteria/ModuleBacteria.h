@@ -44,6 +44,8 @@ public:
     void OnEmptyCellClick(Cell* cell);
     void ResetBacteria();
     void IsActive(bool active);
+    // Ends the match (OnOutOfMoves, then OnBacteriumMoved with none) when turn has no move.
+    void CheckOutOfMoves(Player::Types turn);
 
     // Empty before the first placement and after a reset.
     const std::vector<BacteriumPtr>& BacteriaAlive() const { return bacteriaAlive_; }
@@ -61,7 +63,6 @@ private:
     void MoveForJump(const BacteriumPtr& mover, Cell* target);
     int TakeOverEnemies(Cell* cell, Player::Types turn);
     void KillBacterium(const BacteriumPtr& b);
-    void CheckOutOfMoves(Player::Types turn);
     void PlaySound(const std::string& sound);
 
     Injection::Inject<ModuleBoard> board;

@@ -13,6 +13,7 @@
 #include "engine/Render/Sprite.h"
 #include "engine/Tween/Ease.h"
 #include "Modules/Board/Cells/Cell.h"
+#include "Modules/Board/Neighbours.h"
 #include "Modules/Maps/Map.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
@@ -79,8 +80,8 @@ private:
     void BuildCells();
     void ClearCells();
     bool IsValid(Position pos) const;
-    std::vector<Position> OneStepCandidates(Position p) const;
-    std::vector<Position> TwoStepCandidates(Position p) const;
+    Board::Neighbours OneStepCandidates(Position p) const;
+    Board::Neighbours TwoStepCandidates(Position p) const;
     const std::array<engine::SpritePtr, 5>& Sprites() const;
 
     Injection::Inject<ModuleMain> main;
