@@ -1,7 +1,8 @@
 # make play  - install what is missing, build, open the game
 # make test  - install what is missing, build under sanitizers, run every test
 # make bench - release build, run the benchmarks
-.PHONY: play test bench deps build build-test clean
+# make goldens - rewrite the golden screenshots under tests/goldens from the test build
+.PHONY: play test bench goldens deps build build-test clean
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build
@@ -27,6 +28,9 @@ play: build
 
 test: build-test
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+goldens: build-test
+	@cd $(TEST_DIR) && BACTERIA_UPDATE_GOLDENS=1 ctest -R '^golden\.' --output-on-failure
 
 bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done
