@@ -15,8 +15,6 @@ namespace engine {
 namespace {
 
 constexpr unsigned Bit(AnimChannel channel) { return 1u << static_cast<unsigned>(channel); }
-constexpr AnimChannel kChannels[] = {AnimChannel::X,      AnimChannel::Y,        AnimChannel::ScaleX,
-                                     AnimChannel::ScaleY, AnimChannel::Rotation, AnimChannel::Alpha};
 // A huge frame on a tiny looping clip must not raise thousands of loop notices.
 constexpr int kMaxLoopNoticesPerFrame = 16;
 // Frame times add up in doubles; 24 frames of 1/60 s must still reach a 0.4 s clip's end.

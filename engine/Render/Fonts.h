@@ -57,6 +57,7 @@ public:
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
+    using Service::Render;  // the frame hook, which fonts do not use
     // The text as an image just large enough for it; null for empty text or when no font could be loaded.
     ImagePtr Render(const std::string& utf8, const TextStyle& style);
     // The pixel size Render's image would have.

@@ -50,23 +50,23 @@ void ModuleAudio::Init() {
 void ModuleAudio::LoadFolder(const std::string& folder, std::map<std::string, std::string>& into) {
     auto& resources = engine().Get<engine::Resources>();
     auto& audio = engine().Get<engine::Audio>();
-    for (const std::string& name : resources.List(folder, ".wav"))
-        if (audio.LoadClip(name, resources.FullPath(folder + "/" + name + ".wav"))) into[name] = name;
+    for (const std::string& clip : resources.List(folder, ".wav"))
+        if (audio.LoadClip(clip, resources.FullPath(folder + "/" + clip + ".wav"))) into[clip] = clip;
 }
 
-void ModuleAudio::PlaySound(const std::string& name) {
-    const auto clip = dictSounds_.find(name);
+void ModuleAudio::PlaySound(const std::string& sound) {
+    const auto clip = dictSounds_.find(sound);
     if (clip == dictSounds_.end()) {
-        Error("Missing sound with name: " + name);
+        Error("Missing sound with name: " + sound);
         return;
     }
     engine().Get<engine::Audio>().PlayOneShot(clip->second);
 }
 
-void ModuleAudio::PlayMusic(const std::string& name, float fadeInDuration) {
-    const auto clip = dictMusic_.find(name);
+void ModuleAudio::PlayMusic(const std::string& track, float fadeInDuration) {
+    const auto clip = dictMusic_.find(track);
     if (clip == dictMusic_.end()) {
-        Error("Couldnt find " + name);
+        Error("Couldnt find " + track);
         return;
     }
     auto& audio = engine().Get<engine::Audio>();
@@ -94,14 +94,14 @@ void ModuleAudio::PlayHomeMusic() {
 }
 
 void ModuleAudio::PlayMatchMusic(Match::Types kind) {
-    const std::string name = TrackName('g', Utils::RandomOf(engine()).Range(1, 3));
+    const std::string track = TrackName('g', Utils::RandomOf(engine()).Range(1, 3));
     if (kind != Match::Types::Tutorial) {
-        PlayMusic(name, kMusicFade);
+        PlayMusic(track, kMusicFade);
         return;
     }
     // The tutorial can start while the home music still fades in: start from the full volume.
     SetMusicVolume(UseMusic() ? volMusic : 0);
-    PlayMusic(name, 0);
+    PlayMusic(track, 0);
 }
 
 void ModuleAudio::SetMusicVolume(float volume) {

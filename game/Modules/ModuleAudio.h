@@ -40,11 +40,11 @@ public:
 
     // Plays the clip once, over whatever plays already. A name without a clip logs
     // "Missing sound with name: " + name and plays nothing.
-    void PlaySound(const std::string& name);
+    void PlaySound(const std::string& sound);
     // Starts the track from silence and fades it in to the music volume of this moment, or, when
     // another track is still fading in, to the volume that fade aims at. 0 starts it at that
     // volume at once. A name without a clip logs "Couldnt find " + name.
-    void PlayMusic(const std::string& name, float fadeInDuration);
+    void PlayMusic(const std::string& track, float fadeInDuration);
 
     // The switches: on exactly when the stored value is 1. Setting one stores 1 or 0 and sets
     // its player's volume at once (music: ending a running fade first).

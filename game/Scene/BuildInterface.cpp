@@ -55,7 +55,6 @@ using Kit::Place;
 constexpr float kDialogWidth = 920;
 constexpr float kButtonHeight = 140;
 constexpr float kTabBarHeight = 200;
-constexpr float kMargin = 48;
 
 constexpr Color kNotice = Color::White();  // the pill sprite carries its own colour
 constexpr Color kConsole = Art::Rgb(0, 0, 0, 215);

@@ -68,7 +68,7 @@ engine::Button& CaptionButton(engine::Engine& engine, GameObject& parent, const 
     style.iconX = 80;
     style.iconLift = 6;
     style.captionId = textId;
-    style.fontSize = 52;
+    style.fontSize = 48;
     style.wrapCaption = true;  // "Nog een keer" takes two lines on a half-width button
     style.captionLeft = 140;
     style.captionRight = 30;
@@ -129,7 +129,7 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
     Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {188, -40}, {-200, 60});
     info.txtName = &Label(engine, nameBox, "label", {34, Palette::UiInk, engine::TextAlignment::Left, true});
     GameObject& scoreBox = Node(engine, block, "txtScore");
-    Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {200, -100}, {-236, 96});
+    Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {188, -100}, {-200, 96});
     info.txtScore = &Label(engine, scoreBox, "label", {90, side, engine::TextAlignment::Left, true});
     info.txtScore->text = "0";
 

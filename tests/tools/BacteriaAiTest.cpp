@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "type: Hexagons\noffset: 0 0\nicon: t\ndata:\n1--\n---\n---",
                                 {"--depth", "1"},
                                 "7"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Leaf count by the reference rules: its move list, its ApplyMove.
 uint64_t ReferencePerft(const reference::State& s, int depth, int side, bool unique) {
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"BadSeed", {"bestmove", "--map", "MAP", "--depth", "1", "--seed", "x"}, "--seed"},
                       BadCase{"NoSuchFile", {"perft", "--map", "/nonexistent/map.txt", "--depth", "1"}, "cannot read"},
                       BadCase{"BadRuns", {"bench", "--runs", "0"}, "--runs"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BadArguments, ABrokenFileIsNamed) {
     const std::string asset = WriteMap("broken.txt", "type: Triangles\noffset: 0 0\ndata:\n1-\n-2");

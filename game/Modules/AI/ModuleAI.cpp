@@ -11,10 +11,16 @@
 #include "UI/Dialogs/DialogCustom.h"
 #include "Utils/Random.h"
 #include "Utils/Shuffle.h"
+#include "Utils/TitleDataValue.h"
 
 namespace Tessil::Modules {
 
 using Board::Cells::Cell;
+
+namespace {
+// The search depths the computer plays at; deeper ones would keep a player waiting too long.
+constexpr int kMinLevel = 1, kMaxLevel = 6;
+}  // namespace
 
 uint64_t ModuleAI::NextSeed() {
     if (fixedSeed == 0) return Utils::Random::SeedFromClock();
@@ -36,10 +42,15 @@ void ModuleAI::Init() {
     // A new match on a new board: nothing of the previous one may move on it.
     match->OnMatchCreated.Subscribe([this](Match::Types) { StopAll(); }, this);
     if (main)
-        main->GetTitleData([this](const ModuleMain::TitleData& data) {
-            if (auto it = data.find("ai_level"); it != data.end()) difficulty = std::stoi(it->second);
-        });
+        main->GetTitleData([this](const ModuleMain::TitleData& data) { LoadDifficulty(data); });
     Module::Init();
+}
+
+void ModuleAI::LoadDifficulty(const std::map<std::string, std::string>& titleData) {
+    const auto error = [this](const std::string& e) { Error(e); };
+    if (!Utils::ReadTitleInt(titleData, "ai_level", difficulty, error, kMinLevel, kMaxLevel) &&
+        titleData.count("ai_level") == 0)
+        error("Title data has no \"ai_level\"; keeping " + std::to_string(difficulty));
 }
 
 void ModuleAI::OnDestroy() {

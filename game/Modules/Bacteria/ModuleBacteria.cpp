@@ -42,8 +42,8 @@ void ModuleBacteria::Init() {
     Module::Init();
 }
 
-void ModuleBacteria::PlaySound(const std::string& name) {
-    if (audio) audio->PlaySound(name);
+void ModuleBacteria::PlaySound(const std::string& sound) {
+    if (audio) audio->PlaySound(sound);
 }
 
 std::vector<ModuleBacteria::BacteriumPtr> ModuleBacteria::OfType(Player::Types side) const {
@@ -142,7 +142,7 @@ void ModuleBacteria::MoveForJump(const BacteriumPtr& mover, Cell* target) {
     Cell* old = mover->GetCell();
     old->IsEmpty = true;
     old->Bacterium.reset();
-    auto land = [this, mover, target] {
+    auto land = [mover, target] {
         if (!mover->IsAlive()) return;
         mover->SetPositionAtCell(target);
         if (mover->View()) mover->View()->In();

@@ -63,7 +63,7 @@ private:
     int TakeOverEnemies(Cell* cell, Player::Types turn);
     void KillBacterium(const BacteriumPtr& b);
     void CheckOutOfMoves(Player::Types turn);
-    void PlaySound(const std::string& name);
+    void PlaySound(const std::string& sound);
 
     Injection::Inject<ModuleBoard> board;
     Injection::Inject<ModuleMatch> match;

@@ -15,7 +15,7 @@ void ModuleConsole::Init() {
     engine().log().OnMessage.Subscribe(
         [this, mainThread](engine::LogLevel level, std::string line) {
             auto add = [this, level, line = std::move(line)] {
-                if (UI::Views::ViewConsole* view = View()) view->Message(line, "", Console::FromLogLevel(level));
+                if (UI::Views::ViewConsole* consoleView = View()) consoleView->Message(line, "", Console::FromLogLevel(level));
             };
             if (std::this_thread::get_id() == mainThread)
                 add();

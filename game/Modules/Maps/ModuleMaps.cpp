@@ -9,15 +9,20 @@ namespace Tessil::Modules {
 ModuleMaps::ModuleMaps() : board(this), match(this) {}
 ModuleMaps::~ModuleMaps() = default;
 
-std::optional<Maps::Map> ModuleMaps::LoadMap(const std::string& assetPath, const std::string& name) {
+namespace {
+// The largest shipped map file is well under a kilobyte; a bigger file is no map of ours.
+constexpr size_t kMaxMapFileBytes = size_t{256} << 10;
+}  // namespace
+
+std::optional<Maps::Map> ModuleMaps::LoadMap(const std::string& assetPath, const std::string& mapName) {
     auto& resources = engine().Get<engine::Resources>();
     const std::string file = assetPath + ".txt";
-    const auto text = resources.LoadText(file);
+    const auto text = resources.LoadText(file, kMaxMapFileBytes);
     if (!text) {
         Error("Map " + file + ": cannot be read");
         return std::nullopt;
     }
-    Maps::MapParseResult parsed = Maps::ParseMapAsset(name, *text);
+    Maps::MapParseResult parsed = Maps::ParseMapAsset(mapName, *text);
     if (!parsed.map) {
         Error("Map " + file + ": " + parsed.error);
         return std::nullopt;
@@ -31,8 +36,8 @@ void ModuleMaps::Init() {
     auto& resources = engine().Get<engine::Resources>();
     maps_.clear();
     // Sorted by asset name, so both online players number the maps alike.
-    for (const std::string& name : resources.List(mapsFolder, ".txt"))
-        if (auto map = LoadMap(mapsFolder + "/" + name, name)) maps_.push_back(std::move(*map));
+    for (const std::string& asset : resources.List(mapsFolder, ".txt"))
+        if (auto map = LoadMap(mapsFolder + "/" + asset, asset)) maps_.push_back(std::move(*map));
     const std::string tutorialName = tutorialMap.substr(tutorialMap.rfind('/') + 1);
     tutorial_ = LoadMap(tutorialMap, tutorialName);
     Module::Init();
@@ -48,9 +53,9 @@ void ModuleMaps::SelectMap(const Maps::Map* map) {
     OnMapSelected.Raise(map);
 }
 
-const Maps::Map* ModuleMaps::GetMapByName(std::string_view name) const {
+const Maps::Map* ModuleMaps::GetMapByName(std::string_view mapName) const {
     for (const Maps::Map& map : maps_)
-        if (map.Name() == name) return &map;
+        if (map.Name() == mapName) return &map;
     return nullptr;
 }
 

@@ -30,7 +30,7 @@ public:
 
     void SelectMap(const Maps::Map* map);
     // Exact, case-sensitive match of the asset name; none when absent.
-    const Maps::Map* GetMapByName(std::string_view name) const;
+    const Maps::Map* GetMapByName(std::string_view mapName) const;
 
     const std::vector<Maps::Map>& Maps() const { return maps_; }
     const Maps::Map* MapTutorial() const { return tutorial_ ? &*tutorial_ : nullptr; }
@@ -38,7 +38,7 @@ public:
 
 private:
     void SetViewItems();
-    std::optional<Maps::Map> LoadMap(const std::string& assetPath, const std::string& name);
+    std::optional<Maps::Map> LoadMap(const std::string& assetPath, const std::string& mapName);
 
     Injection::Inject<ModuleBoard> board;
     Injection::Inject<ModuleMatch> match;

@@ -90,7 +90,7 @@ std::vector<ModuleUI::BackKeyRule> ModuleUI::BackKeyRules() {
         {"close message box", [=] { return visible(custom); }, [custom] { custom->Hide(); }},
         // Stopping the search for an opponent comes with matchmaking; until then the key is only taken.
         {"stop game finder", [=] { return visible(finder); }, [] {}},
-        {"maps to home", [=] { return visible(maps); }, [this, maps] { if (views) views->ShowView(viewHome.get()); }},
+        {"maps to home", [=] { return visible(maps); }, [this] { if (views) views->ShowView(viewHome.get()); }},
         {"close top dialog", [this] { return dialogs && !dialogs->VisibleDialogs().empty(); },
          [this] { dialogs->HideMostVisible(); }},
         {"ask to quit", [=] { return visible(home); }, [this] { AskToQuit(); }},

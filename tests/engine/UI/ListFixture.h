@@ -16,7 +16,7 @@
 namespace uitest {
 
 struct ListUi : Ui {
-    explicit ListUi(int rows, bool window = false) : Ui(window) {
+    explicit ListUi(int rowCount, bool withWindow = false) : Ui(withWindow) {
         auto& view = Image("list", nullptr, {600, 800}, {}, Color{0.15f, 0.15f, 0.2f, 1});
         scroll = &view.gameObject().AddComponent<engine::ScrollRect>();
         GameObject& c = e->CreateObject("content", &view.gameObject());
@@ -31,7 +31,7 @@ struct ListUi : Ui {
         layout->childControlHeight = true;
         c.AddComponent<engine::ContentSizeFitter>();
         scroll->content = content;
-        for (int i = 0; i < rows; ++i) AddRow("row " + std::to_string(i));
+        for (int i = 0; i < rowCount; ++i) AddRow("row " + std::to_string(i));
         e->RunFrames(1);
     }
 

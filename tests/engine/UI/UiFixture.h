@@ -27,10 +27,10 @@ inline const Vec2 kCentre{270, 480};
 
 struct Ui {
     // With a window, a headless one with a Renderer, so frames can be captured.
-    explicit Ui(bool window = false) {
+    explicit Ui(bool withWindow = false) {
         e->log().printToStderr = false;
-        if (window) {
-            this->window = &e->AddService<engine::Window>(engine::WindowOptions{.width = 540, .height = 960, .headless = true});
+        if (withWindow) {
+            window = &e->AddService<engine::Window>(engine::WindowOptions{.width = 540, .height = 960, .headless = true});
             e->AddService<engine::Renderer>();
         }
         events = &e->AddService<engine::EventSystem>();

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-----------1--", "1-2-------2--1", "-----------1--"},
                   false,
                   {"From 2,1 -> To 1,0", "From 2,1 -> To 1,1", "From 2,1 -> To 1,2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Decision, NoMoveAnswersNone) {
     for (const std::vector<std::string>& rows : {std::vector<std::string>{"1--", "---"},    // no Red piece

@@ -120,8 +120,8 @@ TEST_P(ReferenceMatch, AtEveryDepthTowardsTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedMaps, ReferenceMatch, ::testing::ValuesIn(testing::ShippedMapNames()),
-                         [](const auto& info) {
-                             std::string name = info.param.substr(info.param.find('/') + 1);
+                         [](const auto& test) {
+                             std::string name = test.param.substr(test.param.find('/') + 1);
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       {{1, 1}, {1, 2}, {1, 3}, {2, 0}, {2, 3}, {3, 0}, {3, 4}, {4, 0}, {4, 3}, {5, 1}, {5, 2}, {5, 3}}},
         NeighbourCase{"HexEdgeDropsOutsideCells", true, {0, 0}, false, {{1, 0}, {1, 1}, {0, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The board's hexagon neighbours are the same sets in another order.
 TEST(HexNeighbours, AreTheBoardsSets) {
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NearCase{"BlueLooksForRed", {"1--2---", "-------"}, false, {0, 0}, true},
                       NearCase{"EmptyCellLooksForBlue", {"2-----1", "-------"}, false, {5, 0}, true},
                       NearCase{"BrickDoesNotBlock", {"2x1----", "-------"}, true, {0, 0}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct MapGridCase {
     const char* name;
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         MapGridCase{"CarriageReturnIsAnEmptyCell", "12\r\n--\r", 3, 2, {{{2, 0}, 0}, {{2, 1}, 0}}},
         MapGridCase{"TrailingLineFeedAddsARowWithoutCells", "12\n--\n", 2, 3, {{{0, 2}, -2}, {{1, 2}, -2}}},
         MapGridCase{"EmptyLineIsARowWithoutCells", "12\n\n--", 2, 3, {{{0, 1}, -2}, {{0, 2}, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MapGrid, AShippedHexagonMapKeepsItsGeometry) {
     const State state = testing::ShippedStart("Default/08_Grand");

@@ -104,7 +104,7 @@ TEST_P(GeneratedClip, IsAudibleMonoSixteenBitOfAFittingLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, GeneratedClip, ::testing::ValuesIn(AllClips()),
-                         [](const auto& info) { return info.param.folder + "_" + info.param.name; });
+                         [](const auto& test) { return test.param.folder + "_" + test.param.name; });
 
 // Loaded through the game's own path: the generated assets folder, Resources and the engine.
 using GeneratedClipsInTheGame = AudioFixture;

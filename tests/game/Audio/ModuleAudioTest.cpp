@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, AudioSwitches,
                                            SwitchCase{"Zero", 0, 0, false, false},
                                            SwitchCase{"Two", 2, 2, false, false},
                                            SwitchCase{"Negative", -1, 1, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- music switched off
 
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     Events, MusicFollowsTheMatch,
     ::testing::Values(MusicCase{"End", MatchEvent::End, true}, MusicCase{"Cancel", MatchEvent::Cancel, true},
                       MusicCase{"Restart", MatchEvent::Restart, false}, MusicCase{"NewMatch", MatchEvent::NewMatch, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A match can start while the home music still fades in (the first one comes a frame after the
 // app starts): its music must still reach the full volume, and the tutorial's at once.
@@ -190,7 +190,7 @@ TEST_P(MatchDuringAFade, ItsMusicStillReachesTheFullVolume) {
 INSTANTIATE_TEST_SUITE_P(Kinds, MatchDuringAFade,
                          ::testing::Values(MidFadeCase{"Hotseat", Match::Types::Hotseat, false},
                                            MidFadeCase{"Tutorial", Match::Types::Tutorial, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace Tessil::Testing

@@ -42,12 +42,12 @@ protected:
 };
 
 TEST_P(LobbyScreenshotTest, HomeMapsAndSettings) {
-    UI::Views::ViewHome& home = *scene.interface.home;
+    UI::Views::ViewHome& homeView = *scene.interface.home;
     Wait(1.0);
     Save("home");
-    for (engine::Button* button : {home.btnOnline, home.btnHotseat, home.btnAI}) ExpectOnScreen(button->gameObject());
+    for (engine::Button* button : {homeView.btnOnline, homeView.btnHotseat, homeView.btnAI}) ExpectOnScreen(button->gameObject());
 
-    Tap(home.btnAI->gameObject());
+    Tap(homeView.btnAI->gameObject());
     Wait(0.5);
     Save("maps");
     for (const UI::Views::Maps::ItemView* item : scene.interface.maps->Items()) {
@@ -56,7 +56,7 @@ TEST_P(LobbyScreenshotTest, HomeMapsAndSettings) {
         EXPECT_LE(r.x + r.width, static_cast<float>(GetParam().width) + 0.5f) << item->gameObject().name;
     }
 
-    scene.interface.views->ShowView(&home);
+    scene.interface.views->ShowView(&homeView);
     settings.dialog->Show();
     Wait(0.6);
     Save("settings");

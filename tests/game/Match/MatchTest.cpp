@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"TieGoesToRed", "1-x2\nxxx2", 0, 0, 1, 0, {"end Red"}},
         // Blue takes Red's last bacterium: Red's turn comes and, within it, Red has no move.
         EndCase{"NoBacteriaLeft", "12--\n----", 0, 0, 0, 1, {"end Blue", "turn Red"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MatchFlow, LeavingAComputerMatchLosesIt) {
     Play("1--\n---\n--2", Match::Types::AI);
