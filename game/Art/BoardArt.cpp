@@ -135,7 +135,7 @@ BacteriumArt DrawBacteriumArt(bool blue) {
         auto image = NewImage(0.16f, 0.16f);
         Painter p(*image);
         const float s = static_cast<float>(image->width());
-        p.FillCircle({s / 2, s / 2}, s * 0.48f, Palette::Eye);
+        p.FillCircle({s / 2, s / 2}, s * 0.45f, Palette::Eye);  // its soft rim inside the image
         p.FillCircle({s * 0.56f, s * 0.56f}, s * 0.26f, Palette::Pupil);
         p.FillCircle({s * 0.48f, s * 0.46f}, s * 0.08f, Palette::Eye);
         art.eye = ToSprite(image);
@@ -144,7 +144,7 @@ BacteriumArt DrawBacteriumArt(bool blue) {
         auto image = NewImage(0.16f, 0.16f);
         Painter p(*image);
         const float s = static_cast<float>(image->width());
-        p.FillEllipse({s / 2, s / 2}, s * 0.48f, s * 0.16f, dark);
+        p.FillEllipse({s / 2, s / 2}, s * 0.46f, s * 0.16f, dark);
         art.eyelid = ToSprite(image);
     }
     {
