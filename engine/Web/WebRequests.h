@@ -10,8 +10,8 @@
 // trickling in when it runs out is abandoned. A request told not to follow
 // redirects ends a redirect answer as a network error.
 //
-// Host liveness is tracked by the object's destruction (OnObjectDestroyed and
-// GameObject::IsDestroyed), a simple stand-in for a general handle mechanism.
+// The host is held by a Handle, so an answer for a destroyed host is told
+// apart without the service watching every destruction.
 //
 // What it deliberately does not do: methods other than GET, request bodies,
 // cookies, caching (callers cache what they need), cancelling one request.
@@ -67,7 +67,6 @@ public:
     size_t InFlight() const;
 
     void EarlyUpdate() override;  // joins finished workers
-    void OnObjectDestroyed(GameObject& object) override;
 
 private:
     struct Impl;
