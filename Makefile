@@ -3,7 +3,8 @@
 #             tests that start threads once more under ThreadSanitizer: make test-threads)
 # make bench - release build, run the benchmarks
 # make fuzz  - clang build of the fuzz targets, each run for FUZZ_SECONDS (default 60)
-.PHONY: play test bench deps build build-test clean
+# make goldens - rewrite the golden screenshots under tests/goldens from the test build
+.PHONY: play test bench goldens deps build build-test clean
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build
@@ -30,6 +31,9 @@ play: build
 test: build-test
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory test-threads
+
+goldens: build-test
+	@cd $(TEST_DIR) && BACTERIA_UPDATE_GOLDENS=1 ctest -R '^golden\.' --output-on-failure
 
 bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done

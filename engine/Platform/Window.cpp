@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Input/Input.h"
+#include "engine/Platform/Letterbox.h"
 #include "engine/Render/Resample.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ float PixelDensity(const Engine& engine) {
 Window::Window(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
     options_.width = std::max(1, options_.width);
     options_.height = std::max(1, options_.height);
+    logical_ = CanvasForFrame(FrameSize());
     if (engine_.FindService<Input>()) {
         inputChecked_ = true;
         engine_.log().Warning("Window: Input was created before the Window; touches reach the game a frame late");
@@ -54,6 +56,19 @@ bool Window::OpenHeadless() {
     SDL_RenderClear(renderer_);
     pixelScale_ = 1;
     return true;
+}
+
+// The parts of the frame outside the canvas, in the plain border colour.
+void Window::FillBorder(int frameW, int frameH, const Rect& view) {
+    const int x0 = static_cast<int>(std::lround(view.x)), y0 = static_cast<int>(std::lround(view.y));
+    const int x1 = static_cast<int>(std::lround(view.x + view.width)), y1 = static_cast<int>(std::lround(view.y + view.height));
+    const SDL_Rect sides[4] = {{0, 0, frameW, y0}, {0, y1, frameW, frameH - y1}, {0, y0, x0, y1 - y0}, {x1, y0, frameW - x1, y1 - y0}};
+    const Color c = options_.borderColor;
+    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), 255);
+    for (const SDL_Rect& side : sides)
+        if (side.w > 0 && side.h > 0) SDL_RenderFillRect(renderer_, &side);
 }
 
 bool Window::OpenWindow() {
@@ -96,11 +111,10 @@ void Window::EnsureCanvasTexture() {
     if (headless_ || !renderer_) return;
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
-    const float fit = std::min(static_cast<float>(outW) / static_cast<float>(options_.width),
-                               static_cast<float>(outH) / static_cast<float>(options_.height));
+    const float fit = FitCanvas({static_cast<float>(outW), static_cast<float>(outH)}, logical_).scale;
     const float scale = std::max(1.0f, fit);
-    const int cw = std::max(1, static_cast<int>(std::lround(static_cast<float>(options_.width) * scale)));
-    const int ch = std::max(1, static_cast<int>(std::lround(static_cast<float>(options_.height) * scale)));
+    const int cw = std::max(1, static_cast<int>(std::lround(logical_.x * scale)));
+    const int ch = std::max(1, static_cast<int>(std::lround(logical_.y * scale)));
     if (canvas_ && cw == canvasWidth_ && ch == canvasHeight_) return;
     if (canvas_) SDL_DestroyTexture(canvas_);
     canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
@@ -111,13 +125,19 @@ void Window::EnsureCanvasTexture() {
     SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
     canvasWidth_ = cw;
     canvasHeight_ = ch;
-    pixelScale_ = static_cast<float>(cw) / static_cast<float>(options_.width);
+    pixelScale_ = static_cast<float>(cw) / logical_.x;
     frameDrawn_ = false;
 }
 
 bool Window::BeginFrame() {
     if (!renderer_) return false;
-    if (headless_) return true;
+    if (headless_) {
+        // Drawing speaks canvas pixels; the viewport puts them where the canvas sits in the frame.
+        const Rect view = FitCanvas(FrameSize(), logical_).view;
+        const SDL_Rect viewport{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
+                                static_cast<int>(std::lround(logical_.x)), static_cast<int>(std::lround(logical_.y))};
+        return SDL_RenderSetViewport(renderer_, &viewport) == 0;
+    }
     if (minimised_) return false;
     EnsureCanvasTexture();
     if (!canvas_) return false;
@@ -128,18 +148,18 @@ void Window::Present() {
     if (!renderer_) return;
     frameDrawn_ = true;
     if (headless_) {
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        FillBorder(options_.width, options_.height, FitCanvas(FrameSize(), logical_).view);
         SDL_RenderFlush(renderer_);
         return;
     }
     int outW = 0, outH = 0;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const float fit = std::min(static_cast<float>(outW) / static_cast<float>(options_.width),
-                               static_cast<float>(outH) / static_cast<float>(options_.height));
-    const float w = static_cast<float>(options_.width) * fit, h = static_cast<float>(options_.height) * fit;
-    const SDL_FRect dest{(static_cast<float>(outW) - w) / 2, (static_cast<float>(outH) - h) / 2, w, h};
+    const Rect view = FitCanvas({static_cast<float>(outW), static_cast<float>(outH)}, logical_).view;
+    FillBorder(outW, outH, view);
+    const SDL_FRect dest{view.x, view.y, view.width, view.height};
     SDL_RenderCopyF(renderer_, canvas_, nullptr, &dest);
     SDL_RenderPresent(renderer_);
 }
@@ -168,8 +188,20 @@ std::optional<Image> Window::Capture() {
         const Uint32 p = argb[i];
         frame.pixels()[i] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
     }
-    if (w == options_.width && h == options_.height) return frame;
-    return ResampleImage(frame, {}, options_.width, options_.height);
+    if (headless_) return frame;
+    // The window's canvas, at logical size, placed in a frame of the size asked for as the border shows it.
+    const int lw = static_cast<int>(logical_.x), lh = static_cast<int>(logical_.y);
+    const Image canvas = w == lw && h == lh ? std::move(frame) : ResampleImage(frame, {}, lw, lh);
+    if (lw == options_.width && lh == options_.height) return canvas;
+    const Color c = options_.borderColor;
+    Image framed(options_.width, options_.height);
+    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    std::fill(framed.pixels().begin(), framed.pixels().end(), Pixel{byte(c.r), byte(c.g), byte(c.b), 255});
+    const Rect view = FitCanvas(FrameSize(), logical_).view;
+    const int ox = static_cast<int>(std::lround(view.x)), oy = static_cast<int>(std::lround(view.y));
+    for (int y = 0; y < lh && y + oy < options_.height; ++y)
+        for (int x = 0; x < lw && x + ox < options_.width; ++x) framed.at(x + ox, y + oy) = canvas.at(x, y);
+    return framed;
 }
 
 bool Window::SaveScreenshot(const std::string& pngPath) {
@@ -209,11 +241,7 @@ Vec2 Window::WindowToLogical(float x, float y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     if (ww <= 0 || wh <= 0) return {x, y};
-    const float fit = std::min(static_cast<float>(ww) / static_cast<float>(options_.width),
-                               static_cast<float>(wh) / static_cast<float>(options_.height));
-    const float ox = (static_cast<float>(ww) - static_cast<float>(options_.width) * fit) / 2;
-    const float oy = (static_cast<float>(wh) - static_cast<float>(options_.height) * fit) / 2;
-    return {(x - ox) / fit, (y - oy) / fit};
+    return FitCanvas({static_cast<float>(ww), static_cast<float>(wh)}, logical_).ToCanvas({x, y});
 }
 
 int Window::FingerFor(int64_t sdlFinger, bool create) {

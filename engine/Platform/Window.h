@@ -3,11 +3,17 @@
 // that turns the platform's events into Input.
 //
 // What it offers
-//   - A logical canvas of width x height pixels (portrait 540x960 by
-//     default). Everything above the Window - Input, Camera, the UI canvas,
-//     screenshots - speaks logical pixels; the window scales the canvas to
-//     fit and letterboxes it, crisply on high-DPI screens (the canvas is
-//     drawn at the screen's pixel density and shown 1:1 when it fits).
+//   - A frame of width x height pixels (portrait 540x960 by default): the
+//     window's size, or the headless image's. The game's logical canvas is
+//     the frame, unless the frame is wider than portrait 9:16, when it is the
+//     widest portrait that fits (405x720 in a 1280x720 frame): a phone game
+//     keeps its layout whole on a desktop. Everything above the Window -
+//     Input, Camera, the UI canvas - speaks logical pixels; the window fits
+//     the canvas into the frame, centred, with a plain border on the sides it
+//     does not fill (a window resized at run time letterboxes the same way),
+//     crisply on high-DPI screens (the canvas is drawn at the screen's pixel
+//     density and shown 1:1 when it fits). Touches map back through the same
+//     transform.
 //   - Headless: no window and no SDL video subsystem at all, so it runs
 //     under SDL_VIDEODRIVER=dummy or with no display; frames are drawn by
 //     SDL's software renderer into an SDL_Surface of the logical size.
@@ -15,7 +21,8 @@
 //     fingers -> fingers 0, 1, ... (the lowest free id); keys (Escape and the
 //     phone's back key -> Key::Escape); text input; focus -> OnFocusChanged;
 //     quit -> Engine::Quit.
-//   - SaveScreenshot: the last drawn frame at logical resolution, as PNG.
+//   - SaveScreenshot: the last drawn frame as PNG, at the frame's size with
+//     its border.
 //
 // Frame order: the Input service must come after the Window in the
 // engine's service list, so that the pump feeds Input before Input turns
@@ -46,8 +53,9 @@ union SDL_Event;
 namespace engine {
 
 struct WindowOptions {
-    int width = 540;
+    int width = 540;   // the frame: the window's size, or the headless image's
     int height = 960;
+    Color borderColor{0.035f, 0.05f, 0.08f, 1};  // around the canvas where the frame is wider
     bool headless = false;
     bool resizable = true;
     std::string title = "Bacteria";
@@ -66,10 +74,13 @@ public:
     Window& operator=(const Window&) = delete;
 
     bool headless() const { return headless_; }
-    Vec2 ScreenSize() const { return {static_cast<float>(options_.width), static_cast<float>(options_.height)}; }
+    // The logical canvas, in pixels.
+    Vec2 ScreenSize() const { return logical_; }
+    // The whole frame the canvas is shown in (the size asked for).
+    Vec2 FrameSize() const { return {static_cast<float>(options_.width), static_cast<float>(options_.height)}; }
     const WindowOptions& options() const { return options_; }
 
-    // The last drawn frame, at logical resolution; none before the first frame.
+    // The last drawn frame at the frame's size, border included; none before the first frame.
     std::optional<Image> Capture();
     // Writes Capture() as a PNG; false (and a log line) when there is no frame or the file cannot be written.
     bool SaveScreenshot(const std::string& pngPath);
@@ -97,9 +108,11 @@ private:
     Vec2 WindowToLogical(float x, float y) const;
     int FingerFor(int64_t sdlFinger, bool create);
     void SetFocus(bool focused);
+    void FillBorder(int frameW, int frameH, const Rect& view);
 
     Engine& engine_;
     WindowOptions options_;
+    Vec2 logical_;
     bool headless_ = false;
     bool videoInitialised_ = false;
     bool inputChecked_ = false;  // Input exists and comes after us, or we said it does not

@@ -1,5 +1,7 @@
 #include "engine/Render/Camera.h"
 
+#include <algorithm>
+
 #include "engine/Core/Engine.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Platform/Window.h"
@@ -8,7 +10,10 @@ namespace engine {
 
 float Camera::PixelsPerUnit() const {
     const Vec2 screen = LogicalScreenSize(engine());
-    return orthographicSize > 0 ? screen.y / (2 * orthographicSize) : 1.0f;
+    if (orthographicSize <= 0) return 1.0f;
+    const float byHeight = screen.y / (2 * orthographicSize);
+    if (narrowestAspect <= 0) return byHeight;
+    return std::min(byHeight, screen.x / (2 * orthographicSize * narrowestAspect));
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {

@@ -2,7 +2,10 @@
 // The orthographic camera that draws the world. The camera looks down the z
 // axis from its object's world x/y; it shows `orthographicSize` world units
 // above and below its centre, and as much to the sides as the screen's
-// aspect gives. It does not rotate or zoom with its object's rotation or
+// aspect gives. On a screen narrower than `narrowestAspect` (width / height)
+// it keeps that width whole instead and shows more above and below: the UI
+// canvas, laid out for a 9:16 reference, scales by the width there too, so
+// world and interface grow and shrink together on every screen. It does not rotate or zoom with its object's rotation or
 // scale: tween orthographicSize to zoom.
 //
 // Only what lies between the near and the far clip plane is drawn: a world
@@ -21,7 +24,8 @@ class Engine;
 
 class Camera : public Component {
 public:
-    float orthographicSize = 5;  // half the visible world height
+    float orthographicSize = 5;  // half the visible world height (at narrowestAspect or wider)
+    float narrowestAspect = 9.0f / 16.0f;  // 0: always fit the height
     Color backgroundColor{0.1f, 0.1f, 0.12f, 1};
     float nearClipPlane = 0;     // depth in front of the camera where drawing starts
     float farClipPlane = 1000;   // depth beyond which nothing is drawn

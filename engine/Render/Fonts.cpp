@@ -1,6 +1,7 @@
 // Fonts: sections
 //   1. faces: files read once, SDL_ttf fonts opened per size
-//   2. layout: UTF-8 to glyphs, each from the face that has it, wrapped into lines
+//   2. layout: UTF-8 to glyphs, each from the face that has it, wrapped into lines where the
+//      language's line-breaking rules allow
 //   3. drawing the lines into an image
 //   4. the cache
 #include "engine/Core/Utf8.h"
@@ -8,6 +9,10 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +45,20 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
 
 bool IsSpace(uint32_t cp) { return cp == ' ' || cp == 0x3000 || cp == 0xA0; }
 
-// Scripts written without spaces, where a line may break between any two characters.
+// Closing punctuation, "!" and the like, and marks such as "ー": never the first on a line.
+bool StartsNoLine(uint32_t cp) {
+    switch (u_getIntPropertyValue(static_cast<UChar32>(cp), UCHAR_LINE_BREAK)) {
+        case U_LB_CLOSE_PUNCTUATION:
+        case U_LB_CLOSE_PARENTHESIS:
+        case U_LB_EXCLAMATION:
+        case U_LB_INFIX_NUMERIC:
+        case U_LB_NONSTARTER:
+        case U_LB_CONDITIONAL_JAPANESE_STARTER: return true;
+        default: return false;
+    }
+}
+
+// Scripts written without spaces: with no line-break rules at hand, a line may break between any two.
 bool BreaksAnywhere(uint32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
@@ -158,6 +176,53 @@ struct Fonts::Impl {
         return runs;
     }
 
+    // ---- line-break opportunities
+
+    std::string localeId;
+    std::unique_ptr<icu::BreakIterator> breaker;
+    bool breakerTried = false;
+
+    icu::BreakIterator* Breaker() {
+        if (breakerTried) return breaker.get();
+        breakerTried = true;
+        UErrorCode status = U_ZERO_ERROR;
+        breaker.reset(icu::BreakIterator::createLineInstance(icu::Locale(localeId.c_str()), status));
+        if (U_FAILURE(status) || !breaker) {
+            breaker.reset();
+            engine.log().Error("Fonts: no line-break rules for the locale \"" + localeId + "\" (" + u_errorName(status) +
+                               "); lines break at spaces");
+        }
+        return breaker.get();
+    }
+
+    // For each code point, whether a line may start with it.
+    std::vector<bool> Opportunities(const std::vector<uint32_t>& cps) {
+        std::vector<bool> can(cps.size(), false);
+        if (cps.size() < 2) return can;
+        icu::BreakIterator* it = Breaker();
+        if (!it) {
+            for (size_t i = 1; i < cps.size(); ++i)
+                can[i] = !IsSpace(cps[i]) && (IsSpace(cps[i - 1]) || BreaksAnywhere(cps[i]) || BreaksAnywhere(cps[i - 1]));
+            return can;
+        }
+        // ICU speaks UTF-16: remember which code point each unit belongs to.
+        icu::UnicodeString text;
+        std::vector<size_t> pointAt;
+        pointAt.reserve(cps.size() + 1);
+        for (size_t i = 0; i < cps.size(); ++i) {
+            const int32_t before = text.length();
+            text.append(static_cast<UChar32>(cps[i]));
+            for (int32_t u = before; u < text.length(); ++u) pointAt.push_back(i);
+        }
+        pointAt.push_back(cps.size());
+        it->setText(text);
+        for (int32_t at = it->following(0); at != icu::BreakIterator::DONE; at = it->next()) {
+            const size_t point = pointAt[static_cast<size_t>(std::clamp(at, 0, text.length()))];
+            if (point > 0 && point < cps.size()) can[point] = true;
+        }
+        return can;
+    }
+
     void Wrap(const Line& paragraph, int wrapWidth, std::vector<Line>& out) {
         size_t lineStart = 0, lastBreak = 0;
         int width = 0;
@@ -166,11 +231,20 @@ struct Fonts::Impl {
             while (trimmed > lineStart && IsSpace(paragraph[trimmed - 1].cp)) --trimmed;
             out.emplace_back(paragraph.begin() + static_cast<ptrdiff_t>(lineStart), paragraph.begin() + static_cast<ptrdiff_t>(trimmed));
         };
+        if (wrapWidth <= 0) return emit(paragraph.size());
+        std::vector<uint32_t> cps;
+        cps.reserve(paragraph.size());
+        for (const Glyph& g : paragraph) cps.push_back(g.cp);
+        const std::vector<bool> can = Opportunities(cps);
         for (size_t i = 0; i < paragraph.size(); ++i) {
             const Glyph& g = paragraph[i];
-            if (i > lineStart && (BreaksAnywhere(g.cp) || BreaksAnywhere(paragraph[i - 1].cp)) && !IsSpace(g.cp)) lastBreak = i;
-            if (wrapWidth > 0 && i > lineStart && !IsSpace(g.cp) && width + g.advance > wrapWidth) {
-                const size_t breakAt = lastBreak > lineStart ? lastBreak : i;
+            if (i > lineStart && can[i]) lastBreak = i;
+            // Spaces may hang past the width: they are trimmed from the line's end.
+            if (i > lineStart && !IsSpace(g.cp) && width + g.advance > wrapWidth) {
+                size_t breakAt = lastBreak > lineStart ? lastBreak : i;
+                // A word too long breaks where it must, but still not before closing punctuation.
+                if (breakAt == i)
+                    while (breakAt > lineStart + 1 && StartsNoLine(paragraph[breakAt].cp)) --breakAt;
                 emit(breakAt);
                 lineStart = breakAt;
                 while (lineStart < i && IsSpace(paragraph[lineStart].cp)) ++lineStart;
@@ -179,7 +253,6 @@ struct Fonts::Impl {
                 lastBreak = lineStart;
             }
             width += g.advance;
-            if (IsSpace(g.cp)) lastBreak = i + 1;
         }
         emit(paragraph.size());
     }
@@ -303,8 +376,8 @@ struct Fonts::Impl {
     std::list<std::string> ages;  // most recent first
     size_t cachedPixels = 0;
 
-    static std::string Key(const std::string& utf8, const TextStyle& s) {
-        std::string key = std::to_string(s.size) + (s.bold ? "b" : "r") + std::to_string(s.wrapWidth) + "/" +
+    std::string Key(const std::string& utf8, const TextStyle& s) const {
+        std::string key = localeId + "/" + std::to_string(s.size) + (s.bold ? "b" : "r") + std::to_string(s.wrapWidth) + "/" +
                           std::to_string(static_cast<int>(s.align)) + "/";
         for (float c : {s.color.r, s.color.g, s.color.b, s.color.a}) key += std::to_string(detail::ToByte(c)) + ",";
         key += '\x1f';
@@ -352,6 +425,25 @@ int Fonts::LineHeight(int size, bool bold) {
     TTF_Font* primary = impl_->FontsFor(size, bold).first;
     return primary ? TTF_FontLineSkip(primary) : 0;
 }
+
+void Fonts::SetLocale(const std::string& locale) {
+    if (locale == impl_->localeId) return;
+    impl_->localeId = locale;
+    impl_->breaker.reset();
+    impl_->breakerTried = false;
+    ClearCache();
+}
+
+const std::string& Fonts::locale() const { return impl_->localeId; }
+
+std::vector<std::string> Fonts::Lines(const std::string& utf8, const TextStyle& style) {
+    std::vector<std::string> lines;
+    if (utf8.empty()) return lines;
+    for (const Line& line : impl_->Lay(utf8, style).lines) lines.push_back(Impl::Utf8Of(line, 0, line.size()));
+    return lines;
+}
+
+std::vector<bool> Fonts::BreakOpportunities(const std::string& utf8) { return impl_->Opportunities(DecodeUtf8(utf8)); }
 
 bool Fonts::Available() { return impl_->FontsFor(16, false).first != nullptr; }
 size_t Fonts::cachedImages() const { return impl_->cache.size(); }

@@ -5,8 +5,12 @@
 //
 // Faces: DejaVu Sans (and its Bold) for what it covers; WenQuanYi Micro Hei
 // for every character DejaVu lacks (Chinese, Japanese), chosen character by
-// character, all on one baseline. Wrapping breaks at spaces, and anywhere
-// between CJK characters; a word longer than the width breaks where it must.
+// character, all on one baseline. Wrapping breaks where the Unicode line
+// breaking rules of the text's language allow (ICU's line-break iterator for
+// the locale set with SetLocale): after spaces and hyphens, between most CJK
+// characters but never before closing punctuation such as "。" or "）", and in
+// Japanese, with the locale "ja@lw=phrase", only between phrases, so words
+// stay whole. A word longer than the width breaks where it must.
 //
 // A font file that cannot be read is reported once (one error line through
 // the engine's log) and left out; the other faces carry on. With no face at
@@ -17,10 +21,11 @@
 //
 // What it deliberately does not do: complex-script shaping (Arabic, Indic),
 // right-to-left text, colour emoji, kerning between two faces, italics,
-// line-breaking rules beyond spaces and CJK (no hyphenation, no kinsoku).
+// hyphenation.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Core/Engine.h"
 #include "engine/Core/Math.h"
@@ -59,6 +64,17 @@ public:
     Vec2 Measure(const std::string& utf8, const TextStyle& style);
     // The distance between two lines' baselines at this size.
     int LineHeight(int size, bool bold = false);
+
+    // The language text is broken into lines for, as an ICU locale id ("en", "ru",
+    // "ja@lw=phrase"); "" is the root rules. Cached images of another locale are dropped.
+    void SetLocale(const std::string& locale);
+    const std::string& locale() const;
+
+    // The lines Render would draw, each as UTF-8 (spaces at their ends trimmed).
+    std::vector<std::string> Lines(const std::string& utf8, const TextStyle& style);
+    // Where lines may break in a paragraph (no line breaks in it): for each code point, whether
+    // a line may start with it. The first is always false.
+    std::vector<bool> BreakOpportunities(const std::string& utf8);
 
     // Whether at least one face could be loaded (loads the faces on first use).
     bool Available();

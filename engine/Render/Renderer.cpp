@@ -99,12 +99,19 @@ struct CopyKey {
     }
 };
 
+// The whole image filtered down to half its size, a quarter, ...
+struct Level {
+    int width = 0, height = 0;
+    SDL_Texture* texture = nullptr;
+};
+
 struct CachedImage {
     std::weak_ptr<Image> image;
     uint64_t version = 0;
     SDL_Texture* base = nullptr;
     bool opaque = false;
     std::vector<ScaledCopy> copies;
+    std::vector<Level> levels;
     // Copies asked for in the previous frame and in this one: a copy is only made for a request
     // seen two frames running, so a sprite whose size changes every frame (a zoom, a punch)
     // does not make a copy per frame that is never used again.
@@ -167,8 +174,10 @@ struct Renderer::Impl {
     static void DestroyEntry(CachedImage& entry) {
         if (entry.base) SDL_DestroyTexture(entry.base);
         for (ScaledCopy& c : entry.copies) SDL_DestroyTexture(c.texture);
+        for (Level& l : entry.levels) SDL_DestroyTexture(l.texture);
         entry.base = nullptr;
         entry.copies.clear();
+        entry.levels.clear();
     }
 
     void Attach(const Window& window) {
@@ -241,6 +250,30 @@ struct Renderer::Impl {
         ++stats.scaledCopiesMade;
         entry.copies.push_back(copy);
         return &entry.copies.back();
+    }
+
+    // For a whole image shown at w x h and no copy of that size: the smallest of its halvings still
+    // at least that size (the image itself when it is not shrunk below half). SDL then never skips
+    // more than every other pixel, and a sprite that breathes or punches keeps smooth edges.
+    SDL_Texture* Shrunk(CachedImage& entry, const Image& image, int w, int h) {
+        SDL_Texture* base = Base(entry, image);
+        int lw = image.width(), lh = image.height();
+        SDL_Texture* best = base;
+        for (size_t i = 0; base; ++i) {
+            const int nw = (lw + 1) / 2, nh = (lh + 1) / 2;
+            if (nw < w || nh < h || nw < 1 || nh < 1) break;
+            if (i == entry.levels.size()) {
+                const Image smaller = ResampleImage(image, {}, nw, nh);
+                Level level{nw, nh, MakeTexture(sdl, smaller, true, nullptr)};
+                if (!level.texture) break;
+                entry.levels.push_back(level);
+                ++stats.scaledCopiesMade;
+            }
+            lw = nw;
+            lh = nh;
+            best = entry.levels[i].texture;
+        }
+        return best;
     }
 
     void Sweep() {
@@ -328,7 +361,7 @@ struct Renderer::Impl {
             ++stats.drawCalls;
             return;
         }
-        // No copy this frame: SDL scales the image itself (nearest neighbour).
+        // No copy this frame: SDL scales the image itself, bilinear, from a halving near the size shown.
         SDL_Texture* base = Base(*entry, *q.image);
         if (!base) return;
         if (p.flipX || p.flipY) {  // SDL's software flip is its slow rotation path: geometry instead
@@ -336,15 +369,20 @@ struct Renderer::Impl {
             Flush();
             return;
         }
+        const bool whole = source.x == 0 && source.y == 0 && source.width == static_cast<float>(q.image->width()) &&
+                           source.height == static_cast<float>(q.image->height());
+        SDL_Texture* texture = whole ? Shrunk(*entry, *q.image, dest.w, dest.h) : base;
         const SDL_Color c = ToSDL(q.color);
-        SDL_SetTextureColorMod(base, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(base, c.a);
-        SDL_SetTextureBlendMode(base, entry->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureBlendMode(texture, entry->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width), static_cast<int>(source.height)};
-        SDL_RenderCopy(sdl, base, &src, &dest);
-        SDL_SetTextureColorMod(base, 255, 255, 255);
-        SDL_SetTextureAlphaMod(base, 255);
-        SDL_SetTextureBlendMode(base, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(sdl, texture, texture == base ? &src : nullptr, &dest);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        if (texture == base) SDL_SetTextureScaleMode(base, SDL_ScaleModeNearest);
         ++stats.drawCalls;
     }
 

@@ -26,8 +26,10 @@
 // tinted and mirrored (made with the same filter as the Painter, so it also
 // looks better than SDL's nearest sampling). A copy is made for a size asked
 // for two frames running: while a sprite's size or tint changes every frame
-// (a zoom, a punch, a fade) SDL scales it directly, and the copy comes once
-// it settles. Copies unused for a second are dropped, and no frame makes
+// (a zoom, a punch, a fade) SDL scales it directly, bilinear, from the
+// smallest of the image's cached halvings still at least the size shown (so
+// no edge turns to stairs while a bacterium breathes), and the copy comes
+// once it settles. Copies unused for a second are dropped, and no frame makes
 // more than two screenfuls of them. Rotated quads take the geometry path.
 // An opaque image covering the whole screen first saves the clear.
 //

@@ -13,7 +13,7 @@ std::string GameUsage() {
            "  --assets DIR     look for maps and other assets in DIR first, then in the game's own\n"
            "  --headless       run without a window, rendering off-screen\n"
            "  --script FILE    run FILE's commands headless on a 60 fps manual clock and exit\n"
-           "  --size WxH       canvas size in pixels (default 540x960)\n"
+           "  --size WxH       window size in pixels (default 540x960); wider than 9:16 is pillarboxed\n"
            "  --mode KIND      start at once with a match of this kind: hotseat, ai or tutorial\n"
            "  --ai-level N     the computer's search depth, 1 to 6 (default 2)\n"
            "  --seed S         make the computer's choices repeat from run to run\n"

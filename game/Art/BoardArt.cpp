@@ -121,18 +121,21 @@ BacteriumArt DrawBacteriumArt(bool blue) {
         auto image = NewImage(kBacteriumSize, kBacteriumSize);
         Painter p(*image);
         const float s = static_cast<float>(image->width());
-        p.FillCircle({s / 2, s / 2 + s * 0.02f}, s * 0.48f, dark);
-        p.FillRadialGradient({s * 0.42f, s * 0.40f}, s * 0.46f, light, body);
+        // The shade peeks out below the face; the face's light comes from the upper left, so its
+        // gradient is centred there but filled only inside the face's own circle.
+        p.FillCircle({s / 2, s / 2 + s * 0.025f}, s * 0.465f, dark);
+        p.FillCircle({s / 2, s / 2 - s * 0.01f}, s * 0.45f,
+                     engine::Gradient::Radial({s * 0.40f, s * 0.34f}, s * 0.62f, light, body));
         Color gloss = Color::White();
         gloss.a = 0.55f;
-        p.FillEllipse({s * 0.34f, s * 0.24f}, s * 0.12f, s * 0.07f, gloss);
+        p.FillEllipse({s * 0.36f, s * 0.24f}, s * 0.12f, s * 0.07f, gloss);
         art.body = ToSprite(image);
     }
     {
         auto image = NewImage(0.16f, 0.16f);
         Painter p(*image);
         const float s = static_cast<float>(image->width());
-        p.FillCircle({s / 2, s / 2}, s * 0.48f, Palette::Eye);
+        p.FillCircle({s / 2, s / 2}, s * 0.45f, Palette::Eye);  // its soft rim inside the image
         p.FillCircle({s * 0.56f, s * 0.56f}, s * 0.26f, Palette::Pupil);
         p.FillCircle({s * 0.48f, s * 0.46f}, s * 0.08f, Palette::Eye);
         art.eye = ToSprite(image);
@@ -141,7 +144,7 @@ BacteriumArt DrawBacteriumArt(bool blue) {
         auto image = NewImage(0.16f, 0.16f);
         Painter p(*image);
         const float s = static_cast<float>(image->width());
-        p.FillEllipse({s / 2, s / 2}, s * 0.48f, s * 0.16f, dark);
+        p.FillEllipse({s / 2, s / 2}, s * 0.46f, s * 0.16f, dark);
         art.eyelid = ToSprite(image);
     }
     {
@@ -160,9 +163,10 @@ BacteriumArt DrawBacteriumArt(bool blue) {
         auto image = NewImage(0.22f, 0.22f);
         Painter p(*image);
         const float s = static_cast<float>(image->width());
-        const Color z = Rgb(230, 240, 255);
-        p.StrokePolyline({{s * 0.2f, s * 0.2f}, {s * 0.8f, s * 0.2f}, {s * 0.2f, s * 0.8f}, {s * 0.8f, s * 0.8f}},
-                         s * 0.12f, z, false);
+        // Light with a dark rim: the letters float over light cells as well as the dark backdrop.
+        const std::vector<Vec2> letter{{s * 0.25f, s * 0.25f}, {s * 0.75f, s * 0.25f}, {s * 0.25f, s * 0.75f}, {s * 0.75f, s * 0.75f}};
+        p.StrokePolyline(letter, s * 0.22f, Rgb(24, 44, 84, 220), false);
+        p.StrokePolyline(letter, s * 0.11f, Rgb(230, 240, 255), false);
         art.sleepZ = ToSprite(image);
     }
     return art;

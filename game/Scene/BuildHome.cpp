@@ -38,7 +38,7 @@ using Kit::Localize;
 
 
 constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
-constexpr float kMatchButtonWidth = 900;  // room for long captions beside the icon (and the price)
+constexpr float kMatchButtonWidth = 980;  // room for the longest caption ("CONTRE L'ORDINATEUR") beside the icon
 constexpr float kMatchButtonHeight = 180;
 
 // A wide button: an icon on the left, its label beside it.
@@ -53,8 +53,8 @@ engine::Button& MatchButton(engine::Engine& engine, GameObject& parent, const st
     style.iconLift = 6;
     style.captionId = labelId;
     style.upper = true;
-    style.fontSize = 68;
-    style.captionLeft = 190;
+    style.fontSize = 56;
+    style.captionLeft = 170;
     style.captionRight = labelRight;
     return *Kit::MakeButton(engine, parent, name, kCentre, {0, y}, {kMatchButtonWidth, kMatchButtonHeight}, style).button;
 }

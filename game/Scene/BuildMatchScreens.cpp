@@ -67,8 +67,10 @@ engine::Button& CaptionButton(engine::Engine& engine, GameObject& parent, const 
     style.iconX = 80;
     style.iconLift = 6;
     style.captionId = textId;
+    style.fontSize = 48;
+    style.wrapCaption = true;  // "Nog een keer" takes two lines on a half-width button
     style.captionLeft = 140;
-    style.captionRight = 40;
+    style.captionRight = 30;
     return *Kit::MakeButton(engine, parent, name, anchor, position, size, style).button;
 }
 
@@ -122,10 +124,11 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
     info.imgHat->SetEnabled(false);
 
     GameObject& nameBox = Node(engine, block, "txtName");
-    Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {200, -40}, {-236, 60});
-    info.txtName = &Label(engine, nameBox, "label", {46, Palette::UiInk, engine::TextAlignment::Left, true});
+    // From the avatar's edge almost to the block's: "Giocatore 1" at the one size every name has.
+    Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {188, -40}, {-200, 60});
+    info.txtName = &Label(engine, nameBox, "label", {34, Palette::UiInk, engine::TextAlignment::Left, true});
     GameObject& scoreBox = Node(engine, block, "txtScore");
-    Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {200, -100}, {-236, 96});
+    Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {188, -100}, {-200, 96});
     info.txtScore = &Label(engine, scoreBox, "label", {90, side, engine::TextAlignment::Left, true});
     info.txtScore->text = "0";
 
@@ -308,9 +311,9 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     view.imgRibbon = &Image(ribbon, art.ribbonBlue, true);
     view.sprRibbonBlue = art.ribbonBlue;
     view.sprRibbonRed = art.ribbonRed;
-    GameObject& titleText = At(engine, titleRoot, "Title", {0.5f, 0.5f}, {0, 18}, {760, 130});
+    GameObject& titleText = At(engine, titleRoot, "Title", {0.5f, 0.5f}, {0, 18}, {840, 130});
     titleText.AddComponent<engine::CanvasGroup>();  // the clip fades the text in through it
-    view.txtTitle = &Label(engine, titleText, "txtTitle", {88, Palette::UiWhite});
+    view.txtTitle = &Label(engine, titleText, "txtTitle", {66, Palette::UiWhite});
     auto& clip = titleRoot.AddComponent<engine::ClipAnimation>();
     clip.data = art.winnerTitleClips;
     view.title = &clip;
@@ -342,7 +345,7 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     view.txtCoinsReward = &Label(engine, reward, "label", {64, Palette::UiGreenDark, engine::TextAlignment::Right, true});
 
     view.btnShowBoard = &CaptionButton(engine, panel, "btnShowBoard", art.buttonNeutral, art.icons.board,
-                                       "lbl_gameover_look_board", Palette::UiInk, {0.5f, 1}, {0, 0}, {640, 120});
+                                       "lbl_gameover_look_board", Palette::UiInk, {0.5f, 1}, {0, 0}, {800, 120});
 
     GameObject& buttons = At(engine, panel, "buttons", {0.5f, 0}, {0, -44}, {1000, kButtonHeight}, {0.5f, 1});
     buttons.AddComponent<engine::LayoutElement>().ignoreLayout = true;

@@ -32,20 +32,31 @@ using Kit::Label;
 using Kit::Localize;
 using Kit::Place;
 
-constexpr float kPanelWidth = 920;
+// Wide enough for a row label, the longest On/Off ("DISATTIVO") and the switch side by side.
+constexpr float kPanelWidth = 1000;
 constexpr float kPanelHeight = 1180;
-constexpr float kMargin = 56;
+constexpr float kMargin = 46;
+constexpr float kRowWidth = kPanelWidth - 2 * kMargin;
+constexpr float kLabelLeft = 140;       // right of the row's icon
+constexpr float kSwitchRight = 30;      // the switch's gap to the row's right edge
+constexpr float kSwitchWidth = 190;
+constexpr float kStateWidth = 256;      // On/Off, right-aligned against the switch
+constexpr float kStateGap = 10;
+constexpr float kLanguageWidth = 420;   // the language button: the longest name ("Nederlands") beside the flag
+// A row's label runs up to what the row controls.
+constexpr float kSwitchLabelWidth = kRowWidth - kLabelLeft - kSwitchRight - kSwitchWidth - kStateGap - kStateWidth;
+constexpr float kLanguageLabelWidth = kRowWidth - kLabelLeft - kSwitchRight - kLanguageWidth - kStateGap;
 constexpr float kRowHeight = 150;
 using Kit::kCentre;
 
 // One row of the panel: an icon and a label on the left; what the row controls goes on the right.
 GameObject& Row(engine::Engine& engine, GameObject& panel, const std::string& name, float y,
-                const engine::SpritePtr& icon, const std::string& labelId) {
-    GameObject& row = At(engine, panel, name, {0.5f, 1}, {0, y}, {kPanelWidth - 2 * kMargin, kRowHeight}, {0.5f, 1});
+                const engine::SpritePtr& icon, const std::string& labelId, float labelWidth) {
+    GameObject& row = At(engine, panel, name, {0.5f, 1}, {0, y}, {kRowWidth, kRowHeight}, {0.5f, 1});
     Image(row, Art::DrawUiArt().listItem, true);
     Image(At(engine, row, "imgIcon", {0, 0.5f}, {76, 0}, {88, 88}), icon, false, false, Palette::UiInk);
-    engine::Text& label = Label(engine, row, "txtLabel", {56, Palette::UiInk, engine::TextAlignment::Left});
-    Place(label.gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, 0}, {300, 100});
+    engine::Text& label = Label(engine, row, "txtLabel", {52, Palette::UiInk, engine::TextAlignment::Left});
+    Place(label.gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kLabelLeft, 0}, {labelWidth, 100});
     Localize(label, labelId);
     return row;
 }
@@ -53,7 +64,7 @@ GameObject& Row(engine::Engine& engine, GameObject& panel, const std::string& na
 // A switch: the off track with its knob, the on track over it while on, and On/Off beside it.
 engine::Toggle& Switch(engine::Engine& engine, GameObject& row, engine::Text*& state, RectTransform*& knob) {
     const Art::UiArt& art = Art::DrawUiArt();
-    GameObject& object = At(engine, row, "tog", {1, 0.5f}, {-30, 0}, {190, 96}, {1, 0.5f});
+    GameObject& object = At(engine, row, "tog", {1, 0.5f}, {-kSwitchRight, 0}, {kSwitchWidth, 96}, {1, 0.5f});
     Image(object, art.toggleOff, true, true);
     auto& toggle = object.AddComponent<engine::Toggle>();
     GameObject& on = At(engine, object, "imgOn", kCentre, {0, 0}, {190, 96});
@@ -61,8 +72,8 @@ engine::Toggle& Switch(engine::Engine& engine, GameObject& row, engine::Text*& s
     GameObject& knobObject = At(engine, object, "knob", kCentre, {50, 0}, {84, 84});
     Image(knobObject, art.toggleKnob, false);
     knob = knobObject.GetComponent<RectTransform>();
-    state = &Label(engine, row, "txtState", {48, Palette::UiGreyDark, engine::TextAlignment::Right});
-    Place(state->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-240, 0}, {170, 90});
+    state = &Label(engine, row, "txtState", {40, Palette::UiGreyDark, engine::TextAlignment::Right});
+    Place(state->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-(kSwitchRight + kSwitchWidth + kStateGap), 0}, {kStateWidth, 90});
     return toggle;
 }
 
@@ -78,7 +89,7 @@ engine::Button& WideButton(engine::Engine& engine, GameObject& panel, const std:
     style.upper = true;
     style.captionLeft = 180;
     style.captionRight = 100;
-    return *Kit::MakeButton(engine, panel, name, {0.5f, 1}, {0, y}, {kPanelWidth - 2 * kMargin, kRowHeight}, style,
+    return *Kit::MakeButton(engine, panel, name, {0.5f, 1}, {0, y}, {kRowWidth, kRowHeight}, style,
                             {0.5f, 1})
                 .button;
 }
@@ -96,7 +107,7 @@ void BuildSettingsDialog(const ScreenContext& context, UI::View& view) {
     dialog.content = panel.GetComponent<RectTransform>();
 
     engine::Text& title = Label(engine, panel, "txtTitle", {76, Palette::UiInk});
-    Place(title.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kMargin}, {540, 120});  // clear of the close button
+    Place(title.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kMargin}, {640, 120});  // clear of the close button
     Localize(title, "lbl_settings_title");
 
     Kit::ButtonStyle closeStyle;
@@ -107,19 +118,19 @@ void BuildSettingsDialog(const ScreenContext& context, UI::View& view) {
     dialog.btnClose = Kit::MakeButton(engine, panel, "btnClose", {1, 1}, {-36, -36}, {120, 120}, closeStyle, {1, 1}).button;
 
     float y = -210;
-    GameObject& languageRow = Row(engine, panel, "rowLanguage", y, art.icons.language, "lbl_settings_language");
-    GameObject& languageButton = At(engine, languageRow, "btnLanguage", {1, 0.5f}, {-20, 0}, {340, 120}, {1, 0.5f});
+    GameObject& languageRow = Row(engine, panel, "rowLanguage", y, art.icons.language, "lbl_settings_language", kLanguageLabelWidth);
+    GameObject& languageButton = At(engine, languageRow, "btnLanguage", {1, 0.5f}, {-kSwitchRight, 0}, {kLanguageWidth, 120}, {1, 0.5f});
     Image(languageButton, art.buttonNeutral, true, true);
     dialog.btnLanguage = &languageButton.AddComponent<engine::Button>();
     dialog.imgLang = &Image(At(engine, languageButton, "imgLang", {0, 0.5f}, {62, 4}, {80, 80}), nullptr, false);
-    dialog.txtLang = &Label(engine, languageButton, "txtLang", {48, Palette::UiInk});
-    Place(dialog.txtLang->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {112, 4}, {210, 90});
+    dialog.txtLang = &Label(engine, languageButton, "txtLang", {44, Palette::UiInk});
+    Place(dialog.txtLang->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {112, 4}, {kLanguageWidth - 112 - 24, 90});
 
     y -= kRowHeight + 30;
-    GameObject& sfxRow = Row(engine, panel, "rowSfx", y, art.icons.soundOn, "lbl_settings_sound");
+    GameObject& sfxRow = Row(engine, panel, "rowSfx", y, art.icons.soundOn, "lbl_settings_sound", kSwitchLabelWidth);
     dialog.togSfx = &Switch(engine, sfxRow, dialog.txtSfx, dialog.knobSfx);
     y -= kRowHeight + 30;
-    GameObject& musicRow = Row(engine, panel, "rowMusic", y, art.icons.musicOn, "lbl_settings_music");
+    GameObject& musicRow = Row(engine, panel, "rowMusic", y, art.icons.musicOn, "lbl_settings_music", kSwitchLabelWidth);
     dialog.togMusic = &Switch(engine, musicRow, dialog.txtMusic, dialog.knobMusic);
 
     y -= kRowHeight + 70;

@@ -65,9 +65,7 @@ engine::Text& Label(engine::Engine& engine, engine::GameObject& parent, const st
     text.color = style.color;
     text.alignment = style.alignment;
     text.bold = style.bold;
-    text.bestFit = style.fitLine;
     text.wrap = !style.fitLine;
-    text.minFontSize = style.fitLine ? style.fontSize / 2 : style.fontSize;
     text.raycastTarget = false;
     return text;
 }
@@ -98,6 +96,7 @@ ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& object, const
         LabelStyle label;
         label.fontSize = style.fontSize;
         label.color = style.ink;
+        label.fitLine = !style.wrapCaption;
         parts.caption = &Label(engine, object, "txt", label);
         Inset(*parts.caption->gameObject().GetComponent<engine::RectTransform>(), style.captionLeft, style.captionRight,
               style.captionBottom, style.captionTop);

@@ -47,8 +47,8 @@ struct LabelStyle {
     engine::Color color = Art::Palette::UiInk;
     engine::TextAlignment alignment = engine::TextAlignment::Center;
     bool bold = true;
-    // One line that shrinks, down to half its size, to fit its rect; off: lines wrap at the
-    // rect's width at the full size.
+    // One line; off: lines wrap at the rect's width. Either way the size stays: every label of a
+    // kind keeps one size in every language, so its rect must hold the longest translation.
     bool fitLine = true;
 };
 
@@ -71,6 +71,7 @@ struct ButtonStyle {
     bool caption = false;
     bool upper = false;
     int fontSize = 60;
+    bool wrapCaption = false;  // two lines where the language needs them, rather than one
     float captionLeft = 24, captionRight = 24, captionBottom = 16, captionTop = 8;
 };
 

@@ -19,6 +19,9 @@ struct Language {
     std::string shortCode;     // three letters, as the catalog's records use them: "eng", "rus", ...
     std::string icon;          // sprite name of the language button
     std::string json;          // the table's asset path, relative to the assets folder
+    // How its text breaks into lines, as an ICU locale id. Japanese breaks between phrases
+    // ("ja@lw=phrase"), not between any two characters, so its words stay whole.
+    std::string locale;
 
     bool operator==(const Language&) const = default;
 };

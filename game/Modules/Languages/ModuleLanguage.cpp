@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Render/Fonts.h"
 #include "engine/Storage/Prefs.h"
 #include "engine/Storage/Resources.h"
 #include "Modules/Languages/LanguageApplier.h"
@@ -105,6 +106,8 @@ void ModuleLanguage::SetLanguage(int index) {
 void ModuleLanguage::SetLanguage(const Language& language) {
     active_ = language;  // a copy: the argument may be an element of `languages`
     activeIndex_ = IndexOf(language.code);
+    // Every text is broken into lines by the active language's rules; set before anyone relays out.
+    engine().Get<engine::Fonts>().SetLocale(active_.locale);
     OnLanguageSet.Raise(active_);
     // Looked up at every switch rather than kept: a kept pointer would outlive an applier
     // destroyed with its screen, and appliers made after the first switch are refreshed too.

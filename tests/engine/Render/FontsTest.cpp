@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Core/Engine.h"
+#include "engine/Core/Utf8.h"
 #include "engine/Render/Fonts.h"
 
 namespace {
@@ -122,6 +123,104 @@ TEST(Fonts, ExplicitLineBreaksAndAlignment) {
     const auto r = inkColumns(*right, line, right->height());
     EXPECT_LT(l.second, left->width() / 4);
     EXPECT_GT(r.first, right->width() * 3 / 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The text cut at every place a line may start.
+std::vector<std::string> Pieces(Fonts& fonts, const std::string& text) {
+    const std::vector<bool> can = fonts.BreakOpportunities(text);
+    std::vector<std::string> pieces(1);
+    size_t point = 0;
+    for (size_t i = 0; i < text.size(); ++point) {
+        const size_t length = engine::DecodeUtf8At(text, i).length;
+        if (point < can.size() && can[point]) pieces.emplace_back();
+        pieces.back() += text.substr(i, length);
+        i += length;
+    }
+    return pieces;
+}
+
+TEST(Fonts, LinesBreakWhereTheLanguageAllows) {
+    struct Case {
+        const char* locale;
+        const char* text;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        // Latin: after spaces; an apostrophe keeps its word whole.
+        {"fr", "Contre l'ordinateur, désactivé", {"Contre ", "l'ordinateur, ", "désactivé"}},
+        // Japanese by phrases: words whole, and "。" and "！" stay with the word before them.
+        {"ja@lw=phrase", "あなたのバクテリアは青色。赤より先に盤面を占領しよう！",
+         {"あなたの", "バクテリアは", "青色。", "赤より", "先に", "盤面を", "占領", "しよう！"}},
+        // Chinese between characters, but never before closing punctuation.
+        {"zh", "你好世界。", {"你", "好", "世", "界。"}},
+    };
+    auto e = Engine::CreateManual();
+    ErrorLog log(*e);
+    Fonts& fonts = e->Get<Fonts>();
+    for (const Case& c : cases) {
+        fonts.SetLocale(c.locale);
+        EXPECT_EQ(Pieces(fonts, c.text), c.pieces) << c.locale;
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// At any width wrapped Japanese starts no line with closing punctuation, even where a phrase
+// wider than the line has to break inside; at widths that hold every phrase, lines end where
+// phrases end.
+TEST(Fonts, WrappedJapaneseKeepsPhrasesAndPunctuationTogether) {
+    auto e = Engine::CreateManual();
+    ErrorLog log(*e);
+    Fonts& fonts = e->Get<Fonts>();
+    fonts.SetLocale("ja@lw=phrase");
+    const std::string text = "相手のバクテリアの隣に置くと、それを自分の色に変えられます。盤面を占領しよう！";
+    const std::vector<std::string> phrases = Pieces(fonts, text);
+    TextStyle style;
+    style.size = 24;
+    const int whole = static_cast<int>(fonts.Measure(text, style).x);
+    int widestPhrase = 0;
+    for (const std::string& phrase : phrases) widestPhrase = std::max(widestPhrase, static_cast<int>(fonts.Measure(phrase, style).x));
+    const std::string closing[] = {"。", "、", "！"};
+    for (int width = 50; width < whole; width += 23) {
+        style.wrapWidth = width;
+        const std::vector<std::string> lines = fonts.Lines(text, style);
+        ASSERT_GT(lines.size(), 1u) << width;
+        std::string joined;
+        for (const std::string& line : lines) {
+            for (const std::string& mark : closing) EXPECT_NE(line.rfind(mark, 0), 0u) << width << ": " << line;
+            joined += line;
+            if (width < widestPhrase) continue;
+            std::string prefix;
+            bool atPhraseEnd = false;
+            for (const std::string& phrase : phrases) {
+                prefix += phrase;
+                atPhraseEnd = atPhraseEnd || prefix == joined;
+            }
+            EXPECT_TRUE(atPhraseEnd) << width << ": " << line;
+        }
+        EXPECT_EQ(joined, text);
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(Fonts, ChangingTheLocaleRelaysText) {
+    auto e = Engine::CreateManual();
+    Fonts& fonts = e->Get<Fonts>();
+    TextStyle style;
+    style.size = 24;
+    const std::string text = "あなたのバクテリアは青色。";
+    style.wrapWidth = static_cast<int>(fonts.Measure("あなたのバクテ", style).x);
+    fonts.SetLocale("ja");
+    const auto byCharacters = fonts.Lines(text, style);
+    fonts.SetLocale("ja@lw=phrase");
+    EXPECT_EQ(fonts.locale(), "ja@lw=phrase");
+    const auto byPhrases = fonts.Lines(text, style);
+    EXPECT_NE(byCharacters, byPhrases);
+    ASSERT_FALSE(byPhrases.empty());
+    EXPECT_EQ(byPhrases.front(), "あなたの");
 }
 
 }  // namespace

@@ -292,3 +292,33 @@ TEST(Renderer, AChangedImageIsUploadedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sprite whose size changes every frame (a bacterium breathing) is drawn without a copy of its
+// own size; its edge must still be smooth, not the stairs of nearest-neighbour sampling from an
+// image several times larger.
+TEST(Renderer, ASpriteShrunkAndResizedEveryFrameKeepsSmoothEdges) {
+    World w;
+    auto disc = std::make_shared<Image>(400, 400);
+    engine::Painter(*disc).FillCircle({200, 200}, 190, Color::White());
+    SpriteRenderer& sprite = w.Sprite("disc", disc, {0, 0, 0});
+    sprite.sprite->pixelsPerUnit = 400;  // one unit: 96 px on screen, a quarter of the image
+    int partial = 0;
+    for (int f = 0; f < 6; ++f) {
+        sprite.gameObject().localScale = {1.0f + 0.013f * static_cast<float>(f), 1.0f + 0.013f * static_cast<float>(f), 1};
+        const Image frame = w.Frame("breathing_disc.png");
+        if (frame.empty()) return;
+        if (f < 3) continue;  // a few frames in, no size has been seen twice running
+        partial = 0;
+        // Along the row through the centre: the edge pixels between background and white.
+        for (int x = 200; x < 340; ++x) {
+            const Pixel p = frame.at(x, 480);
+            if (p.r > kBackground.r + 20 && p.r < 235) ++partial;
+        }
+        EXPECT_GE(partial, 2) << "frame " << f << ": an antialiased edge on both sides";
+    }
+    EXPECT_EQ(w.renderer->lastFrame().sprites, 1);
+}
+
+}  // namespace

@@ -123,6 +123,35 @@ TEST(Window, ThePumpTurnsPlatformEventsIntoInput) {
     EXPECT_TRUE(e->QuitRequested());
 }
 
+// A landscape window shows the portrait canvas between borders; a click lands on the canvas
+// point drawn under it, and a click on the border falls outside the canvas.
+TEST(Window, ALandscapeWindowMapsClicksThroughItsPillarbox) {
+    if (!DummyDriver()) GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+    auto e = Engine::CreateManual();
+    e->log().printToStderr = false;
+    auto& window = e->AddService<engine::Window>(engine::WindowOptions{.width = 480, .height = 270});
+    ASSERT_FALSE(window.headless());
+    EXPECT_EQ(window.ScreenSize(), (Vec2{152, 270}));
+    e->AddService<engine::Renderer>();
+    e->CreateObject("camera").AddComponent<engine::Camera>().backgroundColor = engine::Color{0, 0, 1, 1};
+    e->RunFrames(1);
+    auto& input = e->Get<engine::Input>();
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 164 + 76, 135));
+    e->RunFrames(1);
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).position, (Vec2{76, 135}));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 20, 135));
+    e->RunFrames(1);
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_LT(input.GetTouch(0).position.x, 0);
+
+    const auto frame = window.Capture();
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->width(), 480);
+    EXPECT_EQ(frame->at(240, 135), (engine::Pixel{0, 0, 255, 255}));
+    EXPECT_NE(frame->at(20, 135), (engine::Pixel{0, 0, 255, 255}));
+}
+
 TEST(Window, HeadlessNeedsNoVideoAndSaysSoWhenThereIsNoFrame) {
     auto e = Engine::CreateManual();
     std::vector<std::string> errors;

@@ -49,9 +49,9 @@ protected:
         auto& module = engine->CreateObject("Language").AddComponent<Modules::ModuleLanguage>();
         module.name = "Language";
         module.languages = {
-            {"English", SystemLanguage::English, "eng", "flag_eng", "Languages/English.json"},
-            {"Русский", SystemLanguage::Russian, "rus", "flag_rus", "Languages/Russian.json"},
-            {"Deutsch", SystemLanguage::German, "deu", "flag_deu", "Languages/German.json"},
+            {"English", SystemLanguage::English, "eng", "flag_eng", "Languages/English.json", "en"},
+            {"Русский", SystemLanguage::Russian, "rus", "flag_rus", "Languages/Russian.json", "ru"},
+            {"Deutsch", SystemLanguage::German, "deu", "flag_deu", "Languages/German.json", "de"},
         };
         module.deviceLanguage = [deviceLanguage] { return deviceLanguage; };
         module.forcedShortCode = std::move(forcedShortCode);
