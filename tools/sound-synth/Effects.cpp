@@ -8,7 +8,7 @@ namespace {
 
 // C major, by MIDI number.
 constexpr float C5 = 72, D5 = 74, E5 = 76, G5 = 79, A5 = 81, B5 = 83, C6 = 84, D6 = 86, E6 = 88, G6 = 91;
-constexpr float C4 = 60, E4 = 64, F4 = 65, G4 = 67, A4 = 69, B4 = 71;
+constexpr float C4 = 60, E4 = 64, F4 = 65, G4 = 67, A4 = 69;
 
 Buffer Click() {
     auto b = Buffer::Seconds(0.07f);
