@@ -15,8 +15,12 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 constexpr int kSqliteBusySeconds = 10;
 
 std::unique_ptr<soci::session> OpenSession(const DatabaseAddress& address) {
-    if (address.kind == DatabaseKind::Postgresql)
-        return std::make_unique<soci::session>(*soci::factory_postgresql(), address.target);
+    if (address.kind == DatabaseKind::Postgresql) {
+        auto sql = std::make_unique<soci::session>(*soci::factory_postgresql(), address.target);
+        // libpq prints notices ("already exists, skipping") on stderr; the log has no use for them.
+        *sql << "SET client_min_messages TO WARNING";
+        return sql;
+    }
     // SOCI reads the connection string as key=value pairs; quoting keeps spaces in the path.
     std::string path = address.target;
     std::string quoted;
