@@ -17,7 +17,8 @@ namespace services::server {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bacteria-server admin [--data-dir DIR | --db URL] COMMAND\n"
+    "usage: bacteria-server admin [--data-dir DIR] [--db URL] COMMAND\n"
+    "  the storage of the server with these options; the token key is always the data folder's\n"
     "commands:\n"
     "  title-data get [KEY]       print all title data, or one key's value\n"
     "  title-data set KEY VALUE   set a title-data key (the game's keys are checked)\n"
@@ -207,10 +208,18 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         else break;
     }
     const std::vector<std::string> words(args.begin() + static_cast<long>(i), args.end());
-    static const std::vector<std::string> commands = {"title-data", "news", "grant", "balance",
-                                                      "ban", "unban", "player", "token"};
-    const bool known = !words.empty() && std::find(commands.begin(), commands.end(), words.front()) != commands.end();
-    if (!known || (!dataDir.empty() && !dbUrl.empty())) {
+    // Each command with the number of words it takes (itself included), checked before any
+    // storage is touched, so a mistyped command changes nothing and makes no files.
+    static const std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> commands = {
+        {"title-data", {2, 4}}, {"news", {4, 4}}, {"grant", {3, 3}}, {"balance", {2, 2}},  {"ban", {2, 2}},
+        {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},
+    };
+    const auto command = words.empty() ? commands.end()
+                                       : std::find_if(commands.begin(), commands.end(),
+                                                      [&](const auto& entry) { return entry.first == words.front(); });
+    const bool known = command != commands.end() && words.size() >= command->second.first &&
+                       words.size() <= command->second.second;
+    if (!known) {
         err << kUsage;
         return 2;
     }
