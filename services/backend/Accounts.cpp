@@ -181,10 +181,10 @@ bool SetBanned(soci::session& sql, const std::string& playerId, bool banned) {
 }
 
 void AddAccountOperations(OperationTable& table) {
-    table["LoginWithDevice"] = {false, LoginWithDevice};
-    table["GetAccountInfo"] = {true, GetAccountInfo};
-    table["UpdateDisplayName"] = {true, UpdateDisplayName};
-    table["GetPlayerProfile"] = {true, GetPlayerProfile};
+    table["LoginWithDevice"] = {false, Access::Write, LoginWithDevice};
+    table["GetAccountInfo"] = {true, Access::Read, GetAccountInfo};
+    table["UpdateDisplayName"] = {true, Access::Write, UpdateDisplayName};
+    table["GetPlayerProfile"] = {true, Access::Read, GetPlayerProfile};
 }
 
 }  // namespace services::backend

@@ -75,6 +75,8 @@ struct Call {
 
 struct Operation {
     bool needsTicket = true;
+    // Read-only operations run beside the writers (see Database).
+    Access access = Access::Write;
     // Runs inside the operation's one transaction and returns the answer's "data".
     std::function<nlohmann::json(Call&, soci::session&)> run;
 };

@@ -98,7 +98,7 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
                 if (op.needsTicket) call.playerId = PlayerOfTicket(sql, ticket, NowSeconds());
                 playerId = call.playerId;
                 return op.run(call, sql);
-            });
+            }, op.access);
             playerId = call.playerId;
             LogInfo(Describe(requestId, operation, playerId) + " done");
             return Answer(response, 200, {{"data", data}});

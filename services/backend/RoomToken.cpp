@@ -15,6 +15,6 @@ nlohmann::json GetRoomServiceToken(Call& call, soci::session&) {
 
 }  // namespace
 
-void AddRoomTokenOperations(OperationTable& table) { table["GetRoomServiceToken"] = {true, GetRoomServiceToken}; }
+void AddRoomTokenOperations(OperationTable& table) { table["GetRoomServiceToken"] = {true, Access::Read, GetRoomServiceToken}; }
 
 }  // namespace services::backend

@@ -164,8 +164,8 @@ std::string AddTitleNews(soci::session& sql, const std::string& title, const std
 }
 
 void AddTitleDataOperations(OperationTable& table) {
-    table["GetTitleData"] = {true, GetTitleData};
-    table["GetTitleNews"] = {true, GetTitleNews};
+    table["GetTitleData"] = {true, Access::Read, GetTitleData};
+    table["GetTitleNews"] = {true, Access::Read, GetTitleNews};
 }
 
 }  // namespace services::backend

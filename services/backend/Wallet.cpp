@@ -47,6 +47,6 @@ LedgerSummary SummarizeLedger(soci::session& sql, const std::string& playerId) {
     return {sumPresent == soci::i_ok ? sum : 0, entries};
 }
 
-void AddWalletOperations(OperationTable& table) { table["GetUserInventory"] = {true, GetUserInventory}; }
+void AddWalletOperations(OperationTable& table) { table["GetUserInventory"] = {true, Access::Read, GetUserInventory}; }
 
 }  // namespace services::backend

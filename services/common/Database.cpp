@@ -81,8 +81,9 @@ Database::Lease::~Lease() {
     db_.released_.notify_one();
 }
 
-void Database::Begin(soci::session& sql) {
-    sql << (address_.kind == DatabaseKind::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+void Database::Begin(soci::session& sql, Access access) {
+    if (address_.kind == DatabaseKind::Postgresql) sql << (access == Access::Read ? "BEGIN READ ONLY" : "BEGIN");
+    else sql << (access == Access::Read ? "BEGIN" : "BEGIN IMMEDIATE");
 }
 
 void Database::Commit(soci::session& sql) { sql << "COMMIT"; }

@@ -4,10 +4,16 @@
 //
 // Every operation runs in exactly one transaction (InTransaction): it commits
 // when the work returns and rolls back when it throws, so a request that fails
-// halfway changes nothing. On SQLite the transaction starts with BEGIN
-// IMMEDIATE: a deferred transaction that reads first and writes later can meet
+// halfway changes nothing. On SQLite a transaction that may write starts with
+// BEGIN IMMEDIATE: a deferred one that reads first and writes later can meet
 // another writer and fail at once with "database is locked", whereas an
-// immediate one waits for the write lock (up to the busy timeout).
+// immediate one waits for the write lock (up to the busy timeout). Work that
+// only reads says so (Access::Read) and then runs beside the writer, on the
+// snapshot WAL gives it. Writers of one process take turns on a mutex before
+// they begin: SQLite admits one writer anyway, and its busy handler would make
+// the others sleep in steps of up to 100 ms instead of starting the moment the
+// write lock is free. The busy timeout still covers writers of other processes
+// (the operator's command line).
 //
 // SQL that both engines accept: TEXT, BIGINT and INTEGER columns (booleans as
 // 0/1), INSERT ... ON CONFLICT, UPDATE ... RETURNING, no auto-increment keys
@@ -31,6 +37,9 @@ namespace services {
 
 enum class DatabaseKind { Sqlite, Postgresql };
 
+// What a transaction's work does: Read work must not write.
+enum class Access { Read, Write };
+
 struct DatabaseAddress {
     DatabaseKind kind = DatabaseKind::Sqlite;
     // For SQLite the file path; for PostgreSQL a libpq connection string or URI.
@@ -53,9 +62,11 @@ public:
 
     // Runs work(session) in one transaction and returns what it returns.
     template <class Work>
-    auto InTransaction(Work&& work) {
+    auto InTransaction(Work&& work, Access access = Access::Write) {
         Lease lease(*this);
-        Begin(lease.session());
+        std::unique_lock<std::mutex> writer(sqliteWriter_, std::defer_lock);
+        if (address_.kind == DatabaseKind::Sqlite && access == Access::Write) writer.lock();
+        Begin(lease.session(), access);
         try {
             if constexpr (std::is_void_v<decltype(work(lease.session()))>) {
                 work(lease.session());
@@ -86,7 +97,7 @@ private:
         soci::session* session_;
     };
 
-    void Begin(soci::session& sql);
+    void Begin(soci::session& sql, Access access);
     void Commit(soci::session& sql);
     void Rollback(soci::session& sql) noexcept;
 
@@ -95,6 +106,7 @@ private:
     std::vector<soci::session*> idle_;
     std::mutex mutex_;
     std::condition_variable released_;
+    std::mutex sqliteWriter_;
 };
 
 }  // namespace services

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "PostgresCluster.h"
@@ -15,7 +16,9 @@ namespace services::testing {
 std::string StorageName(Storage storage) { return storage == Storage::Sqlite ? "Sqlite" : "Postgresql"; }
 
 TestBackend::TestBackend(Storage storage, backend::BackendSettings settings) : settings_(std::move(settings)) {
-    SetLogLevel(LogLevel::Error);
+    // BACTERIA_TEST_LOG=info shows every request the servers of the tests answer.
+    const char* logLevel = std::getenv("BACTERIA_TEST_LOG");
+    SetLogLevel(logLevel && std::string(logLevel) == "info" ? LogLevel::Info : LogLevel::Error);
     char pattern[] = "/tmp/bacteria-backend-XXXXXX";
     folder_ = mkdtemp(pattern) ? pattern : "";
     DatabaseAddress address;

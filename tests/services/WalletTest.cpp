@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -93,18 +94,31 @@ TEST_P(WalletTest, SimultaneousFeesNeverTakeMoreThanTheBalance) {
     const SignedIn player = backend->SignIn(DeviceId(3));
     SetBalance(player.playerId, 10 * 40);
     constexpr int kClients = 20, kFeesEach = 5;
-    std::atomic<int> paid{0}, refused{0}, failed{0};
+    // unanswered: the connection failed before the server read the request. Debian's
+    // cpp-httplib listens with a backlog of 5, so on a loaded machine a burst of connections
+    // can lose one; that costs the client its answer, never a coin.
+    std::atomic<int> paid{0}, refused{0}, failed{0}, unanswered{0};
+    std::mutex failureMutex;
+    std::string firstFailure;
     std::vector<std::thread> clients;
     for (int i = 0; i < kClients; ++i)
         clients.emplace_back([&] {
             httplib::Client client("127.0.0.1", backend->port());
+            client.set_keep_alive(true);
             client.set_read_timeout(30, 0);
             const httplib::Headers headers = {{"X-Session-Ticket", player.ticket}};
             for (int k = 0; k < kFeesEach; ++k) {
                 const auto result = client.Post("/api/ExecuteScript", headers, R"({"functionName":"PayOnlineMatchFee"})",
                                                  "application/json");
-                if (!result || result->status != 200) {
+                if (!result) {
+                    ++unanswered;
+                    continue;
+                }
+                if (result->status != 200) {
                     ++failed;
+                    std::lock_guard lock(failureMutex);
+                    if (firstFailure.empty())
+                        firstFailure = std::to_string(result->status) + " " + result->body;
                     continue;
                 }
                 const auto answer = nlohmann::json::parse(result->body)["data"]["functionResult"];
@@ -113,8 +127,9 @@ TEST_P(WalletTest, SimultaneousFeesNeverTakeMoreThanTheBalance) {
         });
     for (auto& client : clients) client.join();
     EXPECT_EQ(paid, 10);
-    EXPECT_EQ(refused, kClients * kFeesEach - 10);
-    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(refused + unanswered, kClients * kFeesEach - 10);
+    EXPECT_LE(unanswered, 2);
+    EXPECT_EQ(failed, 0) << firstFailure;
     const Figures after = FiguresOf(player.playerId);
     EXPECT_EQ(after.balance, 0);
     EXPECT_EQ(after.ledger, 0);

@@ -34,6 +34,6 @@ nlohmann::json ExecuteScript(Call& call, soci::session& sql) {
 
 }  // namespace
 
-void AddScriptOperations(OperationTable& table) { table["ExecuteScript"] = {true, ExecuteScript}; }
+void AddScriptOperations(OperationTable& table) { table["ExecuteScript"] = {true, Access::Write, ExecuteScript}; }
 
 }  // namespace services::backend
