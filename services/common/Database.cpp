@@ -96,4 +96,12 @@ void Database::Rollback(soci::session& sql) noexcept {
     }
 }
 
+void Database::Reconnect(soci::session& sql) noexcept {
+    try {
+        if (!sql.is_connected()) sql.reconnect();
+    } catch (...) {
+        // Still unreachable: the next operation on this session fails and tries again.
+    }
+}
+
 }  // namespace services

@@ -19,8 +19,11 @@
 // 0/1), INSERT ... ON CONFLICT, UPDATE ... RETURNING, no auto-increment keys
 // (ids are made by the server). Values always go in as bound parameters.
 //
-// Not here: the schema (services/backend/Schema.h), reconnection after the
-// database server restarted (a broken session fails its operations).
+// A session whose connection broke (the database server restarted) is opened
+// again after the operation that met the break has failed, so one failed
+// operation is all that a restart of PostgreSQL costs each session.
+//
+// Not here: the schema (services/backend/Schema.h).
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -66,8 +69,8 @@ public:
         Lease lease(*this);
         std::unique_lock<std::mutex> writer(sqliteWriter_, std::defer_lock);
         if (address_.kind == DatabaseKind::Sqlite && access == Access::Write) writer.lock();
-        Begin(lease.session(), access);
         try {
+            Begin(lease.session(), access);
             if constexpr (std::is_void_v<decltype(work(lease.session()))>) {
                 work(lease.session());
                 Commit(lease.session());
@@ -78,6 +81,7 @@ public:
             }
         } catch (...) {
             Rollback(lease.session());
+            Reconnect(lease.session());
             throw;
         }
     }
@@ -100,6 +104,7 @@ private:
     void Begin(soci::session& sql, Access access);
     void Commit(soci::session& sql);
     void Rollback(soci::session& sql) noexcept;
+    void Reconnect(soci::session& sql) noexcept;
 
     DatabaseAddress address_;
     std::vector<std::unique_ptr<soci::session>> sessions_;

@@ -181,6 +181,7 @@ TEST_P(AccountsTest, SimultaneousFirstSignInsOfOneDeviceMakeOneAccount) {
     for (int i = 0; i < kClients; ++i)
         threads.emplace_back([&, i] {
             httplib::Client client("127.0.0.1", backend->port());
+            client.set_tcp_nodelay(true);
             const nlohmann::json body = {{"deviceId", DeviceId(10)}, {"createAccount", true}};
             const auto result = client.Post("/api/LoginWithDevice", body.dump(), "application/json");
             if (result && result->status == 200) ids[i] = nlohmann::json::parse(result->body)["data"]["playerId"];

@@ -2,6 +2,8 @@
 // nothing, and the schema files are applied once each, in order.
 #include <gtest/gtest.h>
 
+#include <soci/postgresql/soci-postgresql.h>
+
 #include <stdexcept>
 
 #include "TestBackend.h"
@@ -106,6 +108,34 @@ TEST(DatabaseUrlTest, AcceptsOnlySqliteAndPostgresql) {
         EXPECT_EQ(address->kind, c.kind) << c.url;
         EXPECT_EQ(address->target, c.target) << c.url;
     }
+}
+
+}  // namespace
+}  // namespace services::testing
+
+namespace services::testing {
+namespace {
+
+TEST(PostgresqlSessionTest, ServerRecoversWhenTheDatabaseDropsItsConnections) {
+    TestBackend backend(Storage::Postgresql);
+    if (backend.skipped()) GTEST_SKIP() << backend.skipReason();
+    const SignedIn player = backend.SignIn(DeviceId(1));
+    // What a restart of the database server does to the back-end's sessions: every one is cut.
+    {
+        soci::session outsider(*soci::factory_postgresql(), backend.dbUrl());
+        outsider << "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                    "WHERE datname = current_database() AND pid <> pg_backend_pid()";
+    }
+    int failures = 0;
+    for (int i = 0; i < 20; ++i) {
+        const Answer answer = backend.Call("GetAccountInfo", {}, player.ticket);
+        if (answer.status == 200) continue;
+        ++failures;
+        EXPECT_EQ(answer.code(), 1500) << answer.body;
+        EXPECT_LT(i, 16) << "a cut session was not opened again";
+    }
+    EXPECT_LE(failures, 8);
+    EXPECT_EQ(backend.Call("GetUserInventory", {}, player.ticket).data()["virtualCurrency"]["CO"], 500);
 }
 
 }  // namespace

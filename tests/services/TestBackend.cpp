@@ -44,6 +44,8 @@ TestBackend::TestBackend(Storage storage, backend::BackendSettings settings) : s
     port_ = server_->Start("127.0.0.1", 0);
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_read_timeout(30, 0);
+    // As the game's client does: a request's headers and body go out at once, not after an acknowledgement.
+    client_->set_tcp_nodelay(true);
 }
 
 TestBackend::~TestBackend() {

@@ -104,6 +104,7 @@ TEST_P(WalletTest, SimultaneousFeesNeverTakeMoreThanTheBalance) {
     for (int i = 0; i < kClients; ++i)
         clients.emplace_back([&] {
             httplib::Client client("127.0.0.1", backend->port());
+            client.set_tcp_nodelay(true);
             client.set_keep_alive(true);
             client.set_read_timeout(30, 0);
             const httplib::Headers headers = {{"X-Session-Ticket", player.ticket}};
