@@ -1,10 +1,16 @@
 #include "Extensions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <memory>
 
+#include "engine/UI/RectTransform.h"
+#include "engine/Web/WebRequests.h"
 #include "Utils/TextCase.h"
+#include "Utils/TextureCache.h"
 
 namespace Tessil::Extensions {
 
@@ -64,6 +70,81 @@ engine::Routine CR_Lerp(const engine::Time& time, float startValue, float endVal
         t += static_cast<float>(time.deltaTime);
     }
     result(endValue);
+}
+
+// ---- statistics
+
+CloudScript::StatisticValue& Add(CloudScript::StatisticValue& statistic, int add) {
+    const int64_t sum = int64_t{statistic.Value} + add;
+    statistic.Value = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max()));
+    return statistic;
+}
+
+// ---- tweens
+
+engine::TweenPtr DOJumpIn(engine::RectTransform& target, float endValue, float duration, engine::Ease ease) {
+    return engine::DOScale(target.gameObject(), endValue, duration)->SetEase(ease);
+}
+
+engine::TweenPtr DOJumpOut(engine::RectTransform& target, float endValue, float duration, engine::Ease ease) {
+    return engine::DOScale(target.gameObject(), endValue, duration)->SetEase(ease);
+}
+
+// ---- the network: connection probe and pictures
+
+namespace {
+struct Answer {
+    bool done = false;
+    bool succeeded = false;
+    engine::ImagePtr image;
+};
+
+engine::Routine CR_LoadTexture(engine::Component& host, std::string url, std::string key, bool hadPlaceholder,
+                               std::function<void(engine::ImagePtr)> callback, bool cache) {
+    auto answer = std::make_shared<Answer>();
+    host.engine().Get<engine::WebRequests>().GetImage(url, &host.gameObject(),
+                                                      [answer](const engine::WebResponse&, engine::ImagePtr image) {
+                                                          answer->done = true;
+                                                          answer->image = std::move(image);
+                                                      });
+    co_await engine::wait::Until([a = answer.get()] { return a->done; });
+    if (answer->image) {
+        if (cache) host.engine().Get<Utils::TextureCache>().Add(key, answer->image);
+        if (callback) callback(answer->image);
+    } else if (!hadPlaceholder && callback) {
+        callback(nullptr);
+    }
+}
+}  // namespace
+
+engine::Routine CR_CheckInternetConnection(engine::Component& host, std::function<void(bool)> result, std::string uri) {
+    auto answer = std::make_shared<Answer>();
+    engine::WebRequestOptions options;
+    options.followRedirects = false;
+    host.engine().Get<engine::WebRequests>().Get(uri, &host.gameObject(), [answer](const engine::WebResponse& r) {
+        answer->done = true;
+        answer->succeeded = r.Succeeded();
+    }, options);
+    co_await engine::wait::Until([a = answer.get()] { return a->done; });
+    if (result) result(answer->succeeded);
+}
+
+engine::RoutineHandle LoadTexture(engine::Component& host, const std::string& url, engine::ImagePtr placeholder,
+                                  std::function<void(engine::ImagePtr)> callback, bool cache,
+                                  const std::string& customCacheKey) {
+    const std::string& key = customCacheKey.empty() ? url : customCacheKey;
+    if (key.empty() || url.empty()) {
+        if (callback) callback(placeholder);
+        return {};
+    }
+    if (cache)
+        if (engine::ImagePtr cached = host.engine().Get<Utils::TextureCache>().Find(key)) {
+            if (callback) callback(cached);
+            return {};
+        }
+    const bool hadPlaceholder = placeholder != nullptr;
+    if (placeholder && callback) callback(placeholder);
+    return host.StartRoutine(CR_LoadTexture(host, url, key, hadPlaceholder, std::move(callback), cache));
 }
 
 }  // namespace Tessil::Extensions

@@ -10,8 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "CloudScript/StatisticValue.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Math.h"
+#include "engine/Render/Image.h"
+#include "engine/Tween/Ease.h"
+#include "engine/Tween/Tween.h"
+
+namespace engine {
+class RectTransform;
+}
 
 namespace Tessil {
 
@@ -40,6 +48,39 @@ engine::Routine CR_Lerp(const engine::Time& time, float startValue, float endVal
                         std::function<void(float)> result);
 
 constexpr bool NeedToAdjustScale() { return false; }
+
+// ---- statistics
+
+// Value + add, kept within 0 .. 2147483647 (a rank never goes negative); returns the same record.
+CloudScript::StatisticValue& Add(CloudScript::StatisticValue& statistic, int add);
+
+// ---- tweens
+
+// The rectangle's uniform scale to endValue: a pop in, and its mirror, a pop out.
+engine::TweenPtr DOJumpIn(engine::RectTransform& target, float endValue = 1.0f, float duration = 0.25f,
+                          engine::Ease ease = engine::Ease::OutBack);
+engine::TweenPtr DOJumpOut(engine::RectTransform& target, float endValue = 0.0f, float duration = 0.25f,
+                           engine::Ease ease = engine::Ease::InBack);
+
+// ---- the network: connection probe and pictures
+
+// A large public site over HTTPS that answers without redirecting.
+inline constexpr const char* kConnectionProbeUri = "https://www.wikipedia.org/";
+
+// Probes uri with a GET that follows no redirect, within the engine's default time limit, and
+// reports true when there was neither a network error nor an HTTP error status. Run it on host.
+engine::Routine CR_CheckInternetConnection(engine::Component& host, std::function<void(bool)> result,
+                                           std::string uri = kConnectionProbeUri);
+
+// Hands callback the picture at url, from the game's texture cache when cache is set and it holds
+// the key (customCacheKey, else url), else downloaded on host (a routine that stops with host).
+// An empty key or url answers with the placeholder. A placeholder is handed over at once while the
+// download runs, so callback may run twice. A failed download is not cached; callback then gets
+// nothing more, or null when it had no placeholder. Returns the download's handle (empty when
+// answered at once).
+engine::RoutineHandle LoadTexture(engine::Component& host, const std::string& url, engine::ImagePtr placeholder,
+                                  std::function<void(engine::ImagePtr)> callback, bool cache = true,
+                                  const std::string& customCacheKey = "");
 
 }  // namespace Extensions
 

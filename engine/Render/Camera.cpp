@@ -33,6 +33,11 @@ Rect Camera::WorldRect() const {
     return {eye.x - w / 2, eye.y - h / 2, w, h};
 }
 
+bool Camera::InDepthRange(float worldZ) const {
+    const float depth = worldZ - gameObject().WorldPosition().z;
+    return depth >= nearClipPlane && depth <= farClipPlane;
+}
+
 Camera* Camera::Main(Engine& engine) {
     for (Camera* camera : engine.FindObjectsOfType<Camera>())
         if (camera->IsActiveAndEnabled()) return camera;

@@ -1,5 +1,7 @@
 #include "engine/Render/Image.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -18,8 +20,8 @@ bool Image::SavePNG(const std::string& path) const {
     return ok;
 }
 
-std::optional<Image> Image::LoadPNG(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+namespace {
+std::optional<Image> FromSurface(SDL_Surface* loaded) {
     if (!loaded) return std::nullopt;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -31,6 +33,32 @@ std::optional<Image> Image::LoadPNG(const std::string& path) {
     }
     SDL_FreeSurface(rgba);
     return image;
+}
+}  // namespace
+
+std::optional<Image> Image::LoadPNG(const std::string& path) { return FromSurface(IMG_Load(path.c_str())); }
+
+namespace {
+// A PNG states its size before its pixels: one claiming more than this is refused unread, so a
+// tiny download cannot make the decoder allocate gigabytes.
+constexpr uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
+
+bool ClaimsTooManyPixels(const uint8_t* bytes, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 24 || !std::equal(kSignature, kSignature + 8, bytes)) return false;
+    auto be32 = [&](size_t at) {
+        return (uint64_t{bytes[at]} << 24) | (uint64_t{bytes[at + 1]} << 16) | (uint64_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    };
+    return be32(16) * be32(20) > kMaxDecodedPixels;  // IHDR: width, then height
+}
+}  // namespace
+
+std::optional<Image> Image::Decode(const void* data, size_t size) {
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+    if (ClaimsTooManyPixels(static_cast<const uint8_t*>(data), size)) return std::nullopt;
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!source) return std::nullopt;
+    return FromSurface(IMG_Load_RW(source, 1));  // 1: closes the source
 }
 
 }  // namespace engine

@@ -37,6 +37,8 @@ public:
 
     bool SavePNG(const std::string& path) const;
     static std::optional<Image> LoadPNG(const std::string& path);
+    // An encoded image in memory (PNG, or any other format SDL_image reads). Safe off the main thread.
+    static std::optional<Image> Decode(const void* data, size_t size);
 
 private:
     int width_ = 0, height_ = 0;

@@ -466,7 +466,9 @@ void Renderer::BuildDrawList(DrawList& list) const {
         for (SpriteRenderer* r : engine.FindObjectsOfType<SpriteRenderer>()) {
             if (!r->sprite || !r->sprite->image || r->sprite->image->empty() || r->color.a <= 0) continue;
             if (!r->IsActiveAndEnabled()) continue;
-            entries.push_back({r, r->gameObject().WorldPosition().z});
+            const float z = r->gameObject().WorldPosition().z;
+            if (!camera->InDepthRange(z)) continue;
+            entries.push_back({r, z});
         }
         std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
             if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;

@@ -1,8 +1,8 @@
 #pragma once
 // Draws each frame into the Window, in Render():
 //   1. clears to the main camera's background colour (black without one);
-//   2. every active, enabled SpriteRenderer with a sprite, in world space
-//      through the main camera: sortingOrder ascending, then world z
+//   2. every active, enabled SpriteRenderer with a sprite between the main
+//      camera's clip planes, in world space through it: sortingOrder ascending, then world z
 //      descending (farther first), then creation order; each at its
 //      object's world position, rotation and scale, around the sprite's
 //      pivot, tinted by its colour, mirrored about the pivot by flipX/flipY;
@@ -32,7 +32,7 @@
 // An opaque image covering the whole screen first saves the clear.
 //
 // What it deliberately does not do: cameras other than the main one,
-// rendering to textures, culling beyond "entirely off screen", batching
+// rendering to textures, culling beyond "entirely off screen" and the clip planes, batching
 // across textures.
 #include <cstdint>
 #include <memory>

@@ -37,6 +37,8 @@ public:
 
     // From the cache when present; before the back-end sign-in nothing answers.
     void GetTitleData(std::function<void(const TitleData&)> result);
+    // Where the back-end's answer lands: it replaces the cache.
+    void SetTitleData(TitleData data) { titleData_ = std::move(data); }
 
     // Jumps the camera size to default + factor and animates it back over duration.
     void Zoom(float factor, float duration, engine::Ease ease);

@@ -140,6 +140,9 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         cameraObject.localPosition = {0, 0, -10};
         scene.camera = &cameraObject.AddComponent<engine::Camera>();
         scene.camera->orthographicSize = 6.6f;  // the widest shipped boards fit the portrait width
+        // The board (z 0), the bacteria (z 5) and the backdrop (z 10) are drawn; a board or its
+        // bacteria put away at z 100 lie beyond the far plane and vanish with it.
+        scene.camera->farClipPlane = 50;
         scene.camera->backgroundColor = Art::Palette::Background;
 
         const Art::BoardArt boardArt = Art::DrawBoardArt();

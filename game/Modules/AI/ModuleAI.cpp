@@ -11,10 +11,16 @@
 #include "UI/Dialogs/DialogCustom.h"
 #include "Utils/Random.h"
 #include "Utils/Shuffle.h"
+#include "Utils/TitleDataValue.h"
 
 namespace Tessil::Modules {
 
 using Board::Cells::Cell;
+
+namespace {
+// The search depths the computer plays at; deeper ones would keep a player waiting too long.
+constexpr int kMinLevel = 1, kMaxLevel = 6;
+}  // namespace
 
 uint64_t ModuleAI::NextSeed() {
     if (fixedSeed == 0) return Utils::Random::SeedFromClock();
@@ -36,14 +42,18 @@ void ModuleAI::Init() {
     // A new match on a new board: nothing of the previous one may move on it.
     match->OnMatchCreated.Subscribe([this](Match::Types) { StopAll(); }, this);
     if (main)
-        main->GetTitleData([this](const ModuleMain::TitleData& data) {
-            if (auto it = data.find("ai_level"); it != data.end()) difficulty = std::stoi(it->second);
-        });
+        main->GetTitleData([this](const ModuleMain::TitleData& data) { LoadDifficulty(data); });
     Module::Init();
 }
 
+void ModuleAI::LoadDifficulty(const std::map<std::string, std::string>& titleData) {
+    const auto error = [this](const std::string& e) { Error(e); };
+    if (!Utils::ReadTitleInt(titleData, "ai_level", difficulty, error, kMinLevel, kMaxLevel) &&
+        titleData.count("ai_level") == 0)
+        error("Title data has no \"ai_level\"; keeping " + std::to_string(difficulty));
+}
+
 void ModuleAI::OnDestroy() {
-    *alive_ = false;
     cancel_.Cancel();
     pool_.reset();  // joins the workers; their answers find this module gone
 }
@@ -75,7 +85,6 @@ void ModuleAI::StartDecision() {
         brainIsHex_ = hex;
     }
     const uint64_t generation = generation_;
-    std::weak_ptr<bool> alive = alive_;
     engine::Engine& e = engine();
     std::optional<AI::State> state = CurrentState();
     if (!state) {
@@ -84,16 +93,14 @@ void ModuleAI::StartDecision() {
         return;
     }
     inFlight_->store(true);
+    // The answer reaches this module only if it still lives when the frame loop takes it.
     brain_->DecideAsync(
         std::move(*state), NextSeed(), *pool_,
-        [&e, inFlight = inFlight_](std::function<void()> task) {
-            e.Post(std::move(task));
+        [&e, self = engine::HandleTo(this), inFlight = inFlight_](std::function<void()> task) {
+            e.PostTo(self, [task = std::move(task)](ModuleAI&) { task(); });
             inFlight->store(false);
         },
-        [this, alive, generation](AI::Decision decision) {
-            if (alive.lock()) OnDecided(decision, generation);
-        },
-        cancel_);
+        [this, generation](AI::Decision decision) { OnDecided(decision, generation); }, cancel_);
 }
 
 void ModuleAI::OnDecided(const AI::Decision& decision, uint64_t generation) {

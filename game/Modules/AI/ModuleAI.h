@@ -7,7 +7,9 @@
 // While the message box is up (a tutorial hint, a question) or the match is
 // paused it holds its move, so nothing moves behind a hint the player reads.
 #include <atomic>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/Core/Engine.h"
 #include "engine/Render/Sprite.h"
@@ -55,6 +57,9 @@ public:
     engine::Event<bool> OnThinking;     // true when a decision starts, false once its move has started
 
     void Init() override;
+    // Takes "ai_level" (a depth from 1 to 6) from the title data; a bad or missing one keeps the
+    // level in force and is logged.
+    void LoadDifficulty(const std::map<std::string, std::string>& titleData);
 
     // A search is running on the workers and its answer has not been handed to the frame loop yet.
     // Scripted runs on a manual clock wait for it, so they play the same however fast the machine is.
@@ -89,7 +94,6 @@ private:
     uint64_t generation_ = 0;
     std::optional<Utils::Random> seeds_;  // the decisions' seeds when fixedSeed is set
     uint64_t NextSeed();
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<std::atomic<bool>> inFlight_ = std::make_shared<std::atomic<bool>>(false);
 };
 

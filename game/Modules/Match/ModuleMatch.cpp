@@ -6,6 +6,7 @@
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/ModuleAudio.h"
 #include "Modules/ModuleInput.h"
+#include "Utils/TitleDataValue.h"
 
 namespace Tessil::Modules {
 
@@ -135,6 +136,13 @@ engine::Routine ModuleMatch::CR_SetTimer() {
         co_await engine::wait::RealSeconds(1);
         SetOnlineTimer(onlineTimer_ - 1);
     }
+}
+
+void ModuleMatch::LoadOnlineMoveTime(const std::map<std::string, std::string>& titleData) {
+    const auto error = [this](const std::string& e) { Error(e); };
+    if (!Utils::ReadTitleInt(titleData, "online_move_time", onlineTimeLimit, error, 1) &&
+        titleData.count("online_move_time") == 0)
+        error("Title data has no \"online_move_time\"; keeping " + std::to_string(onlineTimeLimit));
 }
 
 }  // namespace Tessil::Modules

@@ -3,6 +3,7 @@
 // turn it is, the scores, the end and its winner, cancel, pause and restart,
 // and for online matches the turn clock. It applies no move and draws
 // nothing: it announces every change through events.
+#include <map>
 #include <optional>
 #include <string>
 
@@ -68,6 +69,9 @@ public:
 
     // Seconds for one online move; replaced by the title data.
     int onlineTimeLimit = 30;
+    // Takes "online_move_time" from the title data (at every back-end sign-in); a bad or missing
+    // value keeps the one in force and is logged.
+    void LoadOnlineMoveTime(const std::map<std::string, std::string>& titleData);
 
     // ---- events
     engine::Event<Match::Types> OnMatchCreated;

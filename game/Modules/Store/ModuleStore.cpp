@@ -1,6 +1,8 @@
 #include "Modules/Store/ModuleStore.h"
 
 #include "engine/Storage/Prefs.h"
+#include "Modules/ModuleMain.h"
+#include "Utils/TitleDataValue.h"
 
 namespace Tessil::Modules {
 
@@ -8,6 +10,9 @@ namespace {
 // The scene is built only on an engine that has its preferences.
 engine::Prefs& PrefsOf(const engine::Component& component) { return *component.engine().FindService<engine::Prefs>(); }
 }  // namespace
+
+ModuleStore::ModuleStore() : main(this) {}
+ModuleStore::~ModuleStore() = default;
 
 void ModuleStore::Init() {
     if (IsInitialized()) return;
@@ -26,6 +31,35 @@ void ModuleStore::SetLocalPlayerBalance(int amount) {
     const int old = PlayerBalance();
     m_PlayerBalance.Set(PrefsOf(*this), amount);
     OnBalanceSet.Raise(this, OnBalanceSetHandler{old, amount});
+}
+
+}  // namespace Tessil::Modules
+
+namespace Tessil::Modules {
+
+void ModuleStore::LoadEntryPrice(std::function<void(int)> callback) {
+    if (!main) return;
+    main->GetTitleData([this, callback = std::move(callback)](const ModuleMain::TitleData& data) {
+        int price = OnlineEntryPrice();
+        const bool read = Utils::ReadTitleInt(data, "entry_price", price, [this](const std::string& e) { Error(e); }, 0);
+        if (!read && data.count("entry_price") == 0) Error("Title data has no \"entry_price\"; keeping " + std::to_string(price));
+        m_OnlineEntryPrice.Set(PrefsOf(*this), price);
+        OnEntryPriceSet.Raise(price);
+        if (callback) callback(price);
+    });
+}
+
+void ModuleStore::LoadMatchRewards() {
+    if (!main) return;
+    main->GetTitleData([this](const ModuleMain::TitleData& data) {
+        const auto error = [this](const std::string& e) { Error(e); };
+        const std::pair<const char*, const Utils::StoredValue*> rewards[] = {
+            {"win_reward", &m_WinReward}, {"lose_reward", &m_LoseReward}, {"lose_ai_reward", &m_LoseAiReward}};
+        for (const auto& [key, stored] : rewards) {
+            int amount = stored->AsInt(PrefsOf(*this));
+            if (Utils::ReadTitleInt(data, key, amount, error, 0)) stored->Set(PrefsOf(*this), amount);
+        }
+    });
 }
 
 }  // namespace Tessil::Modules

@@ -8,6 +8,8 @@
 // match rewards, the store's catalog and the hourly bonus). Until the player
 // is signed in those calls answer nothing, so the stored values are what the
 // game works with.
+#include <functional>
+
 #include "engine/Core/Event.h"
 #include "Modules/ModuleWithView.h"
 #include "UI/Views/ViewStore.h"
@@ -15,6 +17,7 @@
 
 namespace Tessil::Modules {
 
+class ModuleMain;
 class ModuleStore;
 
 // A change of the local balance: both values fixed when it is raised.
@@ -25,6 +28,9 @@ struct OnBalanceSetHandler {
 
 class ModuleStore : public ModuleWithView<UI::Views::ViewStore> {
 public:
+    ModuleStore();
+    ~ModuleStore() override;
+
     const Utils::StoredValue m_PlayerBalance{"PlayerBalance", 500};
     const Utils::StoredValue m_OnlineEntryPrice{"EntryPrice", 40};
     const Utils::StoredValue m_WinReward{"WinReward", 40};
@@ -46,6 +52,15 @@ public:
 
     // Stores amount as the balance and raises OnBalanceSet with the old and new values.
     void SetLocalPlayerBalance(int amount);
+
+    // The entry price and the match rewards from the title data, kept in the stored values. A bad
+    // value keeps the stored one (and is logged); absent rewards keep theirs. Nothing answers
+    // before the back-end sign-in.
+    void LoadEntryPrice(std::function<void(int)> callback = nullptr);
+    void LoadMatchRewards();
+
+private:
+    Injection::Inject<ModuleMain> main;
 };
 
 }  // namespace Tessil::Modules

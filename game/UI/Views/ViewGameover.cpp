@@ -14,6 +14,7 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleAudio.h"
+#include "Modules/Store/ModuleStore.h"
 #include "Art/UiArt.h"
 #include "UI/PlayerInfo.h"
 #include "Utils/StoredValue.h"
@@ -22,22 +23,23 @@ namespace Tessil::UI::Views {
 
 namespace {
 constexpr float kCoinCountTime = 0.8f;
-// The wallet's stored copies; the wallet module owns them, the screen only reads.
+// The wallet's stored balance; the wallet module owns it, the screen only reads.
 const Utils::StoredValue kPlayerBalance{"PlayerBalance", 500};
-const Utils::StoredValue kWinReward{"WinReward", 40};
-const Utils::StoredValue kLoseAiReward{"LoseAiReward", 5};
 
 void SetActive(engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
 }  // namespace
 
-ViewGameover::ViewGameover() : ai(this), match(this), board(this), bacteria(this), lang(this), audio(this) {}
+ViewGameover::ViewGameover()
+    : ai(this), match(this), board(this), bacteria(this), lang(this), audio(this), store(this) {}
 
 void ViewGameover::Awake() {
     View::Awake();
     if (btnShowBoard) btnShowBoard->onClick.Subscribe([this] { ShowGameField(true); }, this);
     if (btnBackFromBoard) btnBackFromBoard->onClick.Subscribe([this] { ShowGameField(false); }, this);
+    // The coins a match earned are the wallet's answer alone; without one the screen shows none.
+    if (store) store->OnCoinRewardSet.Subscribe([this](int reward) { SetCoinsReward(reward); }, this);
     if (lang)
         lang->OnLanguageSet.Subscribe([this](const Modules::Language&) {
             if (!IsVisible() || !match || !match->LastWinner()) return;
@@ -57,6 +59,9 @@ void ViewGameover::Show() {
     for (PlayerInfo* info : {infoP1, infoP2})
         if (info && info->txtScore) info->txtScore->text = "0";
     if (txtStatsCoins) txtStatsCoins->text = std::to_string(kPlayerBalance.AsInt(*engine().FindService<engine::Prefs>()));
+    // An earlier match's coins are not this one's: the label waits for this match's reward.
+    StopRoutine(coinsRoutine_);
+    if (txtCoinsReward) txtCoinsReward->SetEnabled(false);
     UpdateNames();
     if (match) SetData(match->ScoreP1(), match->ScoreP2());
 }
@@ -117,12 +122,6 @@ void ViewGameover::SetData(int p1Score, int p2Score) {
     PlayerInfo* enemy = local == infoP1 ? infoP2 : infoP1;
     if (local) local->SetIcon(art.avatarDefault);
     if (enemy) enemy->SetIcon(match->IsHotseat() ? art.avatarDefault : (ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot));
-
-    // Without an answer from the wallet the stored reward of this result is what the player gets shown.
-    if (!match->IsHotseat()) {
-        const engine::Prefs& prefs = *engine().FindService<engine::Prefs>();
-        SetCoinsReward(winner == match->PlayerType() ? kWinReward.AsInt(prefs) : kLoseAiReward.AsInt(prefs));
-    }
 }
 
 void ViewGameover::UpdateTitle() {

@@ -5,8 +5,8 @@
 // A "view board" button fades the screen away and gives the board back
 // until the next tap, so the final position can be looked at.
 //
-// The coins shown are the stored local copies (balance and reward): the
-// wallet's own reward answer may replace them through SetCoinsReward. Not
+// The balance shown is the wallet's stored copy; the coins won are shown only
+// when the wallet reports them (ModuleStore.OnCoinRewardSet), never guessed. Not
 // here yet: ranks, sharing, profiles and the extra-coins video of online
 // play, which come with those services.
 #include <optional>
@@ -32,6 +32,7 @@ class ModuleBacteria;
 class ModuleBoard;
 class ModuleLanguage;
 class ModuleMatch;
+class ModuleStore;
 }
 
 namespace Tessil::UI {
@@ -90,6 +91,7 @@ private:
     Injection::Inject<Modules::ModuleBacteria> bacteria;
     Injection::Inject<Modules::ModuleLanguage> lang;
     Injection::Inject<Modules::ModuleAudio> audio;
+    Injection::Inject<Modules::ModuleStore> store;
 
     std::optional<int> coinReward;
     bool showingField_ = false;

@@ -21,6 +21,7 @@ namespace Tessil::UI::Views {
 
 namespace {
 constexpr float kPopTime = 0.25f;
+constexpr float kAlertRise = 40;  // canvas units an alert rises while it is shown
 constexpr float kHighlightTime = 0.4f;
 constexpr float kScoreTime = 0.3f;
 constexpr float kDimmedBlock = 0.5f;
@@ -68,10 +69,12 @@ void ViewOverlay::ShowAlert(const std::string& text, engine::Color customColor, 
     txtAlert->color = customColor;
     txtAlert->text = text;
     alert.SetActive(true);
+    // Every alert starts from the middle: the rise of the previous one must not add up.
     if (auto* rect = alert.GetComponent<engine::RectTransform>()) rect->anchoredPosition = {0, 0};
+    alert.localPosition.x = alert.localPosition.y = 0;
     engine::Sequence(engine())
         ->Append(engine::DOScale(alert, 1.0f, kPopTime)->SetEase(engine::Ease::OutBack))
-        ->Append(engine::DOLocalMoveY(alert, alert.localPosition.y + 40, showDuration))
+        ->Append(engine::DOLocalMoveY(alert, kAlertRise, showDuration))
         ->Append(engine::DOScale(alert, 0.0f, kPopTime)->SetEase(engine::Ease::InBack))
         ->AppendCallback([&alert] { alert.SetActive(false); });
 }

@@ -109,6 +109,38 @@ TEST(Renderer, HeadlessFrameOfSpritesSavedAsPng) {
     EXPECT_EQ(w.renderer->lastFrame().sprites, 6);
 }
 
+// Depth is measured from the camera (at z -10 here): only sprites between its clip planes are drawn,
+// which is how a scene puts a whole layer away by moving it far back.
+TEST(Renderer, OnlySpritesBetweenTheClipPlanesAreDrawn) {
+    World w;
+    w.camera->nearClipPlane = 1;
+    w.camera->farClipPlane = 50;
+    struct Case {
+        const char* name;
+        float z;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"behind the camera", -11, false}, {"nearer than the near plane", -9.5f, false}, {"on the near plane", -9, true},
+        {"in the middle", 0, true},        {"on the far plane", 40, true},                {"put away", 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteRenderer& sprite = w.Sprite(c.name, SolidImage(100, 100, kRed), {0, 0, c.z});
+        const Image frame = w.Frame("clip-planes.png");
+        ExpectColor(frame, 270, 480, c.drawn ? kRed : kBackground);
+        EXPECT_EQ(w.renderer->lastFrame().sprites, c.drawn ? 1 : 0);
+        sprite.gameObject().SetActive(false);
+    }
+    // A child follows its parent's depth: the layer goes and comes back as a whole.
+    GameObject& layer = w.e->CreateObject("layer");
+    w.Sprite("piece", SolidImage(100, 100, kGreen), {0, 0, 0}).gameObject().SetParent(&layer);
+    layer.localPosition.z = 100;
+    ExpectColor(w.Frame("clip-planes.png"), 270, 480, kBackground);
+    layer.localPosition.z = 0;
+    ExpectColor(w.Frame("clip-planes.png"), 270, 480, kGreen);
+}
+
 TEST(Renderer, PivotRotationScaleAndFlipFollowTheTransform) {
     World w;
     // Left half red, right half green.

@@ -4,9 +4,12 @@
 #include <algorithm>
 
 #include "Art/UiArt.h"
+#include "engine/Render/DrawList.h"
+#include "engine/Render/Renderer.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/UIImage.h"
 #include "game/MatchScreens/MatchScreensFixture.h"
+#include "Modules/Store/ModuleStore.h"
 
 namespace Tessil::Testing {
 namespace {
@@ -22,26 +25,23 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
         std::string title;    // a text id, or for hotseat the winner's name followed by "win"
         Player::Types winner;
         bool coins;
-        std::string reward;
         bool botAvatar;
         const char* sound;
     };
     // Beyond the hole Blue's arrival takes nothing: "1-s22" ends 2 to 2 on a full board, and a tie is Red's.
     const Case cases[] = {
         {"hotseat, Blue wins", Match::Types::Hotseat, "1-2", "Player 1", "Player 2", "Player 1", Player::Types::Blue,
-         false, "", false, "Win"},
+         false, false, "Win"},
         {"hotseat, Red wins", Match::Types::Hotseat, "1-s222", "Player 1", "Player 2", "Player 2", Player::Types::Red,
-         false, "", false, "Lose"},
+         false, false, "Lose"},
         {"hotseat tie", Match::Types::Hotseat, "1-s22", "Player 1", "Player 2", "Player 2", Player::Types::Red, false,
-         "", false, "Lose"},
-        {"computer beaten", Match::Types::AI, "1-2", "You", "Bot", "title_win", Player::Types::Blue, true, "+40", true,
+         false, "Lose"},
+        {"computer beaten", Match::Types::AI, "1-2", "You", "Bot", "title_win", Player::Types::Blue, true, true, "Win"},
+        {"computer wins", Match::Types::AI, "1-s22", "You", "Bot", "title_lose", Player::Types::Red, true, true, "Lose"},
+        {"tutorial won", Match::Types::Tutorial, "1-2", "You", "Bot", "title_win", Player::Types::Blue, true, true,
          "Win"},
-        {"computer wins", Match::Types::AI, "1-s22", "You", "Bot", "title_lose", Player::Types::Red, true, "+5", true,
+        {"tutorial lost", Match::Types::Tutorial, "1-s22", "You", "Bot", "title_lose", Player::Types::Red, true, true,
          "Lose"},
-        {"tutorial won", Match::Types::Tutorial, "1-2", "You", "Bot", "title_win", Player::Types::Blue, true, "+40",
-         true, "Win"},
-        {"tutorial lost", Match::Types::Tutorial, "1-s22", "You", "Bot", "title_lose", Player::Types::Red, true, "+5",
-         true, "Lose"},
     };
     const Art::UiArt& art = Art::DrawUiArt();
     for (const Case& c : cases) {
@@ -61,7 +61,7 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
         EXPECT_EQ(Gameover().infoP2->txtScore->text, std::to_string(scene.match->ScoreP2()));
         EXPECT_EQ(Shown(Gameover().statsCoins), c.coins);
         if (c.coins) {
-            EXPECT_EQ(Gameover().txtCoinsReward->text, c.reward);
+            EXPECT_FALSE(Gameover().txtCoinsReward->enabled()) << "no wallet has reported coins for this match";
             EXPECT_EQ(Gameover().txtStatsCoins->text, "500") << "the stored balance of a player not signed in";
         }
         EXPECT_TRUE(Shown(Gameover().restart)) << "every match on this device can be played again";
@@ -106,6 +106,29 @@ TEST_F(GameoverScreen, ScoresCountUpWinnerInTickTimeOtherInTwoThirds) {
     EXPECT_EQ(Gameover().infoP1->txtScore->text, "3");
 }
 
+// The coins won are the wallet's report, counted up; the next match shows none until its own report.
+TEST_F(GameoverScreen, CoinRewardIsOnlyWhatTheWalletReports) {
+    FinishMatch(Match::Types::AI);
+    ASSERT_TRUE(Gameover().IsVisible());
+    EXPECT_FALSE(Gameover().txtCoinsReward->enabled());
+    scene.home.store->OnCoinRewardSet.Raise(12);
+    Wait(1);
+    EXPECT_TRUE(Gameover().txtCoinsReward->enabled());
+    EXPECT_EQ(Gameover().txtCoinsReward->text, "+12");
+    EXPECT_EQ(scene.home.store->PlayerBalance(), 500) << "showing a reward moves no coin";
+    scene.home.store->OnCoinRewardSet.Raise(0);
+    EXPECT_FALSE(Gameover().txtCoinsReward->enabled()) << "a reward of nothing is not shown";
+
+    scene.home.store->OnCoinRewardSet.Raise(7);
+    Wait(1);
+    Press(Gameover().btnRestart);
+    Wait(0.5);
+    Move(0, 0, 1, 0);
+    Wait(1.5);
+    ASSERT_TRUE(Gameover().IsVisible());
+    EXPECT_FALSE(Gameover().txtCoinsReward->enabled()) << "the earlier match's coins are not this one's";
+}
+
 TEST_F(GameoverScreen, RestartPlaysTheMapAgain) {
     FinishMatch(Match::Types::AI);
     ASSERT_TRUE(Gameover().IsVisible());
@@ -124,6 +147,19 @@ TEST_F(GameoverScreen, HomeGoesHome) {
     Frame();
     EXPECT_EQ(scene.interface.views->lastView(), scene.interface.home);
     EXPECT_FALSE(Gameover().IsVisible());
+
+    // The finished board stays put away: none of it is drawn between the home screen's buttons.
+    auto& renderer = engine->Get<engine::Renderer>();
+    renderer.skipRendering = true;
+    const auto worldSpritesDrawn = [&] {
+        engine::DrawList list;
+        renderer.BuildDrawList(list);
+        return renderer.lastFrame().sprites;
+    };
+    const int atHome = worldSpritesDrawn();
+    scene.board->IsActive(true);
+    scene.bacteria->IsActive(true);
+    EXPECT_GE(worldSpritesDrawn(), atHome + 3 + 2) << "three cells and two bacteria when shown";
 }
 
 TEST_F(GameoverScreen, ViewBoardHidesTheScreenUntilTheNextTap) {

@@ -1,6 +1,8 @@
 // The in-match overlay per match kind (names, avatars, buttons, the first
 // turn's alert, who is to move), its status line while the computer thinks,
 // and the pause dialog's three ways out.
+#include <algorithm>
+
 #include "Art/UiArt.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/UIImage.h"
@@ -75,6 +77,24 @@ TEST_F(OverlayScreen, StatusLineShowsWhileTheComputerThinks) {
         EXPECT_FLOAT_EQ(Overlay().infoP1->canvasGroup->alpha, 1) << "Blue is to move again";
         EXPECT_EQ(Overlay().infoP1->txtScore->text, std::to_string(scene.match->ScoreP1()));
         EXPECT_EQ(Overlay().infoP2->txtScore->text, std::to_string(scene.match->ScoreP2()));
+    }
+}
+
+// Each alert pops up in the middle and rises the same 40 units, however many came before it.
+TEST_F(OverlayScreen, EveryAlertRisesFromTheMiddle) {
+    Play("1---2\n-----");
+    engine::GameObject& alert = Overlay().txtAlert->gameObject();
+    for (int shown = 0; shown < 4; ++shown) {
+        SCOPED_TRACE(shown);
+        Overlay().ShowAlert("5", Overlay().clrWarning);
+        EXPECT_FLOAT_EQ(alert.localPosition.y, 0);
+        float highest = 0;
+        for (int i = 0; i < 150 && Shown(Overlay().txtAlert); ++i) {
+            Frame();
+            highest = std::max(highest, alert.localPosition.y);
+        }
+        EXPECT_FALSE(Shown(Overlay().txtAlert)) << "gone after its pop, rise and shrink";
+        EXPECT_NEAR(highest, 40, 0.5f);
     }
 }
 
