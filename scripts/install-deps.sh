@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libcpp-httplib-dev libssl-dev
   clang libfuzzer-14-dev
+  libsoci-dev libboost-dev libsqlite3-dev libpq-dev postgresql
 )
 
 missing=()

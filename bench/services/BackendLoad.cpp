@@ -1,0 +1,166 @@
+// Load on the back-end: many HTTP clients on loopback against a real server
+// over a real database. Prints registrations and sign-ins per second with
+// their latencies, and checks that 100 simultaneous entry fees on an account
+// that can pay 10 take exactly 10.
+//
+//   bench-services [--db URL] [--clients N] [--accounts N]
+// Without --db the database is an SQLite file in a temporary folder.
+#include <httplib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "services/backend/BackendService.h"
+#include "services/backend/Schema.h"
+#include "services/backend/Wallet.h"
+#include "services/common/ServerLog.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Phase {
+    double seconds = 0;
+    std::vector<double> latenciesMs;
+    int failures = 0;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
+}
+
+void Report(const char* name, const Phase& phase) {
+    std::printf("%-14s %8.0f per second   p50 %6.2f ms   p99 %6.2f ms   failures %d\n", name,
+                phase.latenciesMs.size() / phase.seconds, Percentile(phase.latenciesMs, 0.5),
+                Percentile(phase.latenciesMs, 0.99), phase.failures);
+}
+
+std::string DeviceId(int i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "benchdevice%021d", i);
+    return id;
+}
+
+// Runs count requests spread over clients threads, each with its own kept-alive connection.
+template <class Request>
+Phase Run(int port, int clients, int count, Request request) {
+    Phase phase;
+    std::vector<std::vector<double>> latencies(clients);
+    std::atomic<int> next{0}, failures{0};
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
+            client.set_read_timeout(60, 0);
+            for (int i = next++; i < count; i = next++) {
+                const auto sent = Clock::now();
+                if (!request(client, i)) ++failures;
+                latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    phase.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (auto& part : latencies) phase.latenciesMs.insert(phase.latenciesMs.end(), part.begin(), part.end());
+    phase.failures = failures;
+    return phase;
+}
+
+bool SignIn(httplib::Client& client, int device, bool create, std::string* ticket = nullptr) {
+    const nlohmann::json body = {{"deviceId", DeviceId(device)}, {"createAccount", create}};
+    const auto result = client.Post("/api/LoginWithDevice", body.dump(), "application/json");
+    if (!result || result->status != 200) {
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            std::fprintf(stderr, "first failure: %s\n",
+                         result ? (std::to_string(result->status) + " " + result->body).c_str()
+                                : ("no answer: " + httplib::to_string(result.error())).c_str());
+        return false;
+    }
+    if (ticket) *ticket = nlohmann::json::parse(result->body)["data"]["sessionTicket"];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dbUrl;
+    int clients = 32, accounts = 4000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--db") dbUrl = argv[i + 1];
+        else if (flag == "--clients") clients = std::max(1, std::atoi(argv[i + 1]));
+        else if (flag == "--accounts") accounts = std::max(100, std::atoi(argv[i + 1]));
+    }
+    services::SetLogLevel(services::LogLevel::Error);
+    char pattern[] = "/tmp/bacteria-bench-XXXXXX";
+    const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+    services::DatabaseAddress address{services::DatabaseKind::Sqlite, folder + "/backend.db"};
+    if (!dbUrl.empty()) {
+        std::string problem;
+        const auto parsed = services::ParseDatabaseUrl(dbUrl, problem);
+        if (!parsed) {
+            std::fprintf(stderr, "--db: %s\n", problem.c_str());
+            return 2;
+        }
+        address = *parsed;
+    }
+    services::Database db(address, 8);
+    services::backend::ApplySchema(db);
+    services::backend::BackendSettings settings;
+    settings.tokenKey = "bench key of at least thirty-two characters";
+    services::HttpLimits limits;
+    limits.threads = static_cast<std::size_t>(clients) + 4;
+    services::backend::BackendServer server(db, settings, limits);
+    const int port = server.Start("127.0.0.1", 0);
+    std::printf("back-end on %s, %d clients, %u hardware threads\n",
+                address.kind == services::DatabaseKind::Sqlite ? "SQLite" : "PostgreSQL", clients,
+                std::thread::hardware_concurrency());
+
+    // Device ids are unique per run, so a --db that is reused still registers new accounts.
+    const int base = static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() % 100000000) * 10;
+    Report("registrations", Run(port, clients, accounts, [&](httplib::Client& c, int i) { return SignIn(c, base + i, true); }));
+    Report("sign-ins", Run(port, clients, accounts * 2, [&](httplib::Client& c, int i) {
+               return SignIn(c, base + i % accounts, false);
+           }));
+
+    // 100 fees at once on an account that can pay 10 of them.
+    httplib::Client setup("127.0.0.1", port);
+    std::string ticket;
+    SignIn(setup, base + accounts + 1, true, &ticket);
+    const auto player = nlohmann::json::parse(
+        setup.Post("/api/GetAccountInfo", {{"X-Session-Ticket", ticket}}, "{}", "application/json")->body)["data"]["accountInfo"]["playerId"]
+                            .get<std::string>();
+    db.InTransaction([&](soci::session& sql) { services::backend::MoveCoins(sql, player, 400 - 500, "bench", "bench"); });
+    std::atomic<int> paid{0};
+    Run(port, 100, 100, [&](httplib::Client& c, int) {
+        const auto result = c.Post("/api/ExecuteScript", {{"X-Session-Ticket", ticket}},
+                                   R"({"functionName":"PayOnlineMatchFee"})", "application/json");
+        if (!result || result->status != 200) return false;
+        if (nlohmann::json::parse(result->body)["data"]["functionResult"]["status"].get<bool>()) ++paid;
+        return true;
+    });
+    const auto [balance, ledger] = db.InTransaction([&](soci::session& sql) {
+        long long b = 0;
+        sql << "SELECT balance FROM accounts WHERE player_id = :p", soci::use(player), soci::into(b);
+        return std::pair<long long, long long>(b, services::backend::SummarizeLedger(sql, player).sum);
+    });
+    std::printf("100 fees at once, 10 affordable: %d paid, balance %lld, ledger %lld: %s\n", paid.load(), balance, ledger,
+                paid == 10 && balance == 0 && ledger == 0 ? "correct" : "WRONG");
+    server.Stop();
+    if (dbUrl.empty()) std::filesystem::remove_all(folder);
+    return paid == 10 && balance == 0 && ledger == 0 ? 0 : 1;
+}

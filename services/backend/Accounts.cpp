@@ -1,0 +1,190 @@
+#include "services/backend/Accounts.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "services/backend/Wallet.h"
+#include "services/common/Clock.h"
+#include "services/common/Crypto.h"
+
+namespace services::backend {
+
+namespace {
+
+constexpr std::size_t kMinDeviceIdLength = 16;
+constexpr std::size_t kMaxDeviceIdLength = 256;
+constexpr std::size_t kMaxDisplayNameLength = 16;
+constexpr std::size_t kMaxTicketLength = 128;
+constexpr std::size_t kMaxPlayerIdLength = 64;
+// 32 random bytes: far beyond guessing, and the stored hash tells nothing about the ticket.
+constexpr std::size_t kTicketBytes = 32;
+
+std::string DeviceHash(std::string_view deviceId) { return Sha256Hex("device:" + std::string(deviceId)); }
+std::string TicketHash(std::string_view ticket) { return Sha256Hex("ticket:" + std::string(ticket)); }
+
+std::string NewPlayerId() {
+    std::string id = RandomHex(8);
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
+    return id;
+}
+
+std::string GeneratedDisplayName() {
+    std::string digits = std::to_string(RandomBelow(10000));
+    return "Player" + std::string(4 - digits.size(), '0') + digits;
+}
+
+std::string CheckedDeviceId(const nlohmann::json& body) {
+    std::string id = RequireString(body, "deviceId", kMaxDeviceIdLength);
+    const bool printable = std::all_of(id.begin(), id.end(), [](unsigned char c) { return c > 32 && c < 127; });
+    if (id.size() < kMinDeviceIdLength || !printable)
+        throw ApiError(ErrorCode::InvalidRequest, "field \"deviceId\" must be 16 to 256 printable characters");
+    return id;
+}
+
+nlohmann::json AccountJson(const AccountRecord& account) {
+    return {{"playerId", account.playerId},
+            {"displayName", account.displayName},
+            {"createdAt", account.createdAt},
+            {"lastLoginAt", account.lastLoginAt}};
+}
+
+// Creates the account of a device seen for the first time, with its starting coins.
+std::string CreateAccount(soci::session& sql, const std::string& deviceHash, const Call& call, std::int64_t now) {
+    const std::string playerId = NewPlayerId();
+    const std::string name = GeneratedDisplayName();
+    const long long createdAt = now;
+    sql << "INSERT INTO accounts (player_id, display_name, created_at, last_login_at) VALUES (:p, :n, :c, :l)",
+        soci::use(playerId), soci::use(name), soci::use(createdAt), soci::use(createdAt);
+    soci::statement link = (sql.prepare << "INSERT INTO devices (device_hash, player_id, linked_at) VALUES (:d, :p, :t) "
+                                           "ON CONFLICT (device_hash) DO NOTHING",
+                            soci::use(deviceHash), soci::use(playerId), soci::use(createdAt));
+    link.execute(true);
+    // Another sign-in of the same device created its account at the same moment (our insert
+    // waited for it): run the whole sign-in again, which then finds that account.
+    if (link.get_affected_rows() == 0) throw RetryTransaction{};
+    if (call.settings.startingBalance > 0)
+        MoveCoins(sql, playerId, call.settings.startingBalance, "starting_balance", call.requestId);
+    return playerId;
+}
+
+nlohmann::json LoginWithDevice(Call& call, soci::session& sql) {
+    const std::string deviceId = CheckedDeviceId(call.body);
+    const bool createAccount = OptionalBool(call.body, "createAccount", false);
+    const std::string deviceHash = DeviceHash(deviceId);
+    const std::int64_t now = NowSeconds();
+    std::string playerId;
+    soci::indicator found = soci::i_null;
+    sql << "SELECT player_id FROM devices WHERE device_hash = :d", soci::use(deviceHash), soci::into(playerId, found);
+    const bool created = found != soci::i_ok;
+    if (created) {
+        if (!createAccount) throw ApiError(ErrorCode::AccountNotFound, "no account is linked to this device");
+        playerId = CreateAccount(sql, deviceHash, call, now);
+    }
+    const auto account = FindAccount(sql, playerId);
+    if (!account) throw ApiError(ErrorCode::AccountNotFound, "no account is linked to this device");
+    if (account->banned) throw ApiError(ErrorCode::AccountBanned, "this account is banned");
+
+    const std::string ticket = RandomHex(kTicketBytes);
+    const std::string ticketHash = TicketHash(ticket);
+    const long long expiresAt = now + call.settings.ticketLifetimeSeconds;
+    const long long nowValue = now;
+    sql << "DELETE FROM sessions WHERE player_id = :p AND expires_at <= :t", soci::use(playerId), soci::use(nowValue);
+    sql << "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES (:h, :p, :c, :e)",
+        soci::use(ticketHash), soci::use(playerId), soci::use(nowValue), soci::use(expiresAt);
+    sql << "UPDATE accounts SET last_login_at = :t WHERE player_id = :p", soci::use(nowValue), soci::use(playerId);
+    call.playerId = playerId;
+    return {{"playerId", playerId},
+            {"sessionTicket", ticket},
+            {"ticketExpiresAt", expiresAt},
+            {"newlyCreated", created},
+            {"playerProfile", {{"playerId", playerId}, {"displayName", account->displayName}}}};
+}
+
+nlohmann::json GetAccountInfo(Call& call, soci::session& sql) {
+    const auto account = FindAccount(sql, call.playerId);
+    if (!account) throw ApiError(ErrorCode::AccountNotFound, "the account no longer exists");
+    nlohmann::json info = AccountJson(*account);
+    info["banned"] = account->banned;
+    return {{"accountInfo", info}};
+}
+
+nlohmann::json UpdateDisplayName(Call& call, soci::session& sql) {
+    const std::string name = RequireString(call.body, "displayName", 256);
+    if (auto problem = DisplayNameProblem(name)) throw ApiError(ErrorCode::InvalidDisplayName, *problem);
+    sql << "UPDATE accounts SET display_name = :n WHERE player_id = :p", soci::use(name), soci::use(call.playerId);
+    return {{"displayName", name}};
+}
+
+nlohmann::json GetPlayerProfile(Call& call, soci::session& sql) {
+    const std::string playerId = OptionalString(call.body, "playerId", kMaxPlayerIdLength).value_or(call.playerId);
+    const auto account = FindAccount(sql, playerId);
+    if (!account) throw ApiError(ErrorCode::PlayerNotFound, "no player has this id");
+    return {{"playerProfile", AccountJson(*account)}};
+}
+
+}  // namespace
+
+std::optional<std::string> DisplayNameProblem(std::string_view name) {
+    if (name.empty() || name.size() > kMaxDisplayNameLength) return "a display name has 1 to 16 characters";
+    const auto allowed = [](unsigned char c) {
+        return std::isalnum(c) || c == ' ' || c == '-' || c == '|' || c == '(' || c == ')';
+    };
+    // isalnum in the C locale is ASCII only, so letters of other scripts are refused too.
+    if (!std::all_of(name.begin(), name.end(), allowed))
+        return "a display name holds only letters, digits, spaces, \"-\", \"|\", \"(\" and \")\"";
+    if (name.front() == ' ' || name.back() == ' ') return "a display name does not start or end with a space";
+    return std::nullopt;
+}
+
+std::string PlayerOfTicket(soci::session& sql, std::string_view ticket, std::int64_t now) {
+    if (ticket.empty()) throw ApiError(ErrorCode::TicketMissing, "this call needs a session ticket; sign in first");
+    if (ticket.size() > kMaxTicketLength) throw ApiError(ErrorCode::TicketUnknown, "the session ticket is not known");
+    const std::string hash = TicketHash(ticket);
+    std::string playerId;
+    long long expiresAt = 0;
+    int banned = 0;
+    soci::indicator found = soci::i_null;
+    sql << "SELECT s.player_id, s.expires_at, a.banned FROM sessions s JOIN accounts a ON a.player_id = s.player_id "
+           "WHERE s.ticket_hash = :h",
+        soci::use(hash), soci::into(playerId, found), soci::into(expiresAt), soci::into(banned);
+    if (found != soci::i_ok) throw ApiError(ErrorCode::TicketUnknown, "the session ticket is not known; sign in again");
+    if (expiresAt <= now) throw ApiError(ErrorCode::TicketExpired, "the session ticket has expired; sign in again");
+    if (banned) throw ApiError(ErrorCode::AccountBanned, "this account is banned");
+    return playerId;
+}
+
+std::optional<AccountRecord> FindAccount(soci::session& sql, const std::string& playerId) {
+    AccountRecord account;
+    long long createdAt = 0, lastLoginAt = 0, balance = 0;
+    int banned = 0;
+    soci::indicator found = soci::i_null;
+    sql << "SELECT player_id, display_name, created_at, last_login_at, banned, balance FROM accounts "
+           "WHERE player_id = :p",
+        soci::use(playerId), soci::into(account.playerId, found), soci::into(account.displayName),
+        soci::into(createdAt), soci::into(lastLoginAt), soci::into(banned), soci::into(balance);
+    if (found != soci::i_ok) return std::nullopt;
+    account.createdAt = createdAt;
+    account.lastLoginAt = lastLoginAt;
+    account.banned = banned != 0;
+    account.balance = balance;
+    return account;
+}
+
+bool SetBanned(soci::session& sql, const std::string& playerId, bool banned) {
+    const int flag = banned ? 1 : 0;
+    soci::statement update = (sql.prepare << "UPDATE accounts SET banned = :b WHERE player_id = :p", soci::use(flag),
+                              soci::use(playerId));
+    update.execute(true);
+    if (update.get_affected_rows() == 0) return false;
+    if (banned) sql << "DELETE FROM sessions WHERE player_id = :p", soci::use(playerId);
+    return true;
+}
+
+void AddAccountOperations(OperationTable& table) {
+    table["LoginWithDevice"] = {false, Access::Write, LoginWithDevice};
+    table["GetAccountInfo"] = {true, Access::Read, GetAccountInfo};
+    table["UpdateDisplayName"] = {true, Access::Write, UpdateDisplayName};
+    table["GetPlayerProfile"] = {true, Access::Read, GetPlayerProfile};
+}
+
+}  // namespace services::backend

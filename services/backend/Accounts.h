@@ -1,0 +1,43 @@
+#pragma once
+// Accounts and sessions: the device sign-in (which can create the account), the
+// session tickets every other call carries, the account info, the display name
+// and the player profile.
+//
+// A device id is a secret of the device (whoever has it signs in as its
+// player), so, like a ticket, it is stored only as a hash.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <soci/soci.h>
+
+#include "services/backend/Api.h"
+
+namespace services::backend {
+
+void AddAccountOperations(OperationTable& table);
+
+// The player a ticket belongs to; throws ApiError for a missing, unknown or expired
+// ticket, and for a ticket of an account that has been banned since.
+std::string PlayerOfTicket(soci::session& sql, std::string_view ticket, std::int64_t now);
+
+// Why name cannot be a display name, or nullopt when it can: 1 to 16 characters
+// from ASCII letters, digits, space, "-", "|", "(" and ")", not starting or ending with a space.
+std::optional<std::string> DisplayNameProblem(std::string_view name);
+
+struct AccountRecord {
+    std::string playerId;
+    std::string displayName;
+    std::int64_t createdAt = 0;
+    std::int64_t lastLoginAt = 0;
+    bool banned = false;
+    std::int64_t balance = 0;
+};
+
+std::optional<AccountRecord> FindAccount(soci::session& sql, const std::string& playerId);
+
+// Bans or lets back a player; a ban also ends the player's sessions. False when no such player.
+bool SetBanned(soci::session& sql, const std::string& playerId, bool banned);
+
+}  // namespace services::backend

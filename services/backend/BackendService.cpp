@@ -1,0 +1,154 @@
+#include "services/backend/BackendService.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "services/backend/Accounts.h"
+#include "services/backend/RoomToken.h"
+#include "services/backend/Scripts/Scripts.h"
+#include "services/backend/TitleData.h"
+#include "services/backend/Wallet.h"
+#include "services/common/Clock.h"
+#include "services/common/Crypto.h"
+#include "services/common/ServerLog.h"
+
+namespace services::backend {
+
+namespace {
+
+constexpr const char* kJson = "application/json";
+constexpr int kAttempts = 3;
+
+void Answer(httplib::Response& response, int status, const nlohmann::json& body) {
+    response.status = status;
+    response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+}
+
+void AnswerError(httplib::Response& response, const std::string& requestId, ErrorCode code, const std::string& message) {
+    Answer(response, HttpStatusOf(code),
+           {{"error", {{"code", static_cast<int>(code)}, {"name", NameOf(code)}, {"message", message}}},
+            {"requestId", requestId}});
+}
+
+std::string Describe(const std::string& requestId, const std::string& operation, const std::string& playerId) {
+    std::string text = "request " + requestId + " " + operation;
+    if (!playerId.empty()) text += " player " + playerId;
+    return text;
+}
+
+}  // namespace
+
+BackendService::BackendService(Database& db, BackendSettings settings) : db_(db), settings_(std::move(settings)) {
+    AddAccountOperations(operations_);
+    AddTitleDataOperations(operations_);
+    AddWalletOperations(operations_);
+    AddScriptOperations(operations_);
+    AddRoomTokenOperations(operations_);
+}
+
+void BackendService::Install(httplib::Server& server) {
+    server.Post(R"(/api/([A-Za-z0-9_]{1,64}))", [this](const httplib::Request& request, httplib::Response& response) {
+        Handle(request.matches[1], request, response);
+    });
+    // Whatever httplib refuses itself (an oversized body, an unknown path, another method)
+    // is answered in the API's own error form.
+    server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (!response.body.empty()) return;
+        const std::string requestId = RandomHex(8);
+        ErrorCode code = ErrorCode::InvalidRequest;
+        std::string message = "the request is malformed";
+        if (response.status == 413) {
+            code = ErrorCode::BodyTooLarge;
+            message = "the request body is too large";
+        } else if (response.status == 404 && request.method != "POST" && request.path.rfind("/api/", 0) == 0) {
+            code = ErrorCode::MethodNotAllowed;
+            message = "operations are called with POST";
+        } else if (response.status == 404) {
+            code = ErrorCode::UnknownOperation;
+            message = "no operation has this path";
+        }
+        LogWarning("request " + requestId + " " + request.method + " refused: " + NameOf(code));
+        AnswerError(response, requestId, code, message);
+    });
+}
+
+void BackendService::Handle(const std::string& operation, const httplib::Request& request, httplib::Response& response) {
+    const std::string requestId = RandomHex(8);
+    response.set_header("X-Request-Id", requestId);
+    std::string playerId;
+    const auto refuse = [&](ErrorCode code, const std::string& message) {
+        LogWarning(Describe(requestId, operation, playerId) + " refused: " + NameOf(code) + ": " + message);
+        AnswerError(response, requestId, code, message);
+    };
+
+    const auto found = operations_.find(operation);
+    if (found == operations_.end()) return refuse(ErrorCode::UnknownOperation, "no operation is named \"" + operation + "\"");
+    nlohmann::json body = request.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(request.body, nullptr, false);
+    if (body.is_discarded()) return refuse(ErrorCode::InvalidRequest, "the body is not JSON");
+    if (!body.is_object()) return refuse(ErrorCode::InvalidRequest, "the body must be a JSON object");
+
+    const Operation& op = found->second;
+    const std::string ticket = request.get_header_value(kTicketHeader);
+    for (int attempt = 1;; ++attempt) {
+        Call call{body, settings_, {}, requestId};
+        try {
+            nlohmann::json data = db_.InTransaction([&](soci::session& sql) {
+                if (op.needsTicket) call.playerId = PlayerOfTicket(sql, ticket, NowSeconds());
+                playerId = call.playerId;
+                return op.run(call, sql);
+            }, op.access);
+            playerId = call.playerId;
+            LogInfo(Describe(requestId, operation, playerId) + " done");
+            return Answer(response, 200, {{"data", data}});
+        } catch (const RetryTransaction&) {
+            if (attempt < kAttempts) continue;
+            LogError(Describe(requestId, operation, playerId) + " failed: it met concurrent changes " +
+                     std::to_string(kAttempts) + " times");
+            return AnswerError(response, requestId, ErrorCode::InternalError, "the server is busy; try again");
+        } catch (const ApiError& error) {
+            return refuse(error.code(), error.what());
+        } catch (const ScriptFailure& failure) {
+            LogWarning(Describe(requestId, operation, playerId) + " script " + failure.script + " failed: " +
+                       failure.error() + ": " + failure.what());
+            return Answer(response, 200,
+                          {{"data",
+                            {{"functionName", failure.script},
+                             {"error",
+                              {{"error", failure.error()},
+                               {"message", failure.what()},
+                               {"stackTrace", "at " + failure.script}}}}}});
+        } catch (const std::exception& error) {
+            // Database and other inner failures stay in the log; the client learns only that it failed.
+            LogError(Describe(requestId, operation, playerId) + " failed: " + error.what());
+            return AnswerError(response, requestId, ErrorCode::InternalError, "the server could not complete the request");
+        }
+    }
+}
+
+BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits)
+    : service_(db, std::move(settings)), http_(std::make_unique<httplib::Server>()) {
+    ApplyHttpLimits(*http_, limits);
+    service_.Install(*http_);
+}
+
+BackendServer::~BackendServer() { Stop(); }
+
+int BackendServer::Start(const std::string& host, int port) {
+    const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    if (bound <= 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // Stop() only reaches a server that has begun listening, so Start returns after that.
+    for (int waited = 0; !http_->is_running() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return bound;
+}
+
+void BackendServer::Stop() {
+    if (!thread_.joinable()) return;
+    http_->stop();
+    thread_.join();
+}
+
+}  // namespace services::backend

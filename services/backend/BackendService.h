@@ -1,0 +1,65 @@
+#pragma once
+// The back-end's HTTP API: POST /api/OPERATION with a JSON object as the body,
+// the session ticket in the X-Session-Ticket header (every operation but the
+// sign-in), an answer {"data": ...} or {"error": {"code", "name", "message"}}.
+//
+// Each request is checked before anything happens: its size (bounded by the
+// HTTP limits), that its body is a JSON object, the ticket, then the fields
+// the operation reads. The operation and the ticket check run in one
+// transaction; an error anywhere rolls it back, so a refused request changes
+// nothing. Every request gets an id of the server's, logged with its outcome
+// and written into the ledger rows it causes.
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "services/backend/Api.h"
+#include "services/common/Database.h"
+#include "services/common/HttpLimits.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace services::backend {
+
+inline constexpr const char* kTicketHeader = "X-Session-Ticket";
+
+class BackendService {
+public:
+    BackendService(Database& db, BackendSettings settings);
+
+    // Adds the API's routes and its error answers to server.
+    void Install(httplib::Server& server);
+
+    // Answers one call of operation; the whole API goes through here.
+    void Handle(const std::string& operation, const httplib::Request& request, httplib::Response& response);
+
+private:
+    Database& db_;
+    BackendSettings settings_;
+    OperationTable operations_;
+};
+
+// The back-end served on one address, on a thread of its own.
+class BackendServer {
+public:
+    BackendServer(Database& db, BackendSettings settings, HttpLimits limits = {});
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // Binds host:port (port 0 picks a free one) and starts answering; returns the port.
+    // Throws std::runtime_error when the address cannot be bound.
+    int Start(const std::string& host, int port);
+    void Stop();
+
+private:
+    BackendService service_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+};
+
+}  // namespace services::backend

@@ -1,0 +1,33 @@
+// "PayOnlineMatchFee": takes the entry fee of an online match and records the
+// match as paid, so that its reward and its statistics can later be claimed
+// once each. Answers {"status", "balance"}: status false (and the unchanged
+// balance) when the player cannot pay.
+#include "services/backend/Accounts.h"
+#include "services/backend/Scripts/Scripts.h"
+#include "services/backend/TitleData.h"
+#include "services/backend/Wallet.h"
+#include "services/common/Clock.h"
+#include "services/common/Crypto.h"
+
+namespace services::backend {
+
+nlohmann::json PayOnlineMatchFee(Call& call, const nlohmann::json&, soci::session& sql) {
+    const auto priceText = ReadTitleDataValue(sql, "entry_price");
+    if (!priceText || TitleDataValueProblem("entry_price", *priceText))
+        throw ScriptFailure("EntryPriceNotSet", "the title data holds no valid entry_price");
+    const std::int64_t price = std::stoll(*priceText);
+
+    const auto balance = MoveCoins(sql, call.playerId, -price, "online_match_fee", call.requestId);
+    if (!balance) {
+        const auto account = FindAccount(sql, call.playerId);
+        return {{"status", false}, {"balance", account ? account->balance : 0}};
+    }
+    const std::string matchId = RandomHex(16);
+    const long long fee = price;
+    const long long now = NowSeconds();
+    sql << "INSERT INTO paid_matches (match_id, player_id, fee, paid_at, request_id) VALUES (:m, :p, :f, :t, :r)",
+        soci::use(matchId), soci::use(call.playerId), soci::use(fee), soci::use(now), soci::use(call.requestId);
+    return {{"status", true}, {"balance", *balance}};
+}
+
+}  // namespace services::backend

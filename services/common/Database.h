@@ -1,0 +1,117 @@
+#pragma once
+// One database layer over SQLite and PostgreSQL (through SOCI), so every query
+// of the services is written once and runs on both.
+//
+// Every operation runs in exactly one transaction (InTransaction): it commits
+// when the work returns and rolls back when it throws, so a request that fails
+// halfway changes nothing. On SQLite a transaction that may write starts with
+// BEGIN IMMEDIATE: a deferred one that reads first and writes later can meet
+// another writer and fail at once with "database is locked", whereas an
+// immediate one waits for the write lock (up to the busy timeout). Work that
+// only reads says so (Access::Read) and then runs beside the writer, on the
+// snapshot WAL gives it. Writers of one process take turns on a mutex before
+// they begin: SQLite admits one writer anyway, and its busy handler would make
+// the others sleep in steps of up to 100 ms instead of starting the moment the
+// write lock is free. The busy timeout still covers writers of other processes
+// (the operator's command line).
+//
+// SQL that both engines accept: TEXT, BIGINT and INTEGER columns (booleans as
+// 0/1), INSERT ... ON CONFLICT, UPDATE ... RETURNING, no auto-increment keys
+// (ids are made by the server). Values always go in as bound parameters.
+//
+// A session whose connection broke (the database server restarted) is opened
+// again after the operation that met the break has failed, so one failed
+// operation is all that a restart of PostgreSQL costs each session.
+//
+// Not here: the schema (services/backend/Schema.h).
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <soci/soci.h>
+
+namespace services {
+
+enum class DatabaseKind { Sqlite, Postgresql };
+
+// What a transaction's work does: Read work must not write.
+enum class Access { Read, Write };
+
+struct DatabaseAddress {
+    DatabaseKind kind = DatabaseKind::Sqlite;
+    // For SQLite the file path; for PostgreSQL a libpq connection string or URI.
+    std::string target;
+};
+
+// Reads "sqlite:PATH", "sqlite://PATH", "postgresql://..." or "postgres://...";
+// nullopt (with a reason in error) for anything else.
+std::optional<DatabaseAddress> ParseDatabaseUrl(std::string_view url, std::string& error);
+
+class Database {
+public:
+    // Opens poolSize sessions. Throws soci::soci_error when the database cannot be reached.
+    Database(const DatabaseAddress& address, std::size_t poolSize);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    DatabaseKind Kind() const { return address_.kind; }
+
+    // Runs work(session) in one transaction and returns what it returns.
+    template <class Work>
+    auto InTransaction(Work&& work, Access access = Access::Write) {
+        Lease lease(*this);
+        std::unique_lock<std::mutex> writer(sqliteWriter_, std::defer_lock);
+        if (address_.kind == DatabaseKind::Sqlite && access == Access::Write) writer.lock();
+        try {
+            Begin(lease.session(), access);
+            if constexpr (std::is_void_v<decltype(work(lease.session()))>) {
+                work(lease.session());
+                Commit(lease.session());
+            } else {
+                auto result = work(lease.session());
+                Commit(lease.session());
+                return result;
+            }
+        } catch (...) {
+            Rollback(lease.session());
+            Reconnect(lease.session());
+            throw;
+        }
+    }
+
+private:
+    // A session borrowed from the pool for one operation; waits while all are in use.
+    class Lease {
+    public:
+        explicit Lease(Database& db);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        soci::session& session() { return *session_; }
+
+    private:
+        Database& db_;
+        soci::session* session_;
+    };
+
+    void Begin(soci::session& sql, Access access);
+    void Commit(soci::session& sql);
+    void Rollback(soci::session& sql) noexcept;
+    void Reconnect(soci::session& sql) noexcept;
+
+    DatabaseAddress address_;
+    std::vector<std::unique_ptr<soci::session>> sessions_;
+    std::vector<soci::session*> idle_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::mutex sqliteWriter_;
+};
+
+}  // namespace services

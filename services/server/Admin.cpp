@@ -1,0 +1,240 @@
+#include "services/server/Admin.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "services/backend/Accounts.h"
+#include "services/backend/RoomToken.h"
+#include "services/backend/TitleData.h"
+#include "services/backend/Wallet.h"
+#include "services/common/Clock.h"
+#include "services/common/Crypto.h"
+#include "services/common/PlayerToken.h"
+#include "services/server/Storage.h"
+
+namespace services::server {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: bacteria-server admin [--data-dir DIR] [--db URL] COMMAND\n"
+    "  the storage of the server with these options; the token key is always the data folder's\n"
+    "commands:\n"
+    "  title-data get [KEY]       print all title data, or one key's value\n"
+    "  title-data set KEY VALUE   set a title-data key (the game's keys are checked)\n"
+    "  news add TITLE BODY        publish a news item; BODY is JSON, one text per language\n"
+    "  grant PLAYER_ID COINS      add coins (negative to take) through the ledger\n"
+    "  balance PLAYER_ID          print the balance and check it against the ledger\n"
+    "  ban PLAYER_ID              ban a player and end the player's sessions\n"
+    "  unban PLAYER_ID            let a banned player back\n"
+    "  player PLAYER_ID           print the account\n"
+    "  token relay|chat PLAYER_ID print a token for the room service or the chat\n";
+
+constexpr long long kMaxGrant = 1000000000;
+
+struct UsageError {};
+
+struct Context {
+    Database& db;
+    std::string dataDir;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+void Expect(const std::vector<std::string>& words, std::size_t count) {
+    if (words.size() != count) throw UsageError{};
+}
+
+int TitleDataCommand(Context& c, const std::vector<std::string>& w) {
+    if (w.size() >= 2 && w[1] == "get" && w.size() <= 3) {
+        if (w.size() == 2) {
+            const auto all = c.db.InTransaction([](soci::session& sql) { return backend::ReadTitleData(sql); });
+            for (const auto& [key, value] : all) c.out << key << '=' << value << '\n';
+            return 0;
+        }
+        const auto value = c.db.InTransaction([&](soci::session& sql) { return backend::ReadTitleDataValue(sql, w[2]); });
+        if (!value) {
+            c.err << "title data has no key " << w[2] << '\n';
+            return 1;
+        }
+        c.out << *value << '\n';
+        return 0;
+    }
+    if (w.size() == 4 && w[1] == "set") {
+        if (const auto problem = backend::TitleDataValueProblem(w[2], w[3])) {
+            c.err << "refused: " << *problem << '\n';
+            return 1;
+        }
+        c.db.InTransaction([&](soci::session& sql) { backend::WriteTitleDataValue(sql, w[2], w[3]); });
+        c.out << "title data " << w[2] << " set to " << w[3] << '\n';
+        return 0;
+    }
+    throw UsageError{};
+}
+
+int NewsCommand(Context& c, const std::vector<std::string>& w) {
+    Expect(w, 4);
+    if (w[1] != "add") throw UsageError{};
+    if (!nlohmann::json::parse(w[3], nullptr, false).is_object()) {
+        c.err << "refused: the body must be a JSON object, e.g. {\"English\":\"Hello\"}\n";
+        return 1;
+    }
+    const std::string id = c.db.InTransaction([&](soci::session& sql) { return backend::AddTitleNews(sql, w[2], w[3]); });
+    c.out << "news " << id << " published: " << w[2] << '\n';
+    return 0;
+}
+
+int GrantCommand(Context& c, const std::vector<std::string>& w) {
+    Expect(w, 3);
+    long long coins = 0;
+    try {
+        std::size_t used = 0;
+        coins = std::stoll(w[2], &used);
+        if (used != w[2].size()) throw UsageError{};
+    } catch (const std::logic_error&) {
+        throw UsageError{};
+    }
+    if (coins == 0 || coins > kMaxGrant || coins < -kMaxGrant) {
+        c.err << "refused: COINS must be a non-zero whole number within " << kMaxGrant << '\n';
+        return 1;
+    }
+    const std::string requestId = "admin-" + RandomHex(8);
+    const auto result = c.db.InTransaction([&](soci::session& sql) -> std::optional<std::int64_t> {
+        if (!backend::FindAccount(sql, w[1])) return std::nullopt;
+        return backend::MoveCoins(sql, w[1], coins, "operator_grant", requestId).value_or(-1);
+    });
+    if (!result) {
+        c.err << "no player " << w[1] << '\n';
+        return 1;
+    }
+    if (*result < 0) {
+        c.err << "refused: the balance of " << w[1] << " cannot go below 0\n";
+        return 1;
+    }
+    c.out << "granted " << coins << " coins to " << w[1] << ": balance " << *result << '\n';
+    return 0;
+}
+
+int BalanceCommand(Context& c, const std::vector<std::string>& w) {
+    Expect(w, 2);
+    struct Figures {
+        std::int64_t balance;
+        backend::LedgerSummary ledger;
+    };
+    const auto figures = c.db.InTransaction([&](soci::session& sql) -> std::optional<Figures> {
+        const auto account = backend::FindAccount(sql, w[1]);
+        if (!account) return std::nullopt;
+        return Figures{account->balance, backend::SummarizeLedger(sql, w[1])};
+    });
+    if (!figures) {
+        c.err << "no player " << w[1] << '\n';
+        return 1;
+    }
+    const bool agrees = figures->balance == figures->ledger.sum;
+    c.out << "balance " << figures->balance << ", ledger " << figures->ledger.sum << " in " << figures->ledger.entries
+          << " entries: " << (agrees ? "consistent" : "INCONSISTENT") << '\n';
+    return agrees ? 0 : 1;
+}
+
+int BanCommand(Context& c, const std::vector<std::string>& w, bool banned) {
+    Expect(w, 2);
+    const bool done = c.db.InTransaction([&](soci::session& sql) { return backend::SetBanned(sql, w[1], banned); });
+    if (!done) {
+        c.err << "no player " << w[1] << '\n';
+        return 1;
+    }
+    c.out << w[1] << (banned ? " banned; its sessions are ended" : " unbanned") << '\n';
+    return 0;
+}
+
+int PlayerCommand(Context& c, const std::vector<std::string>& w) {
+    Expect(w, 2);
+    struct Details {
+        backend::AccountRecord account;
+        long long paidMatches;
+    };
+    const auto details = c.db.InTransaction([&](soci::session& sql) -> std::optional<Details> {
+        const auto account = backend::FindAccount(sql, w[1]);
+        if (!account) return std::nullopt;
+        long long paid = 0;
+        sql << "SELECT COUNT(*) FROM paid_matches WHERE player_id = :p", soci::use(w[1]), soci::into(paid);
+        return Details{*account, paid};
+    });
+    if (!details) {
+        c.err << "no player " << w[1] << '\n';
+        return 1;
+    }
+    const auto& a = details->account;
+    c.out << "player " << a.playerId << "\n  display name: " << a.displayName << "\n  created: " << a.createdAt
+          << "\n  last login: " << a.lastLoginAt << "\n  banned: " << (a.banned ? "yes" : "no")
+          << "\n  balance: " << a.balance << "\n  paid online matches: " << details->paidMatches << '\n';
+    return 0;
+}
+
+int TokenCommand(Context& c, const std::vector<std::string>& w) {
+    Expect(w, 3);
+    if (w[1] != backend::kRelayAudience && w[1] != backend::kChatAudience) throw UsageError{};
+    const auto account = c.db.InTransaction([&](soci::session& sql) { return backend::FindAccount(sql, w[2]); });
+    if (!account) {
+        c.err << "no player " << w[2] << '\n';
+        return 1;
+    }
+    const std::int64_t expiresAt = NowSeconds() + backend::BackendSettings{}.roomTokenLifetimeSeconds;
+    c.out << SignPlayerToken(LoadOrCreateTokenKey(c.dataDir), {w[1], w[2], expiresAt}) << '\n';
+    return 0;
+}
+
+int RunCommand(Context& c, const std::vector<std::string>& w) {
+    const std::string& command = w.front();
+    if (command == "title-data") return TitleDataCommand(c, w);
+    if (command == "news") return NewsCommand(c, w);
+    if (command == "grant") return GrantCommand(c, w);
+    if (command == "balance") return BalanceCommand(c, w);
+    if (command == "ban") return BanCommand(c, w, true);
+    if (command == "unban") return BanCommand(c, w, false);
+    if (command == "player") return PlayerCommand(c, w);
+    if (command == "token") return TokenCommand(c, w);
+    throw UsageError{};
+}
+
+}  // namespace
+
+int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string dataDir, dbUrl;
+    std::size_t i = 0;
+    for (; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--data-dir") dataDir = args[i + 1];
+        else if (args[i] == "--db") dbUrl = args[i + 1];
+        else break;
+    }
+    const std::vector<std::string> words(args.begin() + static_cast<long>(i), args.end());
+    // Each command with the number of words it takes (itself included), checked before any
+    // storage is touched, so a mistyped command changes nothing and makes no files.
+    static const std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> commands = {
+        {"title-data", {2, 4}}, {"news", {4, 4}}, {"grant", {3, 3}}, {"balance", {2, 2}},  {"ban", {2, 2}},
+        {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},
+    };
+    const auto command = words.empty() ? commands.end()
+                                       : std::find_if(commands.begin(), commands.end(),
+                                                      [&](const auto& entry) { return entry.first == words.front(); });
+    const bool known = command != commands.end() && words.size() >= command->second.first &&
+                       words.size() <= command->second.second;
+    if (!known) {
+        err << kUsage;
+        return 2;
+    }
+    try {
+        const std::string dir = PrepareDataDir(dataDir);
+        auto db = OpenStorage(dir, dbUrl, 1);
+        Context context{*db, dir, out, err};
+        return RunCommand(context, words);
+    } catch (const UsageError&) {
+        err << kUsage;
+        return 2;
+    } catch (const std::exception& error) {
+        err << "failed: " << error.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace services::server

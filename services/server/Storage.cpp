@@ -1,0 +1,40 @@
+#include "services/server/Storage.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "services/backend/Schema.h"
+
+namespace services::server {
+
+std::string PrepareDataDir(const std::string& dataDir) {
+    std::string dir = dataDir;
+    if (dir.empty()) {
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) dir = std::string(xdg) + "/bacteria-server";
+        else if (const char* home = std::getenv("HOME"); home && *home) dir = std::string(home) + "/.local/share/bacteria-server";
+        else throw std::runtime_error("no data folder: give --data-dir");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error || !std::filesystem::is_directory(dir))
+        throw std::runtime_error("cannot make the data folder " + dir + ": " + error.message());
+    // The folder holds the token key and the database: nobody else needs to read it.
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
+    return dir;
+}
+
+std::unique_ptr<Database> OpenStorage(const std::string& dataDir, const std::string& dbUrl, std::size_t poolSize) {
+    DatabaseAddress address{DatabaseKind::Sqlite, dataDir + "/backend.db"};
+    if (!dbUrl.empty()) {
+        std::string problem;
+        const auto parsed = ParseDatabaseUrl(dbUrl, problem);
+        if (!parsed) throw std::runtime_error("--db: " + problem);
+        address = *parsed;
+    }
+    auto db = std::make_unique<Database>(address, poolSize);
+    backend::ApplySchema(*db);
+    return db;
+}
+
+}  // namespace services::server

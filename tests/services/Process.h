@@ -1,0 +1,36 @@
+#pragma once
+// Runs the bacteria-server binary as the operator or a host would, for the
+// tests of its command line.
+#include <string>
+#include <vector>
+
+namespace services::testing {
+
+struct Finished {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs BACTERIA_SERVER_BIN with args to its end.
+Finished RunServerBinary(const std::vector<std::string>& args);
+
+// A running bacteria-server; stopped with SIGTERM when destroyed.
+class ServerProcess {
+public:
+    // Starts it with args and waits (up to 30 s) for its first line of output.
+    explicit ServerProcess(const std::vector<std::string>& args, const std::string& stderrPath);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    const std::string& firstLine() const { return firstLine_; }
+    // Sends SIGTERM and returns the exit code.
+    int Stop();
+
+private:
+    int pid_ = -1;
+    int out_ = -1;
+    std::string firstLine_;
+};
+
+}  // namespace services::testing
