@@ -87,7 +87,8 @@ std::string DescribeState(const Scene::GameScene& scene) {
     // What the game asked to open outside itself (a headless run records it instead), once it has.
     if (const auto* world = match.engine().FindService<platform::OutsideWorld>(); world && !world->Requests().empty()) {
         nlohmann::json outside = nlohmann::json::array();
-        for (const auto& request : world->Requests()) outside.push_back(request.kind + " " + request.target);
+        // A target may carry text from outside (an address, a typed message).
+        for (const auto& request : world->Requests()) outside.push_back(engine::ValidUtf8(request.kind + " " + request.target));
         j["outside"] = outside;
     }
     return j.dump();

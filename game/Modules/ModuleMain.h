@@ -30,8 +30,6 @@ public:
     engine::Camera* camera = nullptr;  // scene: the orthographic main camera
     float cameraDefaultSize = 0;
 
-    void Init() override;
-
     static Platforms Platform() { return Platforms::Other; }
     int GameLaunchesAmount() const;
 
@@ -42,6 +40,9 @@ public:
 
     // Jumps the camera size to default + factor and animates it back over duration.
     void Zoom(float factor, float duration, engine::Ease ease);
+
+protected:
+    void OnInit() override;
 
 private:
     void LoadTitleData(std::function<void(const TitleData&)> result);

@@ -11,6 +11,8 @@
 #include "bacteria-ai/MapFile.h"
 #include "bacteria-ai/Perft.h"
 #include "bacteria-ai/Reference.h"
+#include "engine/Storage/TempFolder.h"
+#include "Modules/Maps/Map.h"
 
 namespace bacteria_ai {
 namespace {
@@ -27,8 +29,14 @@ Result RunTool(const std::vector<std::string>& args) {
     return {code, out.str(), err.str()};
 }
 
+// Each test runs in a process of its own (also side by side, under ctest -j): one folder per process.
+const test_support::TempFolder& Folder() {
+    static const test_support::TempFolder folder;
+    return folder;
+}
+
 std::string WriteMap(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
+    const std::filesystem::path path = Folder() / name;
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
 }
@@ -62,15 +70,15 @@ TEST_P(PerftByHand, PrintsTheCount) {
 // has 4 replies each, after the other three Red is taken: 8 lines of two plies.
 INSTANTIATE_TEST_SUITE_P(
     TinyMaps, PerftByHand,
-    ::testing::Values(PerftCase{"SharedTargetsCountPerSource", "1-1\n---\n--2", {"--depth", "1"}, "12"},
-                      PerftCase{"UniqueCountsACopyTargetOnce", "1-1\n---\n--2", {"--depth", "1", "--unique"}, "10"},
-                      PerftCase{"RedFirst", "1-1\n---\n--2", {"--depth", "1", "--side", "2"}, "6"},
-                      PerftCase{"DepthZeroIsOnePosition", "1-1\n---\n--2", {"--depth", "0"}, "1"},
-                      PerftCase{"ASideWithoutAMoveEndsTheLine", "12\n--", {"--depth", "2"}, "0"},
-                      PerftCase{"TakenPiecesChangeSides", "12\n--", {"--depth", "1"}, "2"},
-                      PerftCase{"Squares", "1--\n---\n---", {"--depth", "1"}, "8"},
-                      PerftCase{"BricksHolesAndTakeovers", "1-x\n---\ns-2", {"--depth", "2"}, "8"},
-                      PerftCase{"HexagonsForABareText", "1--\n---\n---", {"--depth", "1", "--hex"}, "7"},
+    ::testing::Values(PerftCase{"SharedTargetsCountPerSource", "1-1\n---\n--2", {"--depth", "1", "--text"}, "12"},
+                      PerftCase{"UniqueCountsACopyTargetOnce", "1-1\n---\n--2", {"--depth", "1", "--unique", "--text"}, "10"},
+                      PerftCase{"RedFirst", "1-1\n---\n--2", {"--depth", "1", "--side", "2", "--text"}, "6"},
+                      PerftCase{"DepthZeroIsOnePosition", "1-1\n---\n--2", {"--depth", "0", "--text"}, "1"},
+                      PerftCase{"ASideWithoutAMoveEndsTheLine", "12\n--", {"--depth", "2", "--text"}, "0"},
+                      PerftCase{"TakenPiecesChangeSides", "12\n--", {"--depth", "1", "--text"}, "2"},
+                      PerftCase{"Squares", "1--\n---\n---", {"--depth", "1", "--text"}, "8"},
+                      PerftCase{"BricksHolesAndTakeovers", "1-x\n---\ns-2", {"--depth", "2", "--text"}, "8"},
+                      PerftCase{"HexagonsForABareText", "1--\n---\n---", {"--depth", "1", "--text", "--hex"}, "7"},
                       PerftCase{"AnAssetNamesItsGeometry",
                                 "type: Hexagons\noffset: 0 0\nicon: t\ndata:\n1--\n---\n---",
                                 {"--depth", "1"},
@@ -95,8 +103,10 @@ uint64_t ReferencePerft(const reference::State& s, int depth, int side, bool uni
 TEST(Perft, MatchesTheReferenceRulesOnShippedMaps) {
     for (const char* name : {"Default/02_Cross", "Default/04_Diamond", "Default/07_Islands", "Tutorial"}) {
         std::string error;
-        const std::optional<State> state = LoadMapFile(AssetPath(name), false, error);
-        ASSERT_TRUE(state) << error;
+        const std::optional<AnyState> loaded = LoadMapFile(AssetPath(name), std::nullopt, error);
+        ASSERT_TRUE(loaded) << error;
+        const State* state = std::get_if<State>(&*loaded);
+        ASSERT_TRUE(state) << name << " fits the fast state";
         const reference::State slow(state->ToGrid(), state->IsHexType());
         for (bool unique : {false, true})
             EXPECT_EQ(Perft(*state, 3, 1, unique), ReferencePerft(slow, 3, 1, unique)) << name << " unique " << unique;
@@ -107,11 +117,11 @@ TEST(BestMove, PrintsRedsDecisionOrNone) {
     // Blue is out of reach: the quick rule plays Red's only copy, whatever the seed.
     const std::string lone = WriteMap("lone.txt", "2---1\nsssss");
     for (const char* seed : {"1", "2"}) {
-        const Result r = RunTool({"bestmove", "--map", lone, "--depth", "2", "--seed", seed});
+        const Result r = RunTool({"bestmove", "--map", lone, "--text", "--depth", "2", "--seed", seed});
         EXPECT_EQ(r.code, kExitOk) << r.err;
         EXPECT_EQ(r.out, "From 0,0 -> To 1,0\n");
     }
-    const Result none = RunTool({"bestmove", "--map", WriteMap("blue.txt", "1--\n---"), "--depth", "3"});
+    const Result none = RunTool({"bestmove", "--map", WriteMap("blue.txt", "1--\n---"), "--text", "--depth", "3"});
     EXPECT_EQ(none.code, kExitOk);
     EXPECT_EQ(none.out, "none\n");
     const Result classic = RunTool({"bestmove", "--map", AssetPath("Default/02_Cross"), "--depth", "2", "--seed", "4"});
@@ -129,7 +139,7 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 class BadArguments : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadArguments, PrintOneLineOnStderrAndExitWith2) {
-    const std::string map = WriteMap("good.txt", "1-2\n---");
+    const std::string map = WriteMap("good.txt", "type: Squares\noffset: 0 0\ndata:\n1-2\n---");
     std::vector<std::string> args = GetParam().args;
     for (std::string& a : args)
         if (a == "MAP") a = map;
@@ -154,17 +164,53 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"BadSide", {"perft", "--map", "MAP", "--depth", "1", "--side", "3"}, "--side"},
                       BadCase{"BadSeed", {"bestmove", "--map", "MAP", "--depth", "1", "--seed", "x"}, "--seed"},
                       BadCase{"NoSuchFile", {"perft", "--map", "/nonexistent/map.txt", "--depth", "1"}, "cannot read"},
-                      BadCase{"BadRuns", {"bench", "--runs", "0"}, "--runs"}),
+                      BadCase{"BadRuns", {"bench", "--runs", "0"}, "--runs"},
+                      BadCase{"HexOfAnAsset", {"perft", "--map", "MAP", "--depth", "1", "--hex"}, "--hex needs --text"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(BadArguments, ABrokenFileIsNamed) {
-    const std::string asset = WriteMap("broken.txt", "type: Triangles\noffset: 0 0\ndata:\n1-\n-2");
-    const std::string oneRow = WriteMap("onerow.txt", "1-2");
-    for (const std::string& path : {asset, oneRow}) {
-        const Result r = RunTool({"perft", "--map", path, "--depth", "1"});
-        EXPECT_EQ(r.code, kExitUsage);
-        EXPECT_NE(r.err.find(std::filesystem::path(path).stem().string()), std::string::npos) << r.err;
+std::string Repeat(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// The tool reads maps with the game's parser: it refuses what the game refuses, with the game's
+// message after the file's name, and never sizes anything from a map it has not checked.
+TEST(BadMaps, AreRefusedWithTheGamesMessage) {
+    const std::string header = "type: Squares\noffset: 0 0\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"misspelt", header + "dat:\n1-2\n---"},
+        {"nan", "type: Squares\noffset: nan 0\ndata:\n1-2\n---"},
+        {"inf", "type: Hexagons\noffset: 0 inf\ndata:\n1-2\n---"},
+        {"brokentype", "type: Triangles\noffset: 0 0\ndata:\n1-\n-2"},
+        {"onerow", header + "data:\n1-2"},
+        {"bare", "1-2\n---"},
+        {"overflowing", header + "data:\n" + Repeat("s", 65536) + Repeat("\n", 65535)},
+        {"holes", header + "data:\n" + Repeat("s", 30000) + Repeat("\n", 30000)},
+        {"wide", header + "data:\n" + Repeat("-", 65) + "\n12"},
+    };
+    for (const auto& [name, text] : cases) {
+        const Result r = RunTool({"perft", "--map", WriteMap(std::string(name) + ".txt", text), "--depth", "1"});
+        const auto game = Tessil::Modules::Maps::ParseMapAsset(name, text);
+        ASSERT_FALSE(game.map) << name;
+        EXPECT_EQ(r.code, kExitUsage) << name;
+        EXPECT_NE(r.err.find(std::string(name) + ": " + game.error), std::string::npos) << name << ": " << r.err;
     }
+}
+
+TEST(BadMaps, ABareTextGetsTheSameLimits) {
+    const Result r = RunTool({"perft", "--map", WriteMap("tall.txt", "12" + Repeat("\n--", 64)), "--text", "--depth", "1"});
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_NE(r.err.find("tall: the map text has 65 rows"), std::string::npos) << r.err;
+}
+
+TEST(Perft, CrlfLineEndsCountLikeLineFeeds) {
+    const std::string lf = WriteMap("lf.txt", "type: Squares\noffset: 0 0\ndata:\n1-x\n---\ns-2\n");
+    const std::string crlf = WriteMap("crlf.txt", "type: Squares\r\noffset: 0 0\r\ndata:\r\n1-x\r\n---\r\ns-2\r\n");
+    const Result a = RunTool({"perft", "--map", lf, "--depth", "3"});
+    const Result b = RunTool({"perft", "--map", crlf, "--depth", "3"});
+    EXPECT_EQ(a.code, kExitOk) << a.err;
+    EXPECT_EQ(a.out, b.out);
 }
 
 TEST(Help, PrintsUsageAndSucceeds) {

@@ -58,8 +58,13 @@ std::vector<BenchPosition> LoadBenchPositions(const std::string& assetsDir, std:
     std::vector<BenchPosition> positions;
     for (const BoardPlan& board : kBoards) {
         const std::string path = assetsDir + "/Maps/Default/" + board.name + ".txt";
-        const std::optional<State> opening = LoadMapFile(path, false, error);
-        if (!opening) return {};
+        const std::optional<AnyState> loaded = LoadMapFile(path, std::nullopt, error);
+        if (!loaded) return {};
+        const State* opening = std::get_if<State>(&*loaded);
+        if (!opening) {
+            error = path + ": the bench times the fast search, and this board is larger than it takes";
+            return {};
+        }
         positions.push_back({board.name, "opening", *opening});
         positions.push_back({board.name, "mid-game ply " + std::to_string(board.midGamePlies),
                              RandomPlay(*opening, board.midGamePlies, kBenchSeed)});

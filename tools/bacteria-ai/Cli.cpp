@@ -58,7 +58,7 @@ int Fail(std::ostream& err, const std::string& message) {
 
 // The board and depth that perft and bestmove share.
 struct Setup {
-    std::optional<State> state;
+    std::optional<AnyState> state;
     int depth = 0;
 };
 
@@ -67,8 +67,12 @@ std::optional<std::string> ReadBoardAndDepth(const Flags& flags, Setup& position
     if (!flags.values.count("--depth")) return std::string("--depth N is required");
     const std::optional<int> depth = ParseNumber<int>(flags.values.at("--depth"));
     if (!depth || *depth < 0 || *depth > 64) return "--depth must be a whole number from 0 to 64";
+    const bool text = flags.switches.count("--text") > 0, hex = flags.switches.count("--hex") > 0;
+    if (hex && !text) return std::string("--hex needs --text: a map asset names its own geometry");
+    std::optional<MapType> bareText;
+    if (text) bareText = hex ? MapType::Hexagons : MapType::Squares;
     std::string error;
-    position.state = LoadMapFile(flags.values.at("--map"), flags.switches.count("--hex") > 0, error);
+    position.state = LoadMapFile(flags.values.at("--map"), bareText, error);
     if (!position.state) return error;
     position.depth = *depth;
     return std::nullopt;
@@ -76,7 +80,7 @@ std::optional<std::string> ReadBoardAndDepth(const Flags& flags, Setup& position
 
 int RunPerft(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Flags flags;
-    if (auto problem = ParseFlags(args, {"--map", "--depth", "--side"}, {"--unique", "--hex"}, flags))
+    if (auto problem = ParseFlags(args, {"--map", "--depth", "--side"}, {"--unique", "--text", "--hex"}, flags))
         return Fail(err, *problem);
     Setup position;
     if (auto problem = ReadBoardAndDepth(flags, position)) return Fail(err, *problem);
@@ -92,7 +96,7 @@ int RunPerft(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int RunBestMove(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Flags flags;
-    if (auto problem = ParseFlags(args, {"--map", "--depth", "--seed"}, {"--hex"}, flags)) return Fail(err, *problem);
+    if (auto problem = ParseFlags(args, {"--map", "--depth", "--seed"}, {"--text", "--hex"}, flags)) return Fail(err, *problem);
     Setup position;
     if (auto problem = ReadBoardAndDepth(flags, position)) return Fail(err, *problem);
     uint64_t seed = Tessil::Utils::Random::SeedFromClock();
@@ -130,14 +134,14 @@ std::string Usage() {
     return R"(bacteria-ai: the computer opponent's rules and search, from the command line.
 
 usage:
-  bacteria-ai perft --map FILE --depth N [--side 1|2] [--unique] [--hex]
+  bacteria-ai perft --map FILE --depth N [--side 1|2] [--unique] [--text [--hex]]
       Prints the number of positions reached after exactly N plies, --side
       moving first (default 1, Blue) and the sides alternating. A side without
       a move ends that line of play: there is no pass, so such a line adds
       nothing at depth N. Each move of the move list counts (a copy target
       reached from two pieces counts twice); with --unique a copy counts once
       per target, jumps still once per source. Depth 0 prints 1.
-  bacteria-ai bestmove --map FILE --depth N [--seed S] [--hex]
+  bacteria-ai bestmove --map FILE --depth N [--seed S] [--text [--hex]]
       Prints Red's (side 2) decision at search depth N, as "From X,Y -> To X,Y",
       or "none" when Red has no move. The seed drives the shuffle that breaks
       ties; without --seed it comes from the clock, as in the game.
@@ -148,9 +152,10 @@ usage:
       search at depths 3 and 4 (--no-reference skips it).
   bacteria-ai --help
 
-FILE is a map asset (header lines, then a "data:" line and the map text) or a
-bare map text; --hex makes a bare text a hexagon map (an asset names its own
-geometry). A bad argument or file prints one line on stderr and exits with 2.
+FILE is a map asset (header lines, then a "data:" line and the map text), read
+and checked as the game reads it; with --text it is a bare map text instead, a
+square map or with --hex a hexagon map. A bad argument or file prints one line
+on stderr and exits with 2.
 )";
 }
 

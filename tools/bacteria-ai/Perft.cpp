@@ -1,24 +1,26 @@
 #include "bacteria-ai/Perft.h"
 
 #include <array>
+#include <type_traits>
+#include <variant>
 
 namespace bacteria_ai {
 
 namespace {
 
-using Tessil::Modules::AI::CellMask;
-using Tessil::Modules::AI::Geometry;
-using Tessil::Modules::AI::kMaxCells;
-
+template <int Words>
 class Counter {
 public:
+    using CellMask = Tessil::Modules::AI::BasicCellMask<Words>;
+    using Geometry = Tessil::Modules::AI::BasicGeometry<Words>;
+
     Counter(const Geometry& geometry, bool unique) : g_(geometry), unique_(unique) {}
 
     uint64_t Count(const CellMask& me, const CellMask& other, int depth) const {
         if (depth == 0) return 1;
         const CellMask empty = Without(g_.Playable(), me | other);
         // Copies: how many pieces reach each empty target in one step.
-        std::array<uint8_t, kMaxCells> sources{};
+        std::array<uint8_t, CellMask::kCells> sources{};
         CellMask copyTargets;
         me.ForEach([&](int p) {
             const CellMask targets = g_.OneStep(p) & empty;
@@ -58,9 +60,13 @@ private:
 
 }  // namespace
 
-uint64_t Perft(const Tessil::Modules::AI::State& state, int depth, int side, bool unique) {
-    const Counter counter(state.Geo(), unique);
-    return counter.Count(state.Pieces(side), state.Pieces(Tessil::Modules::AI::Opponent(side)), depth);
+uint64_t Perft(const Tessil::Modules::AI::AnyState& state, int depth, int side, bool unique) {
+    return std::visit(
+        [&](const auto& s) {
+            const Counter<std::decay_t<decltype(s)>::Mask::kWords> counter(s.Geo(), unique);
+            return counter.Count(s.Pieces(side), s.Pieces(Tessil::Modules::AI::Opponent(side)), depth);
+        },
+        state);
 }
 
 }  // namespace bacteria_ai

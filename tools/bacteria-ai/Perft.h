@@ -13,6 +13,6 @@ namespace bacteria_ai {
 // Moves are counted as the move list gives them (a target reached from two
 // pieces by a copy counts twice); with unique, a copy is identified by its
 // target alone, while jumps stay one per source.
-uint64_t Perft(const Tessil::Modules::AI::State& state, int depth, int side, bool unique);
+uint64_t Perft(const Tessil::Modules::AI::AnyState& state, int depth, int side, bool unique);
 
 }  // namespace bacteria_ai

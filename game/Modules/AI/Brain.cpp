@@ -16,9 +16,13 @@ namespace {
 
 // One decision in flight: written by Prepare, by each child's search (its own
 // slots only), then read by Finish once every search is done.
+template <int Words>
 class Job {
 public:
-    Job(State state, int depth, Brain::Options options, CancellationToken cancel)
+    using StateType = BasicState<Words>;
+    using CellMask = BasicCellMask<Words>;
+
+    Job(StateType state, int depth, Brain::Options options, CancellationToken cancel)
         : state_(std::move(state)), depth_(depth), options_(options), cancel_(std::move(cancel)) {}
 
     // The candidates and the quick rules. True when a search must follow.
@@ -49,7 +53,7 @@ public:
     bool SearchChild(int index) {
         Child& child = children_[static_cast<size_t>(index)];
         if (!cancel_.IsCancelled()) {
-            Searcher searcher(state_.Geo(), depth_ - 1, cancel_.Flag());
+            BasicSearcher<Words> searcher(state_.Geo(), depth_ - 1, cancel_.Flag());
             child.value = searcher.AlphaBeta(child.human, child.ai, depth_ - 1, INT_MIN, INT_MAX, false);
             child.nodes = searcher.Nodes();
         }
@@ -95,7 +99,7 @@ private:
             skip = true;
         }
         for (const Move& m : moves) {
-            const State after = state_.ApplyMove(m);
+            const StateType after = state_.ApplyMove(m);
             if (after.GetScore(kAi) > before + 1 && !after.IsEnemyNear(m.To())) {
                 skip = true;
                 choice = m;
@@ -109,7 +113,7 @@ private:
     // One child per distinct state after a candidate: a copy's child depends
     // on its target only, a jump's on source and target.
     void ListChildren(const std::vector<Move>& moves) {
-        const Geometry& g = state_.Geo();
+        const BasicGeometry<Words>& g = state_.Geo();
         const int cells = g.CellCount();
         std::vector<int> seen(static_cast<size_t>((cells + 1) * cells), -1);
         for (const Move& m : moves) {
@@ -119,14 +123,14 @@ private:
             int& slot = seen[static_cast<size_t>(from * cells + to)];
             if (slot < 0) {
                 slot = static_cast<int>(children_.size());
-                const State after = state_.ApplyMove(m);
+                const StateType after = state_.ApplyMove(m);
                 children_.push_back(Child{after.Pieces(kHuman), after.Pieces(kAi)});
             }
             childOf_.push_back(slot);
         }
     }
 
-    State state_;
+    StateType state_;
     int depth_;
     Brain::Options options_;
     CancellationToken cancel_;
@@ -138,8 +142,9 @@ private:
 
 }  // namespace
 
-Decision Brain::Decide(const State& state, uint64_t seed, const CancellationToken& cancel) const {
-    Job job(state, depth_, options_, cancel);
+template <int Words>
+Decision Brain::Decide(const BasicState<Words>& state, uint64_t seed, const CancellationToken& cancel) const {
+    Job<Words> job(state, depth_, options_, cancel);
     if (job.Prepare(seed)) {
         for (int i = 0; i < job.ChildCount(); ++i) job.SearchChild(i);
         job.Finish();
@@ -147,7 +152,8 @@ Decision Brain::Decide(const State& state, uint64_t seed, const CancellationToke
     return job.TakeDecision();
 }
 
-Decision Brain::Decide(const State& state, uint64_t seed, engine::ThreadPool& pool,
+template <int Words>
+Decision Brain::Decide(const BasicState<Words>& state, uint64_t seed, engine::ThreadPool& pool,
                        const CancellationToken& cancel) const {
     std::promise<Decision> done;
     std::future<Decision> result = done.get_future();
@@ -157,9 +163,10 @@ Decision Brain::Decide(const State& state, uint64_t seed, engine::ThreadPool& po
     return result.get();
 }
 
-void Brain::DecideAsync(State state, uint64_t seed, engine::ThreadPool& pool, PostToMain postToMain,
+template <int Words>
+void Brain::DecideAsync(BasicState<Words> state, uint64_t seed, engine::ThreadPool& pool, PostToMain postToMain,
                         OnDecided onDecided, CancellationToken cancel) const {
-    auto job = std::make_shared<Job>(std::move(state), depth_, options_, std::move(cancel));
+    auto job = std::make_shared<Job<Words>>(std::move(state), depth_, options_, std::move(cancel));
     auto deliver = [job, postToMain = std::move(postToMain), onDecided = std::move(onDecided)] {
         postToMain([onDecided, decision = job->TakeDecision()]() mutable { onDecided(std::move(decision)); });
     };
@@ -174,5 +181,31 @@ void Brain::DecideAsync(State state, uint64_t seed, engine::ThreadPool& pool, Po
         }
     });
 }
+
+Decision Brain::Decide(const AnyState& state, uint64_t seed, const CancellationToken& cancel) const {
+    return std::visit([&](const auto& s) { return Decide(s, seed, cancel); }, state);
+}
+
+Decision Brain::Decide(const AnyState& state, uint64_t seed, engine::ThreadPool& pool,
+                       const CancellationToken& cancel) const {
+    return std::visit([&](const auto& s) { return Decide(s, seed, pool, cancel); }, state);
+}
+
+void Brain::DecideAsync(AnyState state, uint64_t seed, engine::ThreadPool& pool, PostToMain postToMain,
+                        OnDecided onDecided, CancellationToken cancel) const {
+    std::visit(
+        [&](auto& s) {
+            DecideAsync(std::move(s), seed, pool, std::move(postToMain), std::move(onDecided), std::move(cancel));
+        },
+        state);
+}
+
+template Decision Brain::Decide(const State&, uint64_t, const CancellationToken&) const;
+template Decision Brain::Decide(const WideState&, uint64_t, const CancellationToken&) const;
+template Decision Brain::Decide(const State&, uint64_t, engine::ThreadPool&, const CancellationToken&) const;
+template Decision Brain::Decide(const WideState&, uint64_t, engine::ThreadPool&, const CancellationToken&) const;
+template void Brain::DecideAsync(State, uint64_t, engine::ThreadPool&, PostToMain, OnDecided, CancellationToken) const;
+template void Brain::DecideAsync(WideState, uint64_t, engine::ThreadPool&, PostToMain, OnDecided,
+                                 CancellationToken) const;
 
 }  // namespace Tessil::Modules::AI

@@ -56,18 +56,28 @@ public:
 
     int Depth() const { return depth_; }
 
-    // The decision on the calling thread, candidates one after another.
-    Decision Decide(const State& state, uint64_t seed, const CancellationToken& cancel = {}) const;
+    // The decision on the calling thread, candidates one after another. For a
+    // State, a WideState (boards past 128 playable cells; the same decision,
+    // slower) or an AnyState holding either.
+    template <int Words>
+    Decision Decide(const BasicState<Words>& state, uint64_t seed, const CancellationToken& cancel = {}) const;
+    Decision Decide(const AnyState& state, uint64_t seed, const CancellationToken& cancel = {}) const;
     // The decision with the candidates on the pool; the caller waits for it. For
     // tools and tests: never call it on the main thread or on a worker of pool.
-    Decision Decide(const State& state, uint64_t seed, engine::ThreadPool& pool,
+    template <int Words>
+    Decision Decide(const BasicState<Words>& state, uint64_t seed, engine::ThreadPool& pool,
+                    const CancellationToken& cancel = {}) const;
+    Decision Decide(const AnyState& state, uint64_t seed, engine::ThreadPool& pool,
                     const CancellationToken& cancel = {}) const;
     // Returns at once. The decision runs on the pool (which must outlive it);
     // when it is known, the worker that finished it calls postToMain with a
     // task that calls onDecided(decision). onDecided runs exactly once, also
     // when cancelled (then with cancelled set and no move). A cancelled
     // decision stops its searches at their next node.
-    void DecideAsync(State state, uint64_t seed, engine::ThreadPool& pool, PostToMain postToMain,
+    template <int Words>
+    void DecideAsync(BasicState<Words> state, uint64_t seed, engine::ThreadPool& pool, PostToMain postToMain,
+                     OnDecided onDecided, CancellationToken cancel = {}) const;
+    void DecideAsync(AnyState state, uint64_t seed, engine::ThreadPool& pool, PostToMain postToMain,
                      OnDecided onDecided, CancellationToken cancel = {}) const;
 
 private:

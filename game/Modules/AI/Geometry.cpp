@@ -2,62 +2,37 @@
 
 namespace Tessil::Modules::AI {
 
-namespace {
-
-void Add(Candidates& c, int x, int y) { c.items[static_cast<size_t>(c.count++)] = Position(x, y); }
-
-}  // namespace
+using Board::NeighbourOrder;
 
 Candidates OneStepCandidates(Position p, bool isHexType) {
-    Candidates c;
-    const int x = p.X;
-    const int y = p.Y;
-    if (!isHexType) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) Add(c, x + dx, y + dy);
-    } else if (x % 2 == 0) {
-        Add(c, x - 1, y + 1), Add(c, x - 1, y), Add(c, x, y - 1);
-        Add(c, x + 1, y), Add(c, x + 1, y + 1), Add(c, x, y + 1);
-    } else {
-        Add(c, x - 1, y), Add(c, x - 1, y - 1), Add(c, x, y - 1);
-        Add(c, x + 1, y - 1), Add(c, x + 1, y), Add(c, x, y + 1);
-    }
-    return c;
+    return Board::OneStepNeighbours(p, isHexType,
+                                    isHexType ? NeighbourOrder::AroundTheCell : NeighbourOrder::RowsThenColumns);
 }
 
 Candidates TwoStepCandidates(Position p, bool isHexType) {
-    Candidates c;
-    const int x = p.X;
-    const int y = p.Y;
-    if (!isHexType) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (dy == -2 || dy == 2 || dx == -2 || dx == 2) Add(c, x + dx, y + dy);
-    } else if (x % 2 == 0) {
-        Add(c, x - 2, y - 1), Add(c, x - 2, y), Add(c, x - 2, y + 1);
-        Add(c, x - 1, y - 1), Add(c, x - 1, y + 2);
-        Add(c, x, y - 2), Add(c, x, y + 2);
-        Add(c, x + 1, y - 1), Add(c, x + 1, y + 2);
-        Add(c, x + 2, y - 1), Add(c, x + 2, y), Add(c, x + 2, y + 1);
-    } else {
-        Add(c, x - 2, y - 1), Add(c, x - 2, y), Add(c, x - 2, y + 1);
-        Add(c, x - 1, y - 2), Add(c, x - 1, y + 1);
-        Add(c, x, y - 2), Add(c, x, y + 2);
-        Add(c, x + 1, y - 2), Add(c, x + 1, y + 1);
-        Add(c, x + 2, y - 1), Add(c, x + 2, y), Add(c, x + 2, y + 1);
-    }
-    return c;
+    return Board::TwoStepNeighbours(p, isHexType,
+                                    isHexType ? NeighbourOrder::ColumnsThenRows : NeighbourOrder::RowsThenColumns);
 }
 
-std::shared_ptr<const Geometry> Geometry::Build(const Grid& grid, bool isHexType, std::string* error) {
-    auto fail = [error](std::string message) -> std::shared_ptr<const Geometry> {
+int PlayableCells(const Grid& grid) {
+    int count = 0;
+    for (int value : grid.values) count += value >= 0 ? 1 : 0;
+    return count;
+}
+
+template <int Words>
+std::shared_ptr<const BasicGeometry<Words>> BasicGeometry<Words>::Build(const Grid& grid, bool isHexType,
+                                                                        std::string* error) {
+    constexpr int kCells = Mask::kCells;
+    auto fail = [error](std::string message) -> std::shared_ptr<const BasicGeometry> {
         if (error) *error = std::move(message);
         return nullptr;
     };
-    if (grid.width < 1 || grid.height < 1 || grid.values.size() != static_cast<size_t>(grid.width * grid.height))
+    if (grid.width < 1 || grid.height < 1 ||
+        grid.values.size() != static_cast<size_t>(grid.width) * static_cast<size_t>(grid.height))
         return fail("the grid has no cells or its size does not match its values");
 
-    auto g = std::make_shared<Geometry>();
+    auto g = std::make_shared<BasicGeometry>();
     g->width_ = grid.width;
     g->height_ = grid.height;
     g->isHexType_ = isHexType;
@@ -74,8 +49,8 @@ std::shared_ptr<const Geometry> Geometry::Build(const Grid& grid, bool isHexType
                 g->fixed_[slot] = static_cast<int8_t>(value);
                 continue;
             }
-            if (g->CellCount() == kMaxCells)
-                return fail("the board has more than " + std::to_string(kMaxCells) + " playable cells");
+            if (g->CellCount() == kCells)
+                return fail("the board has more than " + std::to_string(kCells) + " playable cells");
             g->indexAt_[slot] = static_cast<int16_t>(g->CellCount());
             g->playable_.Set(g->CellCount());
             g->positions_.emplace_back(x, y);
@@ -91,13 +66,13 @@ std::shared_ptr<const Geometry> Geometry::Build(const Grid& grid, bool isHexType
             const int j = g->IndexAt(q);
             if (j < 0) continue;
             cell.oneStep.Set(j);
-            cell.oneOrder[cell.oneCount++] = static_cast<uint8_t>(j);
+            cell.oneOrder[cell.oneCount++] = static_cast<Index>(j);
         }
         for (Position q : TwoStepCandidates(p, isHexType)) {
             const int j = g->IndexAt(q);
             if (j < 0) continue;
             cell.twoStep.Set(j);
-            cell.twoOrder[cell.twoCount++] = static_cast<uint8_t>(j);
+            cell.twoOrder[cell.twoCount++] = static_cast<Index>(j);
         }
         cell.reach = cell.oneStep | cell.twoStep;
         for (int y = p.Y - 3; y <= p.Y + 3; ++y)
@@ -108,5 +83,8 @@ std::shared_ptr<const Geometry> Geometry::Build(const Grid& grid, bool isHexType
     g->maxMoves_ = maxMoves;
     return g;
 }
+
+template class BasicGeometry<kMaskWords>;
+template class BasicGeometry<kWideMaskWords>;
 
 }  // namespace Tessil::Modules::AI

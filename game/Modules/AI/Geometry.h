@@ -24,31 +24,32 @@
 #include "Modules/AI/CellMask.h"
 #include "Modules/AI/Grid.h"
 #include "Modules/Board/Cells/Position.h"
+#include "Modules/Board/Neighbours.h"
 
 namespace Tessil::Modules::AI {
 
 using Board::Cells::Position;
 
-static_assert(kMaxCells <= 256, "cell indices are stored in one byte");
-
-// Neighbour candidates of a position before any filtering, in the order the
-// move list uses: squares one step by rows Y-1..Y+1 then columns X-1..X+1 (the
-// cell itself included), two steps the 16-cell ring by rows then columns;
-// hexagons by the column parity of X.
-struct Candidates {
-    std::array<Position, 16> items;
-    int count = 0;
-    const Position* begin() const { return items.data(); }
-    const Position* end() const { return items.data() + count; }
-};
+// Neighbour candidates of a position before any filtering (the board's sets,
+// Modules/Board/Neighbours.h), in the order the move list uses: on squares by
+// rows, then columns, for both steps (one step includes the cell itself); on
+// hexagons one step around the cell, two steps by columns, then rows.
+using Candidates = Board::Neighbours;
 Candidates OneStepCandidates(Position p, bool isHexType);
 Candidates TwoStepCandidates(Position p, bool isHexType);
 
-class Geometry {
+// Number of playable cells (grid value 0, 1 or 2) of a grid.
+int PlayableCells(const Grid& grid);
+
+template <int Words>
+class BasicGeometry {
 public:
+    using Mask = BasicCellMask<Words>;
+    using Index = CellIndex<Words>;
+
     // Null, with *error set, when the grid holds a value outside -2..2 or more
-    // playable cells than a CellMask holds.
-    static std::shared_ptr<const Geometry> Build(const Grid& grid, bool isHexType, std::string* error = nullptr);
+    // playable cells than a Mask holds.
+    static std::shared_ptr<const BasicGeometry> Build(const Grid& grid, bool isHexType, std::string* error = nullptr);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -64,21 +65,21 @@ public:
     // The grid value of a cell that is not playable (-1 or -2); 0 for a playable one.
     int FixedValue(Position p) const { return fixed_[static_cast<size_t>(p.X * height_ + p.Y)]; }
 
-    const CellMask& Playable() const { return playable_; }
+    const Mask& Playable() const { return playable_; }
     // One-step neighbours (on squares the cell itself too), playable only.
-    const CellMask& OneStep(int index) const { return cells_[static_cast<size_t>(index)].oneStep; }
-    const CellMask& TwoStep(int index) const { return cells_[static_cast<size_t>(index)].twoStep; }
+    const Mask& OneStep(int index) const { return cells_[static_cast<size_t>(index)].oneStep; }
+    const Mask& TwoStep(int index) const { return cells_[static_cast<size_t>(index)].twoStep; }
     // One-step and two-step neighbours together.
-    const CellMask& Reach(int index) const { return cells_[static_cast<size_t>(index)].reach; }
+    const Mask& Reach(int index) const { return cells_[static_cast<size_t>(index)].reach; }
     // The square window X-3..X+3, Y-3..Y+3 in grid coordinates, both geometries.
-    const CellMask& Window(int index) const { return cells_[static_cast<size_t>(index)].window; }
+    const Mask& Window(int index) const { return cells_[static_cast<size_t>(index)].window; }
 
     // The same neighbours as OneStep/TwoStep, in the move list's order.
-    std::span<const uint8_t> OneStepOrder(int index) const {
+    std::span<const Index> OneStepOrder(int index) const {
         const CellTables& c = cells_[static_cast<size_t>(index)];
         return {c.oneOrder.data(), c.oneCount};
     }
-    std::span<const uint8_t> TwoStepOrder(int index) const {
+    std::span<const Index> TwoStepOrder(int index) const {
         const CellTables& c = cells_[static_cast<size_t>(index)];
         return {c.twoOrder.data(), c.twoCount};
     }
@@ -88,9 +89,9 @@ public:
 
 private:
     struct CellTables {
-        CellMask oneStep, twoStep, reach, window;
-        std::array<uint8_t, 9> oneOrder{};
-        std::array<uint8_t, 16> twoOrder{};
+        Mask oneStep, twoStep, reach, window;
+        std::array<Index, 9> oneOrder{};
+        std::array<Index, 16> twoOrder{};
         uint8_t oneCount = 0;
         uint8_t twoCount = 0;
     };
@@ -99,11 +100,14 @@ private:
     int height_ = 0;
     bool isHexType_ = false;
     int maxMoves_ = 0;
-    CellMask playable_;
+    Mask playable_;
     std::vector<int16_t> indexAt_;  // [x * height + y], -1 for no index
     std::vector<int8_t> fixed_;     // [x * height + y]
     std::vector<Position> positions_;
     std::vector<CellTables> cells_;
 };
+
+using Geometry = BasicGeometry<kMaskWords>;
+using WideGeometry = BasicGeometry<kWideMaskWords>;
 
 }  // namespace Tessil::Modules::AI

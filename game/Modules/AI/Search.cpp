@@ -26,24 +26,28 @@ inline bool TakeChild(int child, bool maximize, int& value, int& alpha, int& bet
 
 }  // namespace
 
-Searcher::Searcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel)
+template <int Words>
+BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel)
     : geometry_(geometry), cancel_(cancel), scratch_(static_cast<size_t>(geometry.MaxMoves())) {
     Reserve(depth);
 }
 
-void Searcher::Reserve(int depth) {
+template <int Words>
+void BasicSearcher<Words>::Reserve(int depth) {
     if (depth <= plies_) return;
     plies_ = depth;
     buffers_.resize(static_cast<size_t>(plies_) * static_cast<size_t>(geometry_.MaxMoves()));
 }
 
-int Searcher::AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize) {
+template <int Words>
+int BasicSearcher<Words>::AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize) {
     Reserve(depth);
     return maximize ? Node(ai, human, depth, alpha, beta, true, 0) : Node(human, ai, depth, alpha, beta, false, 0);
 }
 
-void Searcher::Counts::Add(const CellMask& cells) {
-    for (int w = 0; w < kMaskWords; ++w) {
+template <int Words>
+void BasicSearcher<Words>::Counts::Add(const CellMask& cells) {
+    for (int w = 0; w < Words; ++w) {
         uint64_t carry = cells.words[w];
         for (CellMask& p : plane) {
             const uint64_t next = p.words[w] & carry;
@@ -53,8 +57,9 @@ void Searcher::Counts::Add(const CellMask& cells) {
     }
 }
 
-void Searcher::Counts::Remove(const CellMask& cells) {
-    for (int w = 0; w < kMaskWords; ++w) {
+template <int Words>
+void BasicSearcher<Words>::Counts::Remove(const CellMask& cells) {
+    for (int w = 0; w < Words; ++w) {
         uint64_t borrow = cells.words[w];
         for (CellMask& p : plane) {
             const uint64_t next = ~p.words[w] & borrow;
@@ -64,13 +69,15 @@ void Searcher::Counts::Remove(const CellMask& cells) {
     }
 }
 
-int Searcher::Counts::At(int index) const {
+template <int Words>
+int BasicSearcher<Words>::Counts::At(int index) const {
     int count = 0;
     for (int k = 0; k < 4; ++k) count |= static_cast<int>(plane[k].Test(index)) << k;
     return count;
 }
 
-int Searcher::Counts::MaxOver(const CellMask& cells) const {
+template <int Words>
+int BasicSearcher<Words>::Counts::MaxOver(const CellMask& cells) const {
     // The largest binary number among the cells: keep the cells with the
     // highest bit set, then the next bit, and so on.
     CellMask candidates = cells;
@@ -85,26 +92,30 @@ int Searcher::Counts::MaxOver(const CellMask& cells) const {
     return best;
 }
 
-bool Searcher::HasMove(const CellMask& side, const CellMask& empty) const {
-    for (int w = 0; w < kMaskWords; ++w)
+template <int Words>
+bool BasicSearcher<Words>::HasMove(const CellMask& side, const CellMask& empty) const {
+    for (int w = 0; w < Words; ++w)
         for (uint64_t bits = side.words[w]; bits != 0; bits &= bits - 1)
             if (Intersects(geometry_.Reach(w * 64 + std::countr_zero(bits)), empty)) return true;
     return false;
 }
 
-CellMask Searcher::Dilate(const CellMask& side) const {
+template <int Words>
+typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::Dilate(const CellMask& side) const {
     CellMask reach;
     side.ForEach([&](int p) { reach |= geometry_.OneStep(p); });
     return reach;
 }
 
-Searcher::Counts Searcher::CountsOf(const CellMask& side) const {
+template <int Words>
+typename BasicSearcher<Words>::Counts BasicSearcher<Words>::CountsOf(const CellMask& side) const {
     Counts counts;
     side.ForEach([&](int p) { counts.Add(geometry_.OneStep(p)); });
     return counts;
 }
 
-int Searcher::Greedy(const CellMask& me, const CellMask& other, const CellMask& empty) const {
+template <int Words>
+int BasicSearcher<Words>::Greedy(const CellMask& me, const CellMask& other, const CellMask& empty) const {
     const int count = me.Count();
     CellMask targets = Dilate(me) & empty;
     int bonus = 1;  // a copy adds the arriving piece
@@ -118,20 +129,21 @@ int Searcher::Greedy(const CellMask& me, const CellMask& other, const CellMask& 
     return count + bonus + CountsOf(other).MaxOver(targets);
 }
 
-int Searcher::Generate(const CellMask& me, const CellMask& empty, const Counts& otherCounts, int ply) {
+template <int Words>
+int BasicSearcher<Words>::Generate(const CellMask& me, const CellMask& empty, const Counts& otherCounts, int ply) {
     int n = 0;
     int counts[kKeys] = {};
     Entry* raw = scratch_.data();
 
     (Dilate(me) & empty).ForEach([&](int t) {
         const int gain = 1 + otherCounts.At(t);
-        raw[n++] = Entry{0, static_cast<uint8_t>(t), static_cast<uint8_t>(gain), false};
+        raw[n++] = Entry{0, static_cast<CellIndex<Words>>(t), static_cast<uint8_t>(gain), false};
         ++counts[kCopyGainLimit - gain];
     });
     me.ForEach([&](int p) {
         (geometry_.TwoStep(p) & empty).ForEach([&](int t) {
             const int gain = otherCounts.At(t);
-            raw[n++] = Entry{static_cast<uint8_t>(p), static_cast<uint8_t>(t), static_cast<uint8_t>(gain), true};
+            raw[n++] = Entry{static_cast<CellIndex<Words>>(p), static_cast<CellIndex<Words>>(t), static_cast<uint8_t>(gain), true};
             ++counts[kKeys - 1 - gain];
         });
     });
@@ -148,7 +160,8 @@ int Searcher::Generate(const CellMask& me, const CellMask& empty, const Counts& 
     return n;
 }
 
-int Searcher::Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize, int ply) {
+template <int Words>
+int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize, int ply) {
     ++nodes_;
     if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
         cancelled_ = true;
@@ -177,7 +190,8 @@ int Searcher::Node(const CellMask& me, const CellMask& other, int depth, int alp
     return value;
 }
 
-int Searcher::NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Entry* moves,
+template <int Words>
+int BasicSearcher<Words>::NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Entry* moves,
                               int n, int alpha, int beta, bool maximize) {
     // In each child the other side moves greedily: its count, plus one for a
     // copy, plus the most of my pieces next to one of its copy targets.
@@ -219,12 +233,14 @@ int Searcher::NodeAboveLeaves(const CellMask& me, const CellMask& other, const C
     return value;
 }
 
-int AlphaBeta(const State& s, int depth, int alpha, int beta, bool maximize) {
-    Searcher searcher(s.Geo(), depth);
+template <int Words>
+int AlphaBeta(const BasicState<Words>& s, int depth, int alpha, int beta, bool maximize) {
+    BasicSearcher<Words> searcher(s.Geo(), depth);
     return searcher.AlphaBeta(s.Pieces(kHuman), s.Pieces(kAi), depth, alpha, beta, maximize);
 }
 
-std::vector<Move> SortMoves(const std::vector<Move>& moves, const State& state, int player) {
+template <int Words>
+std::vector<Move> SortMoves(const std::vector<Move>& moves, const BasicState<Words>& state, int player) {
     std::vector<int> scores;
     scores.reserve(moves.size());
     for (const Move& m : moves) scores.push_back(state.ApplyMove(m).GetScore(player));
@@ -239,5 +255,12 @@ std::vector<Move> SortMoves(const std::vector<Move>& moves, const State& state, 
     for (size_t i : order) sorted.push_back(moves[i]);
     return sorted;
 }
+
+template class BasicSearcher<kMaskWords>;
+template class BasicSearcher<kWideMaskWords>;
+template int AlphaBeta(const State&, int, int, int, bool);
+template int AlphaBeta(const WideState&, int, int, int, bool);
+template std::vector<Move> SortMoves(const std::vector<Move>&, const State&, int);
+template std::vector<Move> SortMoves(const std::vector<Move>&, const WideState&, int);
 
 }  // namespace Tessil::Modules::AI

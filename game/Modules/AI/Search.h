@@ -35,11 +35,15 @@
 
 namespace Tessil::Modules::AI {
 
-class Searcher {
+template <int Words>
+class BasicSearcher {
 public:
+    using CellMask = BasicCellMask<Words>;
+    using Geometry = BasicGeometry<Words>;
+
     // cancel, when given, is polled at every node; once it reads true the search
     // unwinds and its values mean nothing (Cancelled() tells).
-    Searcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr);
+    BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr);
 
     // The value of the node: the AI (Red) is to move when maximize is set.
     int AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize);
@@ -52,8 +56,8 @@ private:
     // gain = the mover's count after the move minus before: 1 + takeovers for a
     // copy, takeovers for a jump. from is only meaningful for a jump.
     struct Entry {
-        uint8_t from;
-        uint8_t to;
+        CellIndex<Words> from;
+        CellIndex<Words> to;
         uint8_t gain;
         bool jump;
     };
@@ -94,13 +98,18 @@ private:
     bool cancelled_ = false;
 };
 
+using Searcher = BasicSearcher<kMaskWords>;
+using WideSearcher = BasicSearcher<kWideMaskWords>;
+
 // AlphaBeta of a state with a fresh searcher.
-int AlphaBeta(const State& s, int depth, int alpha, int beta, bool maximize);
+template <int Words>
+int AlphaBeta(const BasicState<Words>& s, int depth, int alpha, int beta, bool maximize);
 
 // Stable sort: ascending Distance (every copy before every jump; see Move for
 // why this is the step count and not the coordinates' distance), then
 // descending count of player after the move; equal moves keep their order.
 // An empty list stays empty.
-std::vector<Move> SortMoves(const std::vector<Move>& moves, const State& state, int player);
+template <int Words>
+std::vector<Move> SortMoves(const std::vector<Move>& moves, const BasicState<Words>& state, int player);
 
 }  // namespace Tessil::Modules::AI

@@ -4,12 +4,18 @@
 // three words of bookkeeping and 32 bytes of pieces, so copying one per move,
 // as the search does, costs no allocation.
 //
+// State is the fast form, for boards of up to 128 playable cells (every shipped
+// map); WideState is the same code on wide masks, for every larger board a map
+// may describe. AnyState holds whichever fits a board (StateFromGrid), so the
+// computer plays every board the game accepts.
+//
 // The operations keep the orders of the grid form exactly: positions of a side
 // in row order, neighbours and moves in the move list's order; only the
 // storage differs. The grid form (Grid) is still there for exchange.
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Modules/AI/CellMask.h"
@@ -29,15 +35,19 @@ namespace Tessil::Modules::AI {
 // outside the grid.
 Grid GridFromMap(const Maps::Map& map);
 
-class State {
+template <int Words>
+class BasicState {
 public:
+    using Mask = BasicCellMask<Words>;
+    using GeometryType = BasicGeometry<Words>;
+
     // The grid's values are copied. None, with *error set, for a grid that
     // Geometry::Build refuses.
-    static std::optional<State> FromGrid(const Grid& grid, bool isHexType, std::string* error = nullptr);
-    static std::optional<State> FromMap(const Maps::Map& map, std::string* error = nullptr);
+    static std::optional<BasicState> FromGrid(const Grid& grid, bool isHexType, std::string* error = nullptr);
+    static std::optional<BasicState> FromMap(const Maps::Map& map, std::string* error = nullptr);
 
     // A state of a known board: blue and red must be disjoint sets of playable cells.
-    State(std::shared_ptr<const Geometry> geometry, CellMask blue, CellMask red);
+    BasicState(std::shared_ptr<const GeometryType> geometry, Mask blue, Mask red);
 
     int Width() const { return geometry_->Width(); }
     int Height() const { return geometry_->Height(); }
@@ -66,7 +76,7 @@ public:
     // every enemy piece one step from the target. No move returns this state;
     // so does a move its side cannot make (From not holding Player, or To not an
     // empty one- or two-step neighbour of From).
-    State ApplyMove(const std::optional<Move>& move) const;
+    BasicState ApplyMove(const std::optional<Move>& move) const;
 
     // Number of cells holding the value (a side, or 0 for empty cells).
     int GetScore(int player) const;
@@ -79,22 +89,31 @@ public:
     bool IsEnemyNear(Position position) const;
 
     // The fast form, for the search and tools.
-    const Geometry& Geo() const { return *geometry_; }
-    const std::shared_ptr<const Geometry>& SharedGeometry() const { return geometry_; }
-    const CellMask& Pieces(int player) const { return pieces_[player == kAi ? 1 : 0]; }
-    CellMask Empty() const { return Without(geometry_->Playable(), pieces_[0] | pieces_[1]); }
+    const GeometryType& Geo() const { return *geometry_; }
+    const std::shared_ptr<const GeometryType>& SharedGeometry() const { return geometry_; }
+    const Mask& Pieces(int player) const { return pieces_[player == kAi ? 1 : 0]; }
+    Mask Empty() const { return Without(geometry_->Playable(), pieces_[0] | pieces_[1]); }
 
-    friend bool operator==(const State& a, const State& b) {
+    friend bool operator==(const BasicState& a, const BasicState& b) {
         return a.geometry_ == b.geometry_ && a.pieces_[0] == b.pieces_[0] && a.pieces_[1] == b.pieces_[1];
     }
 
 private:
     // The cells whose value is v, for v among 0, 1, 2.
-    CellMask CellsWithValue(int v) const;
+    Mask CellsWithValue(int v) const;
     std::vector<Position> Filter(const Candidates& candidates, bool emptyOnly) const;
 
-    std::shared_ptr<const Geometry> geometry_;
-    CellMask pieces_[2];  // [0] Blue (human), [1] Red (AI)
+    std::shared_ptr<const GeometryType> geometry_;
+    Mask pieces_[2];  // [0] Blue (human), [1] Red (AI)
 };
+
+using State = BasicState<kMaskWords>;
+using WideState = BasicState<kWideMaskWords>;
+using AnyState = std::variant<State, WideState>;
+
+// The fast State when the board fits it, else a WideState. None, with *error
+// set, for a grid that neither takes.
+std::optional<AnyState> StateFromGrid(const Grid& grid, bool isHexType, std::string* error = nullptr);
+std::optional<AnyState> StateFromMap(const Maps::Map& map, std::string* error = nullptr);
 
 }  // namespace Tessil::Modules::AI

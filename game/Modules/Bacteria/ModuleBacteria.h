@@ -40,12 +40,12 @@ public:
     engine::Event<Player::Types> OnOutOfMoves;
     engine::Event<Position, Position> OnMove;      // from, to; before the move is applied
 
-    void Init() override;
-
     std::vector<BacteriumPtr> OfType(Player::Types side) const;
     void OnEmptyCellClick(Cell* cell);
     void ResetBacteria();
     void IsActive(bool active);
+    // Ends the match (OnOutOfMoves, then OnBacteriumMoved with none) when turn has no move.
+    void CheckOutOfMoves(Player::Types turn);
 
     // Empty before the first placement and after a reset.
     const std::vector<BacteriumPtr>& BacteriaAlive() const { return bacteriaAlive_; }
@@ -53,6 +53,7 @@ public:
     bool IsMoveMade() const { return isMoveMade_; }
 
 protected:
+    void OnInit() override;
     void OnDestroy() override { ResetBacteria(); }
 
 private:
@@ -62,7 +63,6 @@ private:
     void MoveForJump(const BacteriumPtr& mover, Cell* target);
     int TakeOverEnemies(Cell* cell, Player::Types turn);
     void KillBacterium(const BacteriumPtr& b);
-    void CheckOutOfMoves(Player::Types turn);
     void PlaySound(const std::string& sound);
 
     Injection::Inject<ModuleBoard> board;

@@ -13,7 +13,7 @@ using Board::Cells::Position;
 ModuleBoard::ModuleBoard() : main(this), match(this) {}
 ModuleBoard::~ModuleBoard() = default;
 
-void ModuleBoard::Init() {
+void ModuleBoard::OnInit() {
     charMap = {{Cell::Types::Empty, u"12-"}, {Cell::Types::Brick, u"x"}, {Cell::Types::Space, u"s"}};
     // A restart builds the board through this too: the match answers its own OnRestart by
     // creating the match again. Building on OnRestart as well built every restart's board twice.
@@ -27,7 +27,6 @@ void ModuleBoard::Init() {
         IsActive(false);
         if (!match->IsOnlineMatch()) ResetBoard();
     }, this);
-    Module::Init();
 }
 
 Cell::Types ModuleBoard::CellTypeOf(char16_t character) const {
@@ -131,35 +130,15 @@ bool ModuleBoard::IsValid(Position pos) const {
     return cell && cell->Type() == Cell::Types::Empty;
 }
 
-std::vector<Position> ModuleBoard::OneStepCandidates(Position p) const {
-    const int X = p.X, Y = p.Y;
-    if (mapType_ == Maps::Map::Types::Squares) {
-        std::vector<Position> out;
-        out.reserve(9);
-        for (int y = Y - 1; y <= Y + 1; ++y)
-            for (int x = X - 1; x <= X + 1; ++x) out.emplace_back(x, y);
-        return out;
-    }
-    if (X % 2 == 0) return {{X - 1, Y}, {X - 1, Y + 1}, {X, Y - 1}, {X, Y + 1}, {X + 1, Y}, {X + 1, Y + 1}};
-    return {{X - 1, Y - 1}, {X - 1, Y}, {X, Y - 1}, {X, Y + 1}, {X + 1, Y - 1}, {X + 1, Y}};
+// The highlights list copy targets by rows on squares, by columns on hexagons, and jump targets by columns.
+Board::Neighbours ModuleBoard::OneStepCandidates(Position p) const {
+    const bool hex = mapType_ == Maps::Map::Types::Hexagons;
+    return Board::OneStepNeighbours(p, hex,
+                                    hex ? Board::NeighbourOrder::ColumnsThenRows : Board::NeighbourOrder::RowsThenColumns);
 }
 
-std::vector<Position> ModuleBoard::TwoStepCandidates(Position p) const {
-    const int X = p.X, Y = p.Y;
-    if (mapType_ == Maps::Map::Types::Squares) {
-        // The ring at distance 2: columns outer, rows inner.
-        std::vector<Position> out;
-        out.reserve(16);
-        for (int x = X - 2; x <= X + 2; ++x)
-            for (int y = Y - 2; y <= Y + 2; ++y)
-                if (x == X - 2 || x == X + 2 || y == Y - 2 || y == Y + 2) out.emplace_back(x, y);
-        return out;
-    }
-    if (X % 2 == 0)
-        return {{X - 2, Y - 1}, {X - 2, Y}, {X - 2, Y + 1}, {X - 1, Y - 1}, {X - 1, Y + 2}, {X, Y - 2},
-                {X, Y + 2},     {X + 1, Y - 1}, {X + 1, Y + 2}, {X + 2, Y - 1}, {X + 2, Y}, {X + 2, Y + 1}};
-    return {{X - 2, Y - 1}, {X - 2, Y}, {X - 2, Y + 1}, {X - 1, Y - 2}, {X - 1, Y + 1}, {X, Y - 2},
-            {X, Y + 2},     {X + 1, Y - 2}, {X + 1, Y + 1}, {X + 2, Y - 1}, {X + 2, Y}, {X + 2, Y + 1}};
+Board::Neighbours ModuleBoard::TwoStepCandidates(Position p) const {
+    return Board::TwoStepNeighbours(p, mapType_ == Maps::Map::Types::Hexagons, Board::NeighbourOrder::ColumnsThenRows);
 }
 
 std::vector<Cell*> ModuleBoard::GetNeighbors(const Cell* cell, bool emptyOnly) const {

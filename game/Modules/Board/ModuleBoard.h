@@ -13,6 +13,7 @@
 #include "engine/Render/Sprite.h"
 #include "engine/Tween/Ease.h"
 #include "Modules/Board/Cells/Cell.h"
+#include "Modules/Board/Neighbours.h"
 #include "Modules/Maps/Map.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
@@ -49,8 +50,6 @@ public:
 
     engine::Event<> OnBoardCreated;
 
-    void Init() override;
-
     void SetMap(const Maps::Map* map) { map_ = map; }
     void CreateBoard();
     void ResetBoard();
@@ -74,14 +73,15 @@ public:
     const engine::SpritePtr& SpriteOf(Cell::Types type) const;
 
 protected:
+    void OnInit() override;
     void OnDestroy() override { ClearCells(); }
 
 private:
     void BuildCells();
     void ClearCells();
     bool IsValid(Position pos) const;
-    std::vector<Position> OneStepCandidates(Position p) const;
-    std::vector<Position> TwoStepCandidates(Position p) const;
+    Board::Neighbours OneStepCandidates(Position p) const;
+    Board::Neighbours TwoStepCandidates(Position p) const;
     const std::array<engine::SpritePtr, 5>& Sprites() const;
 
     Injection::Inject<ModuleMain> main;

@@ -1,7 +1,14 @@
 #pragma once
 // One map asset: its geometry, the world offset of the board, the icon name
-// and the map text. The text is kept verbatim: line feeds split rows, every
-// other character (a carriage return included) is one cell.
+// and the map text. The text is kept verbatim; its cells are its characters:
+// line feeds split rows (a carriage return before one belongs to the line end,
+// so a file saved with CRLF line ends reads the same), every other character
+// is one cell.
+//
+// Maps come from files, so everything that reads one goes through
+// ParseMapAsset (or ParseMapText for a bare text), which refuses a map larger
+// than the limits below before anything is sized from it: the board makes a
+// cell per character and the search a grid of Width x Height.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +17,14 @@ namespace Tessil::Modules::Maps {
 
 // Invalid bytes decode to U+FFFD, so a damaged text still has one cell per character.
 std::u16string DecodeUtf8(std::string_view text);
+
+// The largest map: characters in one line, rows, and cells (characters that are
+// not line feeds) in the whole text.
+inline constexpr int kMaxMapWidth = 64;
+inline constexpr int kMaxMapHeight = 64;
+inline constexpr int kMaxMapCells = 1024;
+// An asset file is its header and its text; anything longer is refused unread.
+inline constexpr size_t kMaxMapFileBytes = 64 * 1024;
 
 struct Vector2 {
     float x = 0;
@@ -32,7 +47,8 @@ public:
     Vector2 Offset() const { return offset_; }
     const std::string& Icon() const { return icon_; }
     const std::string& Data() const { return data_; }
-    // The text as characters (UTF-16 code units): one character, one cell.
+    // The text as characters (UTF-16 code units): one character, one cell; a
+    // carriage return before a line feed is dropped.
     const std::u16string& Chars() const { return chars_; }
 
     // Number of rows: pieces between line feeds, a trailing line feed adding one empty row.
@@ -52,13 +68,21 @@ private:
 
 const char* ToString(Map::Types type);
 
-// The asset file: header lines "type: Squares|Hexagons", "offset: X Y", "icon: NAME",
-// then a line "data:"; everything after that line's line feed is the map text, byte for byte.
 struct MapParseResult {
     std::optional<Map> map;
     std::string error;  // set when map is empty
 };
-MapParseResult ParseMapAsset(const std::string& name, std::string_view fileText);
+
+// The asset file: header lines "type: Squares|Hexagons", "offset: X Y" (finite
+// numbers), "icon: NAME", then a line "data:"; everything after that line's line
+// feed is the map text, byte for byte. A plain function of the bytes, so it can
+// be fed anything.
+MapParseResult ParseMapAsset(std::string_view name, std::string_view fileText);
+
+// A bare map text with the rest of the asset given: at least two rows, a first
+// line that is not empty, and within the limits above.
+MapParseResult ParseMapText(std::string_view name, Map::Types type, Vector2 offset, std::string_view icon,
+                            std::string_view text);
 
 }  // namespace Tessil::Modules::Maps
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <variant>
 
 #include "AiTestSupport.h"
+#include "Modules/AI/Brain.h"
 #include "Modules/AI/Search.h"
+#include "bacteria-ai/Playout.h"
 #include "Modules/AI/State.h"
 #include "Modules/Maps/Map.h"
 
@@ -229,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         MapGridCase{"LongLineIsCutAtTheFirstLinesLength", "1-\n---2\n--", 2, 3, {{{1, 1}, 0}}},
         MapGridCase{"OtherCharactersAreEmptyCells", "1a2\n---", 3, 2, {{{1, 0}, 0}}},
         MapGridCase{"ACharacterIsOneCellWhateverItsBytes", "1\u00e92\n---", 3, 2, {{{1, 0}, 0}, {{2, 0}, 2}}},
-        MapGridCase{"CarriageReturnIsAnEmptyCell", "12\r\n--\r", 3, 2, {{{2, 0}, 0}, {{2, 1}, 0}}},
+        MapGridCase{"CrlfEndsALineAndALoneCarriageReturnIsAnEmptyCell", "12\r\n\r-", 2, 2, {{{0, 1}, 0}, {{1, 1}, 0}}},
         MapGridCase{"TrailingLineFeedAddsARowWithoutCells", "12\n--\n", 2, 3, {{{0, 2}, -2}, {{1, 2}, -2}}},
         MapGridCase{"EmptyLineIsARowWithoutCells", "12\n\n--", 2, 3, {{{0, 1}, -2}, {{0, 2}, 0}}}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -256,6 +259,31 @@ TEST(FromGrid, RefusesBoardsItCannotHold) {
     Grid walled(12, 12, -1);
     walled.At(0, 0) = 2;
     EXPECT_TRUE(State::FromGrid(walled, false, &error));
+}
+
+// Past 128 playable cells the wide state takes the board; on a board both hold
+// the two give the same moves, the same search values and the same answer.
+TEST(FromGrid, AWideStatePlaysLikeTheFastOne) {
+    std::string error;
+    const std::optional<AnyState> big = StateFromGrid(Grid(12, 12), false, &error);
+    ASSERT_TRUE(big) << error;
+    EXPECT_TRUE(std::holds_alternative<WideState>(*big));
+    EXPECT_TRUE(std::holds_alternative<State>(*StateFromGrid(Grid(8, 8), false)));
+
+    for (const std::string& name : {std::string("Default/04_Diamond"), std::string("Default/08_Grand")}) {
+        const State start = testing::ShippedStart(name);
+        for (int plies : {6, 14}) {
+            const State fast = bacteria_ai::RandomPlay(start, plies, 3);
+            const std::optional<WideState> wide = WideState::FromGrid(fast.ToGrid(), fast.IsHexType(), &error);
+            ASSERT_TRUE(wide) << error;
+            EXPECT_EQ(wide->ToGrid(), fast.ToGrid());
+            for (int side : {kHuman, kAi}) EXPECT_EQ(wide->GetMoves(side), fast.GetMoves(side)) << name;
+            const Brain brain(3, Brain::Options{.forceSearch = true});
+            const Decision a = brain.Decide(fast, 11), b = brain.Decide(*wide, 11);
+            EXPECT_EQ(a.values, b.values) << name << " after " << plies;
+            EXPECT_EQ(a.move, b.move) << name << " after " << plies;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "game/Match/GameFixture.h"
 #include "Modules/AI/ModuleAI.h"
 
+#include <variant>
+
 namespace Tessil::Testing {
 namespace {
 
@@ -10,13 +12,17 @@ protected:
         GameFixture::SetUp();
         scene.ai->OnThinking.Subscribe([this](bool thinking) { thinkingLog.push_back(thinking); });
     }
-    // Runs frames until Red's turn has come and gone (or the match ended), at most limit seconds each.
+    // Runs frames until Red's turn has come and gone (or the match ended), at most limit seconds of
+    // game time each; a turn that does not end in time fails the test.
     void WaitForComputer(double limit = 5) {
-        auto runWhile = [&](auto condition) {
-            for (int i = 0; i < limit * 60 && condition() && !scene.match->IsEnded(); ++i) Frame();
+        auto runWhile = [&](auto condition, const char* what) {
+            int i = 0;
+            for (; i < limit * 60 && condition() && !scene.match->IsEnded(); ++i) Frame();
+            if (condition() && !scene.match->IsEnded())
+                ADD_FAILURE() << what << " within " << limit << " s of game time (seed " << kComputerSeed << ")";
         };
-        runWhile([&] { return scene.match->CurrentTurn() != Player::Types::Red; });
-        runWhile([&] { return scene.match->CurrentTurn() == Player::Types::Red; });
+        runWhile([&] { return scene.match->CurrentTurn() != Player::Types::Red; }, "Red's turn did not come");
+        runWhile([&] { return scene.match->CurrentTurn() == Player::Types::Red; }, "the computer did not move");
     }
     int Count(const std::vector<std::string>& rows, char c) {
         int n = 0;
@@ -105,6 +111,41 @@ TEST_F(ComputerOpponent, WithoutAMoveItStillStopsThinkingAndTheMatchEnds) {
     EXPECT_EQ(scene.match->LastWinner(), Player::Types::Blue);
     // Whether the decision started before the rules saw Red without a move, it never stays thinking.
     EXPECT_TRUE(thinkingLog.empty() || thinkingLog == (std::vector<bool>{true, false}));
+}
+
+TEST_F(ComputerOpponent, AMoveTheBoardRefusesIsAnErrorAndTheTurnStillEnds) {
+    // Nothing is near Red, so the computer copies to (4,0) without a search.
+    Play("1----2\nxxxxxx", Match::Types::AI);
+    Move(0, 0, 1, 0);
+    Wait(0.6);  // the decision is known and its move is waiting out the first pause
+    ASSERT_EQ(scene.match->CurrentTurn(), Player::Types::Red);
+    CellAt(4, 0)->IsEmpty = false;  // the board changed under the decision: the target is taken
+    WaitForComputer();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("[AI] The board refused the computer's move From 5,0 -> To 4,0"), std::string::npos)
+        << errors.front();
+    Wait(1);
+    EXPECT_EQ(Board()[0], "11-2--") << "the computer jumped to the one target the board still offers";
+    EXPECT_EQ(scene.match->CurrentTurn(), Player::Types::Blue);
+}
+
+TEST_F(ComputerOpponent, PlaysABoardOfMoreThan128Cells) {
+    // 16 x 12 = 192 playable cells: past the fast search's masks.
+    std::string text;
+    for (int y = 0; y < 12; ++y) {
+        std::string row(16, '-');
+        if (y == 0) row[0] = '1';
+        if (y == 11) row[15] = '2';
+        if (y == 10) row[13] = '1';  // near Red, so the search runs
+        text += (y ? "\n" : "") + row;
+    }
+    Play(text, Match::Types::AI);
+    ASSERT_TRUE(scene.ai->CurrentState() && std::holds_alternative<Modules::AI::WideState>(*scene.ai->CurrentState()));
+    Move(0, 0, 1, 1);
+    WaitForComputer();
+    EXPECT_EQ(scene.match->CurrentTurn(), Player::Types::Blue);
+    EXPECT_GE(Count(Board(), '2'), 2) << "Red moved";
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(ComputerOpponent, InTheTutorialItAlwaysCopies) {

@@ -75,6 +75,8 @@ protected:
         options.startMatch = !AutoStartTutorial();
         options.autoStartTutorial = AutoStartTutorial();
         scene = Scene::BuildGameScene(*engine, options);
+        // The computer's choices repeat from run to run, so a failure can be replayed.
+        if (scene.ai) scene.ai->fixedSeed = kComputerSeed;
         AddToScene();
         engine->RunFrames(1);  // the launcher starts its match
     }
@@ -112,8 +114,18 @@ protected:
     void Wait(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
     }
+    // A decision that takes longer than this fails the test instead of hanging it.
+    static constexpr auto kDecisionDeadline = std::chrono::seconds(60);
     void Frame() {
-        while (scene.ai && scene.ai->DecisionInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto deadline = std::chrono::steady_clock::now() + kDecisionDeadline;
+        while (scene.ai && scene.ai->DecisionInFlight()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the computer's decision was still running after "
+                              << kDecisionDeadline.count() << " s (seed " << kComputerSeed << ")";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         engine->RunFrames(1);
     }
 
@@ -129,6 +141,8 @@ protected:
         }
         return rows;
     }
+
+    static constexpr uint64_t kComputerSeed = 20261225;
 
     TempDir dataDir;
     std::unique_ptr<engine::Engine> engine;
