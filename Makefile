@@ -1,6 +1,7 @@
 # make play  - install what is missing, build, open the game
 # make test  - install what is missing, build under sanitizers, run every test (then the
-#             tests that start threads once more under ThreadSanitizer: make test-threads)
+#             tests that start threads once more under ThreadSanitizer: make test-threads,
+#             and the clang build of the fuzz targets: make build-fuzz)
 # make bench - release build, run the benchmarks
 # make fuzz  - clang build of the fuzz targets, each run for FUZZ_SECONDS (default 60)
 # make goldens - rewrite the golden screenshots under tests/goldens from the test build
@@ -31,6 +32,7 @@ play: build
 test: build-test
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory test-threads
+	@$(MAKE) --no-print-directory build-fuzz
 
 goldens: build-test
 	@cd $(TEST_DIR) && BACTERIA_UPDATE_GOLDENS=1 ctest -R '^golden\.' --output-on-failure
@@ -58,11 +60,14 @@ test-threads: build-threads
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := map language prefs script
-.PHONY: fuzz
+.PHONY: fuzz build-fuzz
 
 $(FUZZ_DIR)/build.ninja: | deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBACTERIA_FUZZ=ON -DBACTERIA_WERROR=ON -DBACTERIA_BENCH=OFF >/dev/null
 
-fuzz: deps $(FUZZ_DIR)/build.ninja
+# make test builds this tree too, so the code stays warning-free under the second compiler.
+build-fuzz: deps $(FUZZ_DIR)/build.ninja
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+
+fuzz: build-fuzz
 	@./fuzz/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
