@@ -33,6 +33,7 @@
 #include "Scene/MatchLauncher.h"
 #include "Scene/SceneKit.h"
 #include "Startup.h"
+#include "Utils/FocusEventListener.h"
 
 namespace Tessil::Scene {
 
@@ -151,6 +152,7 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         GameObject& modules = engine.CreateObject("Modules");
         scene.main = &AddModule<Modules::ModuleMain>(engine, modules, "Main", 0);
         scene.main->camera = scene.camera;
+        scene.main->FocusEventListener = &modules.AddComponent<Utils::FocusEventListener>();
         scene.audio = &AddModule<Modules::ModuleAudio>(engine, modules, "Audio", 1);
         scene.maps = &AddModule<Modules::ModuleMaps>(engine, modules, "Maps", 2);
         scene.board = &AddModule<Modules::ModuleBoard>(engine, modules, "Board", 3);
