@@ -1,6 +1,8 @@
 # make play  - install what is missing, build, open the game
-# make test  - install what is missing, build under sanitizers, run every test
+# make test  - install what is missing, build under sanitizers, run every test (then the
+#             tests that start threads once more under ThreadSanitizer: make test-threads)
 # make bench - release build, run the benchmarks
+# make fuzz  - clang build of the fuzz targets, each run for FUZZ_SECONDS (default 60)
 .PHONY: play test bench deps build build-test clean
 
 JOBS ?= $(shell nproc)
@@ -27,9 +29,36 @@ play: build
 
 test: build-test
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@$(MAKE) --no-print-directory test-threads
 
 bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done
 
 clean:
 	rm -rf build
+
+# ThreadSanitizer tree: it holds only the tests of the code that starts threads.
+.PHONY: build-threads test-threads
+THREADS_DIR := build/tsan
+
+$(THREADS_DIR)/build.ninja: | deps
+	@cmake -S . -B $(THREADS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBACTERIA_TSAN=ON >/dev/null
+
+build-threads: deps $(THREADS_DIR)/build.ninja
+	@cmake --build $(THREADS_DIR) -j $(JOBS)
+
+test-threads: build-threads
+	@cd $(THREADS_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The fuzz build: clang with libFuzzer and the sanitizers, in a folder of its own.
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := map language prefs script
+.PHONY: fuzz
+
+$(FUZZ_DIR)/build.ninja: | deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBACTERIA_FUZZ=ON -DBACTERIA_WERROR=ON -DBACTERIA_BENCH=OFF >/dev/null
+
+fuzz: deps $(FUZZ_DIR)/build.ninja
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	@./fuzz/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)

@@ -54,33 +54,6 @@ fs::path FolderOf(const fs::path& file) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const fs::path& file, std::string* error) {
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0) {
-        // No such file, or a path through something that is not a folder: the file is absent.
-        if (error) *error = errno == ENOENT || errno == ENOTDIR ? std::string() : Reason("open");
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(d.fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        if (error) *error = "is a folder";
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(d.fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = Reason("read");
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    return bytes;
-}
-
 bool WriteFileAtomically(const fs::path& file, std::string_view bytes, std::string* error) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = FolderOf(file);

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and crash-safe whole-file writes.
+// Crash-safe whole-file writes (reads: ReadFile.h).
 //
 // WriteFileAtomically writes a temporary file beside the target
 // ("<name>.tmp-<pid>-<n>"), flushes it to the disk, renames it over the
@@ -12,15 +12,10 @@
 // Not here: locking between processes (one writer per file is assumed),
 // appending, partial updates.
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
-
-// The file's bytes, verbatim. Null when it cannot be read; `error` then says why (empty for a
-// file that does not exist).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error = nullptr);
 
 // False, with the reason in `error`, when any step failed; the target is then unchanged.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);

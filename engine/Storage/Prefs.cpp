@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/Storage/AtomicFile.h"
+#include "engine/Storage/ReadFile.h"
 #include "engine/Storage/PrefsFile.h"
 
 namespace engine {
@@ -65,13 +66,18 @@ void Prefs::Load() {
     if (file_.empty()) return;
     RemoveStaleTemporaries(file_);  // the remains of writes that were killed half-way
     std::string readError;
-    const auto text = ReadWholeFile(file_, &readError);
+    const auto text = ReadWholeFile(file_, &readError, kMaxFileBytes);
     if (!text) {
         if (!readError.empty()) SetAside("cannot be read: " + readError);
         return;  // absent: a first run
     }
     std::string parseError;
-    auto values = prefs_file::Read(*text, &parseError);
+    std::optional<prefs_file::Values> values;
+    try {
+        values = prefs_file::Read(*text, &parseError);
+    } catch (const std::exception& e) {  // whatever goes wrong in reading it, the game still starts
+        parseError = e.what();
+    }
     if (!values) {
         SetAside(parseError);
         return;

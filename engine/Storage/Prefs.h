@@ -16,7 +16,10 @@
 //   write failed).
 // - A file that exists but cannot be read or understood is damaged: it is
 //   moved aside to "<name>.damaged-<UTC time>" (never over an older one),
-//   one warning names both, and the preferences start from the defaults. If
+//   one warning names both, and the preferences start from the defaults.
+//   That covers every way of failing to read it: something other than a
+//   regular file (a FIFO never blocks the start), a file over kMaxFileBytes,
+//   text that is not JSON or nests too deep, a number out of range. If
 //   it cannot be moved, nothing is written over it this run (each Set then
 //   logs an error).
 // - A write that fails logs one error line; the values stay in memory and
@@ -29,6 +32,7 @@
 //
 // Not here: bools and enums (the game stores those as ints and strings),
 // several processes writing one file, encryption, change notifications.
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,6 +45,9 @@ namespace engine {
 
 class Prefs final : public Service {
 public:
+    // A real preferences file is a few kilobytes; anything past this is not one.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
     Prefs(Engine& engine, std::filesystem::path file);
 
     int GetInt(std::string_view key, int defaultValue = 0) const;

@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Core/ValidUtf8.h"
+#include "engine/Storage/JsonInput.h"
+
 namespace engine::prefs_file {
 
 namespace {
@@ -81,22 +84,22 @@ std::optional<Value> ValueFrom(const Json& entry, std::string* why) {
 std::string Write(const Values& values) {
     Json entries = Json::object();
     for (const auto& [key, value] : values) {
-        if (const int* i = std::get_if<int>(&value)) entries[key] = {{"int", *i}};
-        else if (const float* f = std::get_if<float>(&value)) entries[key] = {{"float", FloatJson(*f)}};
-        else entries[key] = {{"string", std::get<std::string>(value)}};
+        Json& entry = entries[ValidUtf8(key)];
+        if (const int* i = std::get_if<int>(&value)) entry = {{"int", *i}};
+        else if (const float* f = std::get_if<float>(&value)) entry = {{"float", FloatJson(*f)}};
+        else entry = {{"string", ValidUtf8(std::get<std::string>(value))}};
     }
-    // Invalid UTF-8 in a string is written replaced rather than failing the whole file.
+    // Invalid UTF-8 in a key or a string is written replaced rather than failing the whole file.
     return Json{{"version", kVersion}, {"values", std::move(entries)}}.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::optional<Values> Read(std::string_view text, std::string* error) {
-    Json json;
-    try {
-        json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        *error = e.what();
-        return std::nullopt;
-    }
+    // The layout is three levels deep ("values", a key, its kind); a little room for members
+    // that later versions may add.
+    constexpr int kMaxDepth = 8;
+    const std::optional<Json> parsed = ParseOutsideJson(text, kMaxDepth, error);
+    if (!parsed) return std::nullopt;
+    const Json& json = *parsed;
     if (!json.is_object()) {
         *error = "not a JSON object";
         return std::nullopt;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/Storage/AtomicFile.h"
+#include "engine/Storage/ReadFile.h"
 #include "engine/Storage/Paths.h"
 
 namespace engine {
@@ -57,11 +57,11 @@ bool Resources::Exists(std::string_view relativePath) const {
     return path && fs::exists(*path, ec);
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view relativePath) const {
+std::optional<std::string> Resources::LoadText(std::string_view relativePath, size_t maxBytes) const {
     const auto path = Resolve(relativePath);
     if (!path) return std::nullopt;
     std::string error;
-    auto bytes = ReadWholeFile(*path, &error);
+    auto bytes = ReadWholeFile(*path, &error, maxBytes);
     if (!bytes && !error.empty()) engine_.log().Error("Resources: cannot read " + *path + ": " + error);
     return bytes;
 }

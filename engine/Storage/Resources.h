@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/Core/Engine.h"
+#include "engine/Storage/ReadFile.h"
 
 namespace engine {
 
@@ -28,8 +29,9 @@ public:
     explicit Resources(Engine& engine) : engine_(engine) {}
 
     // The file's bytes, verbatim (binary-safe). Null when it is missing (silently: absence is an
-    // answer), unreadable or refused (those with an error line).
-    std::optional<std::string> LoadText(std::string_view relativePath) const;
+    // answer), unreadable or refused (those with an error line): a path that escapes the assets,
+    // something other than a regular file, or a file larger than maxBytes (ReadFile.h).
+    std::optional<std::string> LoadText(std::string_view relativePath, size_t maxBytes = kDefaultMaxFileBytes) const;
     bool Exists(std::string_view relativePath) const;
 
     // The names, without `extension`, of the files in `folder` (not its subfolders) that end in

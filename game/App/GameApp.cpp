@@ -17,6 +17,7 @@
 #include "engine/Render/Renderer.h"
 #include "engine/Storage/Paths.h"
 #include "engine/Storage/Prefs.h"
+#include "engine/Storage/ReadFile.h"
 #include "engine/Storage/Resources.h"
 #include "engine/Tween/TweenManager.h"
 #include "engine/UI/EventSystem.h"
@@ -26,6 +27,7 @@
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
+#include "platform/OutsideWorld.h"
 #include "Scene/BuildIntro.h"
 #include "Utils/Random.h"
 #include "Scene/GameScene.h"
@@ -56,6 +58,11 @@ void AddServices(engine::Engine& engine, const GameOptions& options) {
     engine.Get<engine::TweenManager>();
     engine.Get<engine::EventSystem>();
     engine.Get<engine::Renderer>();
+    // Only a player at a window is handed on to the mail application or the browser: a headless or
+    // scripted run (a monkey run taps "Contact support" too) records the request in the log.
+    const bool opensOutside = !options.headless && !options.recordOutside;
+    engine.AddService<platform::OutsideWorld>(opensOutside ? platform::OutsideWorld::Mode::Open
+                                                   : platform::OutsideWorld::Mode::Record);
 }
 
 class ScriptRunner {
@@ -211,14 +218,13 @@ private:
 int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
-        std::ifstream file(options.script, std::ios::binary);
-        if (!file) {
-            err << "cannot read script " << options.script << "\n";
+        std::string why;
+        const std::optional<std::string> text = engine::ReadWholeFile(options.script, &why, kMaxScriptBytes);
+        if (!text) {
+            err << "cannot read script " << options.script << (why.empty() ? ": no such file" : ": " + why) << "\n";
             return 2;
         }
-        std::stringstream text;
-        text << file.rdbuf();
-        ScriptParseResult parsed = ParseScript(text.str());
+        ScriptParseResult parsed = ParseScript(*text);
         if (parsed.errorLine) {
             err << options.script << ":" << *parsed.errorLine << ": " << parsed.error << "\n";
             return 2;

@@ -19,6 +19,7 @@ std::string GameUsage() {
            "  --seed S         make the computer's choices repeat from run to run\n"
            "  --lang CODE      use this language for the run: eng rus deu dut esp fra ita jpn chn\n"
            "  --console        show the development console with the game's log\n"
+           "  --record-outside log links instead of opening them (always so headless)\n"
            "  --help           print this and exit\n"
            "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape | back |\n"
            "  screenshot PATH | state | quit     (# starts a comment)\n";
@@ -49,6 +50,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--console") o.console = true;
+        else if (a == "--record-outside") o.recordOutside = true;
         else if (a == "--map") { if (!value(o.map)) return {std::nullopt, "--map needs a map name"}; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return {std::nullopt, "--data-dir needs a folder"}; }
         else if (a == "--assets") { if (!value(o.assetsDir)) return {std::nullopt, "--assets needs a folder"}; }

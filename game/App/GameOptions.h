@@ -20,6 +20,7 @@ struct GameOptions {
     uint64_t seed = 0;              // --seed S: the computer's choices repeat from run to run
     std::string language;           // --lang CODE: eng, rus, deu, dut, esp, fra, ita, jpn or chn for this run
     bool console = false;           // --console: the development console with the log
+    bool recordOutside = false;     // --record-outside: links are logged, not opened (always so headless)
     bool help = false;
 };
 

@@ -4,14 +4,17 @@
 
 #include "Modules/Bacteria/Bacterium.h"
 #include "Modules/Board/ModuleBoard.h"
+#include "Modules/AI/ModuleAI.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/UI/ModuleDialog.h"
 #include "Modules/UI/ModuleView.h"
+#include "engine/Core/ValidUtf8.h"
 #include "engine/UI/Text.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "platform/OutsideWorld.h"
 
 namespace Tessil::App {
 
@@ -56,7 +59,9 @@ std::string DescribeState(const Scene::GameScene& scene) {
     const Maps::Map* map = scene.board->Map();
     nlohmann::json j;
     j["kind"] = std::string(Utils::EnumName(match.Type()));
-    j["map"] = map ? map->Name() : "";
+    // The map's name is its file's name, which the file system does not promise to be UTF-8;
+    // every outside text goes through ValidUtf8, or dump() would throw.
+    j["map"] = map ? engine::ValidUtf8(map->Name()) : "";
     j["mapType"] = map ? Maps::ToString(map->Type()) : "";
     j["turn"] = SideName(match.CurrentTurn());
     j["scoreBlue"] = match.ScoreP1();
@@ -66,6 +71,9 @@ std::string DescribeState(const Scene::GameScene& scene) {
     j["lastWinner"] = match.LastWinner() ? nlohmann::json(SideName(*match.LastWinner())) : nlohmann::json(nullptr);
     j["board"] = BoardRows(*scene.board);
     j["screen"] = CurrentScreen(scene);
+    // What the flags and the settings chose: the active language's code and the search depth.
+    if (scene.language) j["language"] = scene.language->ActiveLanguage().shortCode;
+    if (scene.ai) j["aiLevel"] = scene.ai->difficulty;
     nlohmann::json dialogs = nlohmann::json::array();
     if (scene.interface.dialogs)
         for (const UI::Dialog* dialog : scene.interface.dialogs->VisibleDialogs()) dialogs.push_back(dialog->Name());
@@ -74,7 +82,13 @@ std::string DescribeState(const Scene::GameScene& scene) {
     // so a script reads the same in every language, else the text itself.
     if (const auto* box = scene.interface.dialogCustom; box && box->IsVisible() && box->txtMessage) {
         const std::string id = scene.language ? scene.language->IdOf(box->txtMessage->text) : "";
-        j["message"] = id.empty() ? box->txtMessage->text : id;
+        j["message"] = engine::ValidUtf8(id.empty() ? box->txtMessage->text : id);
+    }
+    // What the game asked to open outside itself (a headless run records it instead), once it has.
+    if (const auto* world = match.engine().FindService<platform::OutsideWorld>(); world && !world->Requests().empty()) {
+        nlohmann::json outside = nlohmann::json::array();
+        for (const auto& request : world->Requests()) outside.push_back(request.kind + " " + request.target);
+        j["outside"] = outside;
     }
     return j.dump();
 }

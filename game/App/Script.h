@@ -13,7 +13,9 @@
 //   screenshot P   write the last frame to the PNG file P
 //   state          print one JSON line describing the match, the current screen and the open dialogs
 //   quit           stop (the end of the file stops too)
-// Blank lines and lines starting with # are skipped.
+// Blank lines and lines starting with # are skipped. A script file over kMaxScriptBytes, or
+// one that is not a regular file, is not run.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace Tessil::App {
+
+inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 
 struct ScriptCommand {
     enum class Kind { Wait, Tap, Cell, Press, Until, Monkey, Key, Screenshot, State, Quit };

@@ -14,8 +14,7 @@ void ModuleMain::Init() {
     if (IsInitialized()) return;
     if (camera) cameraDefaultSize = camera->orthographicSize;
     engine::Prefs& prefs = *engine().FindService<engine::Prefs>();
-    const int launches = gameLaunchesAmount.AsInt(prefs) + 1;
-    gameLaunchesAmount.Set(prefs, launches);
+    const int launches = gameLaunchesAmount.Increment(prefs);
     Log("Game launched " + std::to_string(launches) + " time(s)");
     Log("Platform: Other");
     Module::Init();

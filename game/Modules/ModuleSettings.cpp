@@ -5,7 +5,7 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleAudio.h"
 #include "Modules/ModuleTutorial.h"
-#include "platform/LinkOpener.h"
+#include "platform/OutsideWorld.h"
 
 namespace Tessil::Modules {
 
@@ -20,9 +20,7 @@ std::string EscapeSpaces(const std::string& text) {
 
 }  // namespace
 
-ModuleSettings::ModuleSettings() : audio(this), language(this), tutorial(this) {
-    openLink = [](const std::string& url) { return platform::OpenLink(url); };
-}
+ModuleSettings::ModuleSettings() : audio(this), language(this), tutorial(this) {}
 
 void ModuleSettings::Init() {
     if (IsInitialized()) return;
@@ -75,7 +73,7 @@ std::string ModuleSettings::SupportLink(const std::string& reason, const std::st
 void ModuleSettings::ContactSupport(const std::string& reason, const std::string& message,
                                     const std::string& playerId) {
     const std::string link = SupportLink(reason, message, playerId);
-    if (!openLink || !openLink(link)) Error("The mail application could not be opened");
+    if (!engine().Get<platform::OutsideWorld>().OpenLink(link)) Error("The mail application could not be opened");
 }
 
 }  // namespace Tessil::Modules

@@ -26,8 +26,6 @@ public:
     std::string supportAddress = "support@bacteria.game";
     // Replays the tutorial: the tutorial module's by default; with neither the button is hidden.
     std::function<void()> playTutorial;
-    // Hands a link to the mail application; the platform's opener by default. Tests replace it.
-    std::function<bool(const std::string&)> openLink;
 
     void Init() override;
 
@@ -35,7 +33,8 @@ public:
     void SetMusic(bool on);
     // The next language of the list, after the last the first.
     void ChangeLanguage();
-    // Opens a support e-mail about reason (a text id) with the player's message and id.
+    // Opens a support e-mail about reason (a text id) with the player's message and id, through
+    // the engine's outside world (which only records it in tests and scripted runs).
     void ContactSupport(const std::string& reason, const std::string& message, const std::string& playerId = "");
 
     // The mailto: link ContactSupport opens.

@@ -170,7 +170,7 @@ void ModuleTutorial::HideHintAndShowBoard() {
 
 void ModuleTutorial::HideTutorial() {
     engine::Prefs& prefs = *engine().FindService<engine::Prefs>();
-    timesPlayed.Set(prefs, timesPlayed.AsInt(prefs) + 1);
+    timesPlayed.Increment(prefs);
     ResetProgress();  // drops the open hint's action: closing it now allows nothing
     HideHintAndShowBoard();
 }

@@ -3,6 +3,7 @@
 // strings share the bare name as key; a bool is stored as an int under
 // name + "_b", an enum as its member's name under name + "_e". Nothing is
 // cached: every read and write goes to the preferences.
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,14 @@ public:
     void Set(engine::Prefs& prefs, E value) const { prefs.SetString(EnumKey(), std::string(EnumName(value))); }
 
     int AsInt(const engine::Prefs& prefs) const { return prefs.GetInt(name_, defaultInt_.value_or(0)); }
+    // Adds one to the int and answers the new value. A counter at the largest int stays there:
+    // wrapping to a negative count would read as "never" to whoever asks.
+    int Increment(engine::Prefs& prefs) const {
+        const int now = AsInt(prefs);
+        const int next = now == std::numeric_limits<int>::max() ? now : now + 1;
+        Set(prefs, next);
+        return next;
+    }
     float AsFloat(const engine::Prefs& prefs) const { return prefs.GetFloat(name_, defaultFloat_.value_or(0.0f)); }
     // No default string and no stored one reads as none.
     std::optional<std::string> AsString(const engine::Prefs& prefs) const {

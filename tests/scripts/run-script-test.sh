@@ -2,7 +2,9 @@
 # Runs one scripted game: NAME.test is the script, NAME.expected the exact
 # output it must print, NAME.args (optional) extra flags, where @DIR@ stands
 # for this folder. With a LABEL, the line of NAME.runs that starts with it
-# adds its flags too. The run fails on any error line the game logs.
+# adds its flags too, and @LABEL@ in NAME.expected stands for the label (so
+# one file expects, say, each run's language). The run fails on any error
+# line the game logs.
 # Usage: run-script-test.sh BACTERIA NAME.test OUTDIR [LABEL]
 set -euo pipefail
 bin=$1
@@ -40,7 +42,12 @@ if grep -q "^error:" "$out/stderr"; then
   grep "^error:" "$out/stderr"
   exit 1
 fi
-if ! diff -u "$dir/$name.expected" "$out/stdout"; then
+expected="$dir/$name.expected"
+if [ -n "$label" ]; then
+  sed "s|@LABEL@|$label|g" "$expected" >"$out/expected"
+  expected="$out/expected"
+fi
+if ! diff -u "$expected" "$out/stdout"; then
   echo "stderr:"
   cat "$out/stderr"
   exit 1

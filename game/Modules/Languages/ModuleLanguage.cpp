@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Storage/Prefs.h"
 #include "engine/Storage/Resources.h"
 #include "Modules/Languages/LanguageApplier.h"
+#include "Modules/Languages/LanguageTable.h"
 
 namespace Tessil::Modules {
 
@@ -41,26 +40,19 @@ std::optional<ModuleLanguage::Table> ModuleLanguage::LoadTable(const Language& l
         return std::nullopt;
     };
 
-    const std::optional<std::string> text = engine().Get<engine::Resources>().LoadText(file);
+    const std::optional<std::string> text =
+        engine().Get<engine::Resources>().LoadText(file, LanguageTable::kMaxTableBytes);
     if (!text) return leftOut("cannot be read");
-    const nlohmann::json root = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) return leftOut("cannot be parsed as JSON");
-    if (!root.is_object()) return leftOut("is not a JSON object");
+    LanguageTableResult parsed = ParseLanguageTable(*text);
+    if (!parsed.table) return leftOut(parsed.error);
 
-    const auto langMember = root.find("lang");
-    if (langMember == root.end() || !langMember->is_string()) return leftOut("has no \"lang\" text");
-    const std::string named = langMember->get<std::string>();
+    const std::string& named = parsed.table->lang;
     const std::optional<SystemLanguage> code = Utils::EnumFromName<SystemLanguage>(named);
     if (!code) return leftOut("names no known language (\"" + named + "\")");
     if (*code != language.code) return leftOut("names \"" + named + "\" instead");
     if (dict.contains(*code)) return leftOut("repeats a language already loaded");
-
-    const auto data = root.find("data");
-    if (data == root.end() || !data->is_object()) return leftOut("has no \"data\" object");
-    Table table;
-    for (const auto& [id, value] : data->items())
-        table.emplace(id, value.is_string() ? value.get<std::string>() : value.dump());
-    return table;
+    for (const std::string& problem : parsed.table->problems) Error("Language table " + file + ": " + problem + "; left out");
+    return std::move(parsed.table->texts);
 }
 
 int ModuleLanguage::StartIndex() {

@@ -6,7 +6,10 @@
 // "lang" must name the entry's SystemLanguage value exactly. A table that is
 // missing, does not parse, or names another or an unknown language is
 // reported with one error line naming its file and its language is left out
-// of `languages`; the first language that loads is the fallback.
+// of `languages`; the first language that loads is the fallback. Reading is
+// bounded (LanguageTable.h): a table over 1 MiB or nested too deep is left
+// out the same way, and a single text that is too long or not a string is
+// left out of its table with an error line naming its id.
 //
 // The start language: `forcedShortCode` when set (for this run only, nothing
 // stored); else the stored "LanguageIndex"; else the device language, else

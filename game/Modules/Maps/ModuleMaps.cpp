@@ -9,10 +9,15 @@ namespace Tessil::Modules {
 ModuleMaps::ModuleMaps() : board(this), match(this) {}
 ModuleMaps::~ModuleMaps() = default;
 
+namespace {
+// The largest shipped map file is well under a kilobyte; a bigger file is no map of ours.
+constexpr size_t kMaxMapFileBytes = size_t{256} << 10;
+}  // namespace
+
 std::optional<Maps::Map> ModuleMaps::LoadMap(const std::string& assetPath, const std::string& mapName) {
     auto& resources = engine().Get<engine::Resources>();
     const std::string file = assetPath + ".txt";
-    const auto text = resources.LoadText(file);
+    const auto text = resources.LoadText(file, kMaxMapFileBytes);
     if (!text) {
         Error("Map " + file + ": cannot be read");
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "TempFolder.h"
 #include "engine/Core/Engine.h"
 #include "engine/Storage/AtomicFile.h"
+#include "engine/Storage/ReadFile.h"
 #include "engine/Storage/Prefs.h"
 
 namespace {
@@ -128,6 +130,10 @@ TEST_F(PrefsFile, ADamagedFileIsKeptAsideReportedOnceAndDefaultsUsed) {
         "{\"version\": 1, \"values\": {\"a\": {\"int\": 4294967296}}}",
         "{\"version\": 1, \"values\": {\"a\": {\"bool\": true}}}",
         "{\"version\": 1, \"values\": {\"a\": {\"int\": 1, \"string\": \"x\"}}}",
+        "{\"version\": 1e400}",  // out of range: the reader throws something other than a parse error
+        "{\"version\": 1, \"values\": {\"a\": {\"float\": -1e400}}}",
+        "{\"version\": 1, \"values\": {}, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+        "{\"version\": 1, \"values\": {\"a\": {\"string\": \"\xff\"}}}",
     };
     for (const std::string& bytes : damaged) {
         SCOPED_TRACE("file: " + bytes);
@@ -239,6 +245,34 @@ TEST_F(PrefsFile, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
     }
     EXPECT_GT(previous, 0);
     for (const std::string& name : FilesBeside()) EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
+}
+
+// Not even looked into: a FIFO (nothing would ever write to it, so reading it would hang the
+// start) and a file far too large to be preferences.
+TEST_F(PrefsFile, WhatCannotBeReadSafelyIsSetAsideAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"Fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "FIFO"},
+        {"TooLarge", [&] { WriteRaw(std::string(Prefs::kMaxFileBytes + 1, ' ')); }, "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(temp.path())) fs::remove(entry.path());
+        log.clear();
+        c.make();
+        Run run = Open();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].text.find(c.why), std::string::npos) << log[0].text;
+        const std::vector<std::string> names = FilesBeside();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].rfind("prefs.json.damaged-", 0), 0u) << names[0];
+        run.prefs->SetInt("a", 2);
+        EXPECT_EQ(Open().prefs->GetInt("a"), 2);
+    }
 }
 
 TEST(Prefs, AnEmptyPathKeepsValuesInMemoryOnly) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/Core/Engine.h"
 #include "engine/Storage/Prefs.h"
@@ -38,6 +39,19 @@ TEST_F(StoredValueTest, BoolAndEnumHaveKeysOfTheirOwn) {
     EXPECT_EQ(prefs->GetString("Kind_e"), "Tutorial");
     prefs->SetString("Kind_e", "tutorial");
     EXPECT_EQ(kind.AsEnum<Match::Types>(*prefs), std::nullopt) << "names match exactly, letter case included";
+}
+
+// Launches and tutorial plays are counted this way: a counter at the top must not wrap to a
+// negative count, which would read as "never".
+TEST_F(StoredValueTest, IncrementCountsUpAndStopsAtTheLargestInt) {
+    const StoredValue launches("GameLaunches", 0);
+    EXPECT_EQ(launches.Increment(*prefs), 1);
+    EXPECT_EQ(launches.Increment(*prefs), 2);
+    for (const int stored : {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+        launches.Set(*prefs, stored);
+        EXPECT_EQ(launches.Increment(*prefs), std::numeric_limits<int>::max());
+        EXPECT_EQ(launches.AsInt(*prefs), std::numeric_limits<int>::max());
+    }
 }
 
 TEST_F(StoredValueTest, BoolReadsTrueOnlyAboveZero) {

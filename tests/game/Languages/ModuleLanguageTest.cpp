@@ -1,7 +1,12 @@
 #include "game/Languages/LanguageFixture.h"
 
+#include <algorithm>
+#include <functional>
+#include <sys/stat.h>
+
 #include "engine/UI/Text.h"
 #include "Modules/Languages/LanguageApplier.h"
+#include "Modules/Languages/LanguageTable.h"
 
 namespace Tessil::Testing {
 namespace {
@@ -154,11 +159,62 @@ TEST_F(LanguageFixture, NoLoadableTableLeavesEveryTextEmptyWithoutCrashing) {
     EXPECT_TRUE(language->IsInitialized());
 }
 
-TEST_F(LanguageFixture, NonTextValuesAreTakenByTheirText) {
-    WriteTable("English.json", R"({"lang": "English", "extra": 1, "data": {"n": 5, "esc": "a\nb"}})");
+// One bad entry costs only itself: the rest of the table loads, and the entry is named.
+TEST_F(LanguageFixture, TextsThatAreNotStringsOrTooLongAreLeftOutWithAnErrorEach) {
+    const std::string longText(Modules::LanguageTable::kMaxTextBytes + 1, 'a');
+    const std::string longest(Modules::LanguageTable::kMaxTextBytes, 'b');
+    WriteTable("English.json", R"({"lang": "English", "extra": [[1]], "data": {"n": 5, "nil": null, "obj": {"a": 1},
+        "long": ")" + longText + R"(", "longest": ")" + longest + R"(", "esc": "a\nb"}})");
     Launch(std::nullopt).Init();
-    EXPECT_EQ(language->GetLocal("n"), "5");
     EXPECT_EQ(language->GetLocal("esc"), "a\nb");
+    EXPECT_EQ(language->GetLocal("longest"), longest);
+    ASSERT_EQ(errors.size(), 4u) << ::testing::PrintToString(errors);
+    for (const char* id : {"\"n\"", "\"nil\"", "\"obj\"", "\"long\""}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [&](const std::string& e) {
+                      return e.find(id) != std::string::npos && e.find("Languages/English.json") != std::string::npos;
+                  }),
+                  1);
+    }
+    errors.clear();
+    for (const char* id : {"n", "nil", "obj", "long"}) EXPECT_EQ(language->GetLocal(id), "") << id;  // not "5", not "null"
+}
+
+// What cannot be read safely is not read: a FIFO would block the start, a huge file or deep
+// nesting would exhaust memory or the stack.
+TEST_F(LanguageFixture, TablesThatCannotBeReadSafelyAreLeftOut) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    };
+    const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+    const std::vector<Case> cases = {
+        {"FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "FIFO"},
+        {"Folder", [](const auto& path) { std::filesystem::create_directory(path); }, "folder"},
+        {"TooLarge",
+         [](const auto& path) {
+             std::ofstream(path, std::ios::binary) << R"({"lang": "English", "data": {}, "pad": ")"
+                                                   << std::string(Modules::LanguageTable::kMaxTableBytes, ' ') << "\"}";
+         },
+         "larger than"},
+        {"DeeplyNested",
+         [&](const auto& path) { std::ofstream(path, std::ios::binary) << R"({"lang": "English", "data": {"x": )" << nested << "}}"; },
+         "nested deeper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = assets.path() / "Languages" / "English.json";
+        std::filesystem::remove_all(path);
+        c.make(path);
+        Launch(SystemLanguage::English).Init();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(c.why) != std::string::npos; }))
+            << ::testing::PrintToString(errors);
+        EXPECT_NE(errors.back().find("Language table Languages/English.json"), std::string::npos) << errors.back();
+        ASSERT_EQ(language->languages.size(), 2u);
+        EXPECT_EQ(language->ActiveLanguage().code, SystemLanguage::Russian);
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "Modules/ModuleSettings.h"
 #include "Modules/Store/ModuleStore.h"
 #include "Modules/UI/ModuleView.h"
+#include "platform/OutsideWorld.h"
 #include "Scene/BuildHome.h"
 #include "Scene/BuildSettings.h"
 #include "Scene/GameScene.h"
@@ -68,10 +69,6 @@ protected:
         scene = Scene::BuildGameScene(*engine, options);
         settings = scene.settings;
         home = scene.home;
-        settings.settings->openLink = [this](const std::string& url) {
-            openedLinks.push_back(url);
-            return true;
-        };
         engine->RunFrames(1);  // a stand-in launcher starts its match here
         // The home screen takes over from it: it would start a match on every tap.
         for (auto* launcher : engine->FindObjectsOfType<Scene::MatchLauncher>()) launcher->gameObject().SetActive(false);
@@ -107,7 +104,13 @@ protected:
     Scene::HomeScene home;
     std::vector<std::string> sounds;
     std::vector<std::string> errors;
-    std::vector<std::string> openedLinks;
+    // The links the game asked the outside world to open (a test's world only records them).
+    std::vector<std::string> OpenedLinks() const {
+        std::vector<std::string> links;
+        for (const auto& request : engine->Get<platform::OutsideWorld>().Requests())
+            if (request.kind == "link") links.push_back(request.target);
+        return links;
+    }
 };
 
 }  // namespace Tessil::Testing

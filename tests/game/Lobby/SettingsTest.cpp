@@ -69,9 +69,10 @@ TEST_F(SettingsTest, LanguageButtonCyclesEveryLanguageAndWraps) {
 
 TEST_F(SettingsTest, SupportOpensAMailLinkWithEscapedSpaces) {
     Tap(dialog().btnSupport->gameObject());
-    ASSERT_EQ(openedLinks.size(), 1u);
-    EXPECT_EQ(openedLinks[0], "mailto:" + settings.settings->supportAddress +
-                                  "?subject=Support%20(reason_other)%20-%20Other%20&body=%0A%0AID:");
+    const std::vector<std::string> opened = OpenedLinks();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "mailto:" + settings.settings->supportAddress +
+                             "?subject=Support%20(reason_other)%20-%20Other%20&body=%0A%0AID:");
     EXPECT_EQ(settings.settings->SupportLink("reason_bug", "it crashed", "ABC"),
               "mailto:" + settings.settings->supportAddress +
                   "?subject=Support%20(reason_bug)%20-%20Bug%20report%20&body=it%20crashed%0A%0AID:ABC");
