@@ -42,7 +42,7 @@ clean:
 THREADS_DIR := build/tsan
 
 $(THREADS_DIR)/build.ninja: | deps
-	@cmake -S . -B $(THREADS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBACTERIA_TSAN=ON >/dev/null
+	@cmake -S . -B $(THREADS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBACTERIA_TSAN=ON -DBACTERIA_WERROR=ON >/dev/null
 
 build-threads: deps $(THREADS_DIR)/build.ninja
 	@cmake --build $(THREADS_DIR) -j $(JOBS)

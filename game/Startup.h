@@ -2,11 +2,17 @@
 // Start-up: registers every module by name in ascending initOrder, fills the
 // references between modules, views and tabs, and initialises the modules
 // marked for it. Runs once, when its scene object is created.
+//
+// The registry belongs to the scene whose Startup filled it: a new Startup
+// (the game scene loaded again) starts it afresh, and it empties when that
+// Startup is destroyed with its scene. It holds handles, so a module
+// destroyed on its own simply drops out of it.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Core/Engine.h"
+#include "engine/Core/Handle.h"
 #include "Modules/Module.h"
 
 namespace Tessil {
@@ -15,12 +21,16 @@ namespace Tessil {
 class ModuleRegistry final : public engine::Service {
 public:
     explicit ModuleRegistry(engine::Engine&) {}
-    const std::vector<std::pair<std::string, Modules::Module*>>& Modules() const { return modules_; }
+    // The registered modules that still live, in registration order.
+    std::vector<std::pair<std::string, Modules::Module*>> Modules() const;
     Modules::Module* Find(std::string_view name) const;
 
 private:
     friend class Startup;
-    std::vector<std::pair<std::string, Modules::Module*>> modules_;
+    void Clear() { modules_.clear(); }
+
+    std::vector<std::pair<std::string, engine::Handle<Modules::Module>>> modules_;
+    uint64_t filledBy_ = 0;  // the id of the Startup's object that filled it
 };
 
 class Startup : public engine::Component {
@@ -30,6 +40,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace Tessil

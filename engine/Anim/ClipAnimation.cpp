@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Anim/DestructionCounter.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Render/SpriteRenderer.h"
@@ -41,8 +40,6 @@ float* AlphaOf(GameObject& object) {
 }  // namespace
 
 void ClipAnimation::Awake() {
-    destructions_ = &engine().Get<DestructionCounter>();
-    destructionsSeen_ = destructions_->count();
     if (data) BindData();
 }
 
@@ -51,8 +48,8 @@ GameObject* ClipAnimation::FindBone(const std::string& name) const {
 }
 
 void ClipAnimation::Capture(Bone& bone, GameObject* object) {
-    bone.object = object;
-    bone.id = object ? object->id() : 0;
+    bone.object = Handle<GameObject>(object);
+    bone.searched = object == nullptr;
     if (!object) return;
     bone.rest.position = object->localPosition;
     bone.rest.scale = object->localScale;
@@ -84,29 +81,16 @@ void ClipAnimation::BindData() {
 }
 
 void ClipAnimation::RefreshBones(bool lookForMissing) {
-    if (!destructions_) destructions_ = &engine().Get<DestructionCounter>();
-    const bool somethingWent = destructions_->count() != destructionsSeen_;
-    destructionsSeen_ = destructions_->count();
-    if (!somethingWent && !lookForMissing) return;
     for (Bone& bone : bones_) {
-        if (bone.object && !somethingWent) continue;
-        // The old pointer may be freed: compare ids of what the name finds now, never dereference it.
-        GameObject* found = FindBone(bone.name);
-        if (found && bone.object && found->id() == bone.id) {
-            bone.object = found;
-            continue;
-        }
-        if (!found) {
-            bone.object = nullptr;  // keeps its id and rest, in case a later lookup finds it again
-            continue;
-        }
-        if (found->id() != bone.id) Capture(bone, found);
-        else bone.object = found;
+        if (bone.object.Get()) continue;
+        if (bone.searched && !lookForMissing) continue;
+        // Its object went: one of the same name takes its place, with its own rest pose.
+        bone.searched = true;
+        if (GameObject* found = FindBone(bone.name)) Capture(bone, found);
     }
 }
 
-void ClipAnimation::ApplyChannel(Bone& bone, AnimChannel channel, float value) {
-    GameObject& o = *bone.object;
+void ClipAnimation::ApplyChannel(GameObject& o, const Bone& bone, AnimChannel channel, float value) {
     switch (channel) {
         case AnimChannel::X: o.localPosition.x = bone.rest.position.x + value; break;
         case AnimChannel::Y: o.localPosition.y = bone.rest.position.y + value; break;
@@ -121,8 +105,9 @@ void ClipAnimation::ApplyChannel(Bone& bone, AnimChannel channel, float value) {
 
 void ClipAnimation::RestoreRest() {
     for (Bone& bone : bones_) {
-        if (!bone.object || !bone.animated) continue;
-        GameObject& o = *bone.object;
+        GameObject* object = bone.animated ? bone.object.Get() : nullptr;
+        if (!object) continue;
+        GameObject& o = *object;
         const Rest& r = bone.rest;
         if (bone.animated & Bit(AnimChannel::X)) o.localPosition.x = r.position.x;
         if (bone.animated & Bit(AnimChannel::Y)) o.localPosition.y = r.position.y;
@@ -138,7 +123,7 @@ void ClipAnimation::ApplyPose(double time) {
     const auto t = static_cast<float>(time);
     for (const BoundTrack& bound : tracks_) {
         Bone& bone = bones_[bound.bone];
-        if (bone.object) ApplyChannel(bone, bound.track->channel, bound.track->ValueAt(t));
+        if (GameObject* object = bone.object.Get()) ApplyChannel(*object, bone, bound.track->channel, bound.track->ValueAt(t));
     }
 }
 

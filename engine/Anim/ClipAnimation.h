@@ -5,7 +5,7 @@
 //   auto& anim = root.AddComponent<engine::ClipAnimation>();
 //   anim.data = clips;                       // std::shared_ptr<const AnimData>
 //   anim.Play("idle", true);
-//   anim.OnComplete.Subscribe([](const std::string& clip) { ... });
+//   anim.OnComplete.Subscribe([this](const std::string& clip) { ... }, this);
 //
 // Pose: every channel a track moves is relative to the bone's rest pose,
 // taken once per bone before anything moves it (at Awake for the bones the
@@ -35,11 +35,10 @@
 #include "engine/Anim/AnimData.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
+#include "engine/Core/Handle.h"
 #include "engine/Core/Math.h"
 
 namespace engine {
-
-class DestructionCounter;
 
 class ClipAnimation : public Component {
 public:
@@ -76,8 +75,8 @@ private:
     };
     struct Bone {
         std::string name;
-        GameObject* object = nullptr;  // null while not found; never used once its id may be stale
-        uint64_t id = 0;
+        Handle<GameObject> object;  // empty or stale while not found
+        bool searched = false;      // looked for by name since it went missing; Play looks again
         Rest rest;
         unsigned animated = 0;  // bit per AnimChannel that some clip of the data keys
     };
@@ -87,14 +86,15 @@ private:
     };
 
     void BindData();                  // when `data` changed: which bones and channels it moves
-    // After destructions: look every bone up again. lookForMissing: also bones not found so far.
+    // A bone whose object was destroyed is looked up again by name, once; lookForMissing: also
+    // the bones not found so far.
     void RefreshBones(bool lookForMissing);
     size_t BoneIndex(const std::string& name);
     GameObject* FindBone(const std::string& name) const;
     void Capture(Bone& bone, GameObject* object);
     void RestoreRest();
     void ApplyPose(double time);
-    void ApplyChannel(Bone& bone, AnimChannel channel, float value);
+    static void ApplyChannel(GameObject& object, const Bone& bone, AnimChannel channel, float value);
 
     std::vector<Bone> bones_;
     std::shared_ptr<const AnimData> boundData_;   // keeps the tracks below alive
@@ -105,8 +105,6 @@ private:
     bool playing_ = false;
     uint64_t playFrame_ = 0;   // Play showed this frame already
     uint64_t playCount_ = 0;   // tells a handler's Play or Stop apart from the play that raised it
-    DestructionCounter* destructions_ = nullptr;
-    uint64_t destructionsSeen_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // Awake (once, when the object is first active), OnEnable (each time it
 // becomes active and enabled), Start (once, before its first Update), Update
 // (every frame while active and enabled), OnDisable, and OnDestroy.
+#include "engine/Core/Lifetime.h"
 #include "engine/Core/Routine.h"
 
 namespace engine {
@@ -28,6 +29,9 @@ public:
     void StopRoutine(RoutineHandle& handle);  // clears the handle
     void StopAllRoutines();
 
+    // Ends when the component is destroyed (or its object is): events forget its handlers then.
+    const Lifetime& lifetime() const { return lifetime_; }
+
 protected:
     Component() = default;
 
@@ -46,6 +50,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    Lifetime lifetime_;
 };
 
 }  // namespace engine

@@ -20,7 +20,9 @@ std::unique_ptr<Engine> Engine::CreateManual() { return std::make_unique<Engine>
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     auto object = std::unique_ptr<GameObject>(new GameObject(*this, ++lastObjectId_, std::move(name)));
     GameObject& ref = *object;
+    ref.slot_ = objects_.size();
     objects_.push_back(std::move(object));
+    byId_.emplace(ref.id_, &ref);
     if (parent) {
         ref.parent_ = parent;
         parent->children_.push_back(&ref);
@@ -45,54 +47,97 @@ void Engine::RemoveRoot(GameObject* object) { std::erase(roots_, object); }
 
 GameObject* Engine::FindObject(std::string_view name) const {
     for (auto& o : objects_)
-        if (!o->IsDestroyed() && o->name == name) return o.get();
+        if (o && !o->IsDestroyed() && o->name == name) return o.get();
     return nullptr;
 }
+
+GameObject* Engine::FindObjectById(uint64_t id) const {
+    auto it = byId_.find(id);
+    return it != byId_.end() && !it->second->IsDestroyed() ? it->second : nullptr;
+}
+
+GameObject* FindLiveObject(const Engine& engine, uint64_t id) { return engine.FindObjectById(id); }
 
 void Engine::Destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
     pendingDestroy_.push_back(object);
-    // Marked at once, so lookups stop finding it; callbacks run at the end of the frame.
+    // Marked at once, so lookups stop finding it and its handlers stop hearing events;
+    // callbacks run at the end of the frame.
     std::vector<GameObject*> stack{object};
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->destroyed_ = true;
-        for (auto& c : o->components_) routines_.StopAll(c.get());  // no routine runs on a dead object
+        o->lifetime_.End();
+        for (auto& c : o->components_) {
+            c->lifetime_.End();
+            routines_.StopAll(c.get());  // no routine runs on a dead object
+        }
         for (GameObject* c : o->children_) stack.push_back(c);
     }
 }
 
+// Runs the destruction callbacks of root's subtree, children after their parent, and lists the
+// objects in doomed. Objects torn down already (destroyed on their own earlier in the pass) are
+// skipped, so nothing is torn down twice.
+void Engine::TearDown(GameObject& root, std::vector<GameObject*>& doomed) {
+    const size_t first = doomed.size();
+    root.tornDown_ = true;
+    doomed.push_back(&root);
+    for (size_t i = first; i < doomed.size(); ++i)
+        for (GameObject* c : doomed[i]->children_)
+            if (!c->tornDown_) {
+                c->tornDown_ = true;
+                doomed.push_back(c);
+            }
+    for (size_t i = first; i < doomed.size(); ++i) {
+        GameObject* o = doomed[i];
+        const bool active = o->activeInHierarchy();
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component& c = *o->components_[j];
+            routines_.StopAll(&c);
+            if (active && c.enabledCalled_) {
+                c.enabledCalled_ = false;
+                c.OnDisable();
+            }
+            if (c.awoken_) c.OnDestroy();
+        }
+        for (auto& s : services_) s.service->OnObjectDestroyed(*o);
+    }
+}
+
 void Engine::DestroyPending() {
+    if (pendingDestroy_.empty()) return;
+    // Freed only once the pass is over: a callback may have destroyed an object that an earlier
+    // batch already tore down, and the later batch must still be able to look at it.
+    std::vector<std::unique_ptr<GameObject>> freed;
     while (!pendingDestroy_.empty()) {
         std::vector<GameObject*> batch;
         batch.swap(pendingDestroy_);
-        for (GameObject* root : batch) {
-            // Collect the subtree, children after their parent.
-            std::vector<GameObject*> subtree{root};
-            for (size_t i = 0; i < subtree.size(); ++i)
-                for (GameObject* c : subtree[i]->children_) subtree.push_back(c);
-            for (GameObject* o : subtree) {
-                const bool active = o->activeInHierarchy();
-                for (size_t i = 0; i < o->components_.size(); ++i) {
-                    Component& c = *o->components_[i];
-                    routines_.StopAll(&c);
-                    if (active && c.enabledCalled_) {
-                        c.enabledCalled_ = false;
-                        c.OnDisable();
-                    }
-                    if (c.awoken_) c.OnDestroy();
-                }
-                for (auto& s : services_) s.service->OnObjectDestroyed(*o);
-            }
-            if (root->parent_) std::erase(root->parent_->children_, root);
-            else RemoveRoot(root);
-            root->parent_ = nullptr;
-            std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
-                return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
-            });
+        std::vector<GameObject*> doomed;
+        for (GameObject* root : batch)
+            if (!root->tornDown_) TearDown(*root, doomed);
+
+        // Leave the parents that live on, and the roots, in one pass each.
+        std::vector<GameObject*> parents;
+        bool leavesRoots = false;
+        for (GameObject* o : doomed) {
+            if (!o->parent_) leavesRoots = true;
+            else if (!o->parent_->tornDown_) parents.push_back(o->parent_);
+        }
+        std::sort(parents.begin(), parents.end());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        for (GameObject* p : parents) std::erase_if(p->children_, [](GameObject* c) { return c->tornDown_; });
+        if (leavesRoots) std::erase_if(roots_, [](GameObject* r) { return r->tornDown_; });
+
+        for (GameObject* o : doomed) {
+            byId_.erase(o->id_);
+            freed.push_back(std::move(objects_[o->slot_]));
         }
     }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    freed.clear();  // parents first, as they were torn down
 }
 
 void Engine::Post(std::function<void()> work) {

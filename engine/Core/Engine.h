@@ -9,6 +9,11 @@
 // animation) -> posted main-thread work -> services' Render -> end-of-frame
 // routines -> services' EndOfFrame -> deferred destruction.
 //
+// Objects are kept in creation order with an id map beside them: destroying
+// k objects costs O(k) plus one compaction pass per frame, never a scan of
+// every object per destroyed one (a restart on a huge board destroys tens of
+// thousands of cells at once).
+//
 // Services are the engine's subsystems. Each is created once per Engine,
 // explicitly with AddService or on first use with Get (when it can be built
 // from the Engine alone), and called in creation order.
@@ -17,11 +22,13 @@
 #include <mutex>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/GameObject.h"
+#include "engine/Core/Handle.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Routine.h"
 #include "engine/Core/Time.h"
@@ -64,7 +71,7 @@ public:
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> found;
         for (auto& object : objects_) {
-            if (object->IsDestroyed()) continue;
+            if (!object || object->IsDestroyed()) continue;
             for (auto& c : object->components())
                 if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
         }
@@ -73,13 +80,14 @@ public:
     template <class T>
     T* FindObjectOfType() const {
         for (auto& object : objects_) {
-            if (object->IsDestroyed()) continue;
+            if (!object || object->IsDestroyed()) continue;
             for (auto& c : object->components())
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
     }
     GameObject* FindObject(std::string_view name) const;  // first live object of that name
+    GameObject* FindObjectById(uint64_t id) const;       // the live object of that id, else nullptr
 
     // ---- time
     Time& time() { return time_; }
@@ -111,7 +119,16 @@ public:
     }
 
     // ---- threads: the only way work from another thread reaches the scene
+    // Runs work on the main thread, in the frame's posted-work phase. Safe from any thread.
     void Post(std::function<void()> work);
+    // Runs work(target) on the main thread if the target still lives then; drops it quietly
+    // otherwise. Late answers (searches, sockets, web requests) reach their objects this way.
+    template <class T, class F>
+    void PostTo(Handle<T> target, F work) {
+        Post([target, work = std::move(work)]() mutable {
+            if (T* t = target.Get()) work(*t);
+        });
+    }
 
     // ---- the frame loop
     void Step();
@@ -145,7 +162,10 @@ private:
     bool firstFrame_ = true;
     Log log_;
     RoutineScheduler routines_{time_};
-    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    void TearDown(GameObject& root, std::vector<GameObject*>& doomed);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where one was freed this frame
+    std::unordered_map<uint64_t, GameObject*> byId_;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<ServiceEntry> services_;

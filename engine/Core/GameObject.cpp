@@ -75,6 +75,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    if (destroyed_) c.lifetime_.End();  // born on a dying object: it never hears an event
     if (activeInHierarchy() && !destroyed_) {
         c.awoken_ = true;
         c.Awake();
@@ -91,6 +92,7 @@ void GameObject::RemoveComponent(Component* component) {
     if (it == components_.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     components_.erase(it);
+    owned->lifetime_.End();
     engine_->routines().StopAll(owned.get());
     if (owned->enabledCalled_) owned->OnDisable();
     if (owned->awoken_) owned->OnDestroy();

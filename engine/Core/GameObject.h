@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/Lifetime.h"
 #include "engine/Core/Math.h"
 
 namespace engine {
@@ -30,6 +31,8 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
+    // Ends when Destroy is called on the object or an ancestor.
+    const Lifetime& lifetime() const { return lifetime_; }
 
     // ---- hierarchy
     GameObject* parent() const { return parent_; }
@@ -91,6 +94,9 @@ private:
     bool activeSelf_ = true;
     bool heldBack_ = false;  // a root of a scene still loading: inactive whatever its own flag says
     bool destroyed_ = false;
+    bool tornDown_ = false;  // its OnDestroy callbacks ran; freed at the end of this destruction pass
+    size_t slot_ = 0;        // index in the engine's creation-ordered object list
+    Lifetime lifetime_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -92,6 +92,9 @@ uint64_t RoutineScheduler::StartEntry(Component* host, Routine::Handle handle, u
     handle.promise().id = entry->id;
     const uint64_t id = entry->id;
     Entry& e = *entry;
+    if (Entry* p = Find(parent)) p->children.push_back(id);
+    byId_.emplace(id, &e);
+    byHost_[host].push_back(id);
     entries_.push_back(std::move(entry));
     Run(e);  // up to the first wait; e may be gone afterwards
     return id;
@@ -99,9 +102,8 @@ uint64_t RoutineScheduler::StartEntry(Component* host, Routine::Handle handle, u
 
 RoutineScheduler::Entry* RoutineScheduler::Find(uint64_t id) const {
     if (id == 0) return nullptr;
-    for (auto& e : entries_)
-        if (e->id == id) return e.get();
-    return nullptr;
+    auto it = byId_.find(id);
+    return it != byId_.end() ? it->second : nullptr;
 }
 
 Component* RoutineScheduler::CurrentHost() const {
@@ -143,9 +145,11 @@ void RoutineScheduler::Finish(Entry& entry) {
     entry.handle.destroy();
     entry.handle = {};
     entry.stopped = true;
+    ++ended_;
     // Children die with their parent.
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->parent == entry.id && entries_[i]->handle) Stop(RoutineHandle{entries_[i]->id});
+    const std::vector<uint64_t> children = std::move(entry.children);
+    for (uint64_t childId : children)
+        if (Entry* child = Find(childId); child && child->parent == entry.id && child->handle) Stop(RoutineHandle{childId});
     // A parent waiting for this routine goes on at once, as if the call returned.
     if (Entry* parent = Find(entry.parent)) {
         if (parent->handle && !parent->stopped && parent->handle.promise().wait.kind == Routine::WaitState::Kind::Child &&
@@ -171,13 +175,17 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* host) {
+    auto listed = byHost_.find(host);
+    if (listed == byHost_.end()) return;
+    const std::vector<uint64_t> ids = std::move(listed->second);
+    byHost_.erase(listed);
     ++depth_;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = *entries_[i];
-        if (e.host == host && e.handle) {
-            e.stopped = true;
-            e.parent = 0;
-            Finish(e);
+    for (uint64_t id : ids) {
+        Entry* e = Find(id);
+        if (e && e->host == host && e->handle) {
+            e->stopped = true;
+            e->parent = 0;
+            Finish(*e);
         }
     }
     --depth_;
@@ -213,15 +221,31 @@ void RoutineScheduler::ResumePhase(bool endPhase) {
     }
     --depth_;
     inEndPhase_ = false;
-    Compact();
+    Compact(true);
 }
 
 void RoutineScheduler::ResumeUpdatePhase() { ResumePhase(false); }
 void RoutineScheduler::ResumeEndOfFramePhase() { ResumePhase(true); }
 
-void RoutineScheduler::Compact() {
-    if (depth_ > 0) return;
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->handle; });
+void RoutineScheduler::Compact(bool force) {
+    if (depth_ > 0 || ended_ == 0) return;
+    if (!force && ended_ * 2 < entries_.size()) return;
+    std::vector<const Component*> hosts;
+    std::erase_if(entries_, [&](const std::unique_ptr<Entry>& e) {
+        if (e->handle) return false;
+        byId_.erase(e->id);
+        hosts.push_back(e->host);
+        return true;
+    });
+    std::sort(hosts.begin(), hosts.end());
+    hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+    for (const Component* host : hosts) {
+        auto listed = byHost_.find(host);
+        if (listed == byHost_.end()) continue;
+        std::erase_if(listed->second, [this](uint64_t id) { return byId_.count(id) == 0; });
+        if (listed->second.empty()) byHost_.erase(listed);
+    }
+    ended_ = 0;
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Core/Time.h"
@@ -161,6 +162,7 @@ private:
         Component* host = nullptr;
         Routine::Handle handle;
         uint64_t parent = 0;
+        std::vector<uint64_t> children;  // started by this one; some may have ended
         bool stopped = false;
         bool running = false;
     };
@@ -173,10 +175,15 @@ private:
     uint64_t CurrentId() const { return current_; }
     Component* CurrentHost() const;
     void ResumePhase(bool endPhase);
-    void Compact();
+    // Drops the ended entries; unless forced, only once they are half of the list, so that
+    // stopping the routines of many destroyed objects costs in proportion to them.
+    void Compact(bool force = false);
 
     const Time& time_;
-    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // start order; ended ones wait for Compact
+    std::unordered_map<uint64_t, Entry*> byId_;
+    std::unordered_map<const Component*, std::vector<uint64_t>> byHost_;  // may list ended ones
+    size_t ended_ = 0;  // entries in entries_ whose coroutine is gone
     uint64_t lastId_ = 0;
     uint64_t current_ = 0;
     int depth_ = 0;  // >0 while iterating entries_; compaction waits

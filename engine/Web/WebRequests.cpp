@@ -54,8 +54,8 @@ struct Shared {
     std::mutex mutex;
     std::atomic<bool> stopping{false};
     struct Pending {
-        GameObject* host = nullptr;
-        bool hostGone = false;
+        Handle<GameObject> host;  // resolved on the main thread only
+        bool hasHost = false;
     };
     std::map<uint64_t, Pending> pending;
     std::set<httplib::Client*> active;  // stopped when the service goes
@@ -136,7 +136,7 @@ struct WebRequests::Impl {
         const uint64_t id = ++lastId;
         {
             std::lock_guard lock(shared->mutex);
-            shared->pending[id] = Shared::Pending{host, false};
+            shared->pending[id] = Shared::Pending{Handle<GameObject>(host), host != nullptr};
         }
         auto finished = std::make_shared<std::atomic<bool>>(false);
         std::weak_ptr<Shared> weak = shared;
@@ -163,7 +163,7 @@ struct WebRequests::Impl {
                             pending = it->second;
                             s->pending.erase(it);
                         }
-                        if (pending.hostGone || (pending.host && pending.host->IsDestroyed())) return;
+                        if (pending.hasHost && !pending.host.Get()) return;  // asked for a destroyed object
                         deliver(*answer);
                     });
             }
@@ -211,14 +211,5 @@ size_t WebRequests::InFlight() const {
 }
 
 void WebRequests::EarlyUpdate() { impl_->JoinFinished(); }
-
-void WebRequests::OnObjectDestroyed(GameObject& object) {
-    std::lock_guard lock(impl_->shared->mutex);
-    for (auto& [id, pending] : impl_->shared->pending)
-        if (pending.host == &object) {
-            pending.host = nullptr;
-            pending.hostGone = true;
-        }
-}
 
 }  // namespace engine

@@ -12,8 +12,8 @@
 // server's certificate and name against the system's authorities, or against
 // the ones a request names.
 //
-// Host liveness is tracked by the object's destruction (OnObjectDestroyed and
-// GameObject::IsDestroyed), a simple stand-in for a general handle mechanism.
+// The host is held by a Handle, so an answer for a destroyed host is told
+// apart without the service watching every destruction.
 //
 // What it deliberately does not do: methods other than GET, request bodies,
 // cookies, caching (callers cache what they need), cancelling one request.
@@ -71,7 +71,6 @@ public:
     size_t InFlight() const;
 
     void EarlyUpdate() override;  // joins finished workers
-    void OnObjectDestroyed(GameObject& object) override;
 
 private:
     struct Impl;

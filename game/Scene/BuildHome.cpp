@@ -127,7 +127,7 @@ void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dial
 
     engine::Button& gearButton = RoundButton(engine, root, "btnSettings", {1, 1}, {-40, -40}, art.icons.settings);
     if (settings)
-        gearButton.onClick.Subscribe([settings] { settings->Show(); });
+        gearButton.onClick.Subscribe([settings] { settings->Show(); }, settings);
     else
         gearButton.gameObject().SetActive(false);
 }

@@ -230,12 +230,12 @@ UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas)
     GameObject& close = Node(engine, panel, "btnClose");
     Place(close, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {300, kButtonHeight});
     const Kit::ButtonParts closeParts = FilledButton(engine, close, Palette::UiBlueDark, 48);
-    closeParts.button->onClick.Subscribe([&console] { console.Hide(); });
+    closeParts.button->onClick.Subscribe([&console] { console.Hide(); }, &console);
     closeParts.caption->text = "CLOSE";
     GameObject& clear = Node(engine, panel, "btnClear");
     Place(clear, {0, 0}, {0, 0}, {0, 0}, {24, 24}, {300, kButtonHeight});
     const Kit::ButtonParts clearParts = FilledButton(engine, clear, Palette::UiRedDark, 48);
-    clearParts.button->onClick.Subscribe([&console] { console.Clear(); });
+    clearParts.button->onClick.Subscribe([&console] { console.Clear(); }, &console);
     clearParts.caption->text = "CLEAR";
 
     console.makeItem = [&engine](GameObject& parent) {
@@ -293,12 +293,13 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
         GameObject& iconObject = At(engine, tab, "imgIcon", Kit::kCentre, {0, 0}, {112, 112});
         engine::UIImage& icon = Image(iconObject, spec.icon, false, false, Palette::UiGreyDark);
         // White on the highlight, grey beside it.
-        toggle.onValueChanged.Subscribe([&icon](bool on) { icon.color = on ? Palette::UiWhite : Palette::UiGreyDark; });
+        toggle.onValueChanged.Subscribe([&icon](bool on) { icon.color = on ? Palette::UiWhite : Palette::UiGreyDark; },
+                                        &icon);
         toggle.SetGroup(&group);
         UI::View* view = spec.view;
         toggle.onValueChanged.Subscribe([views, view](bool on) {
             if (on) views->ShowView(view);
-        });
+        }, views);
         // The tab binds its toggle when it wakes, so it is given the toggle first.
         tab.SetActive(false);
         UI::Tab& component = tab.AddComponent<UI::Tab>();

@@ -262,12 +262,12 @@ UI::Dialogs::DialogPause& BuildPause(engine::Engine& engine, GameObject& dialogs
         pause->Hide();
         if (match && !match->IsEnded()) match->Cancel();
         if (views && home) views->ShowView(home);
-    });
+    }, pause);
     dialog.OnRestartClicked.Subscribe([pause, match] {
         pause->Hide();
         if (match) match->Restart();
-    });
-    dialog.OnContinueClicked.Subscribe([pause] { pause->Hide(); });
+    }, pause);
+    dialog.OnContinueClicked.Subscribe([pause] { pause->Hide(); }, pause);
     return dialog;
 }
 
@@ -361,10 +361,10 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
 
     view.btnRestart->onClick.Subscribe([match] {
         if (match) match->Restart();
-    });
+    }, &view);
     view.btnHome->onClick.Subscribe([views, home] {
         if (views && home) views->ShowView(home);
-    });
+    }, &view);
 }
 
 }  // namespace
@@ -406,7 +406,7 @@ MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui,
             button->onClick.Subscribe([overlay, emote, view = ui.overlay] {
                 overlay->SendEmote(emote);
                 view->HidePanelEmotes();
-            });
+            }, overlay);
         }
     }
     return screens;

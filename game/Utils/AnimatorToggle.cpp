@@ -10,18 +10,16 @@ void AnimatorToggle::Awake() {
         if (!link.toggle) continue;
         for (const Listener& listener : link.listeners) {
             if (!listener.animator) continue;
-            engine::Animator* animator = listener.animator;
+            const auto animator = engine::HandleTo(listener.animator);
             const std::string name = listener.boolName;
-            link.toggle->onValueChanged.Subscribe([animator, name, alive = std::weak_ptr<bool>(alive_)](bool on) {
-                if (!alive.expired()) animator->SetBool(name, on);
+            // Ends with this component; an animator destroyed before it is left alone.
+            link.toggle->onValueChanged.Subscribe([animator, name](bool on) {
+                if (engine::Animator* target = animator.Get()) target->SetBool(name, on);
             }, this);
             // A toggle that starts on shows it at once; one that starts off leaves the parameter as it is.
-            if (link.toggle->isOn()) animator->SetBool(name, true);
+            if (link.toggle->isOn()) listener.animator->SetBool(name, true);
         }
     }
 }
-
-// The toggles may be destroyed first, so they are not touched here; their handlers go quiet instead.
-void AnimatorToggle::OnDestroy() { alive_.reset(); }
 
 }  // namespace Tessil::Utils

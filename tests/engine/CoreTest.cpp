@@ -148,13 +148,14 @@ TEST(Events, RaisedInOrderAndSafeWhileHandlersChangeTheList) {
 
 TEST(Events, AHandlerMayUnsubscribeItselfAndOwnersDropAllTheirs) {
     engine::Event<> event;
-    int owner = 0, calls = 0;
+    engine::Lifetime owner;
+    int calls = 0;
     engine::SubscriptionId self = 0;
     self = event.Subscribe([&] { ++calls; event.Unsubscribe(self); });
-    event.Subscribe([&] { ++calls; }, &owner);
-    event.Subscribe([&] { ++calls; }, &owner);
+    event.Subscribe([&] { ++calls; }, owner);
+    event.Subscribe([&] { ++calls; }, owner);
     event.Raise();
-    event.UnsubscribeOwner(&owner);
+    event.UnsubscribeOwner(owner);
     event.Raise();
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(event.Count(), 0u);

@@ -54,7 +54,6 @@ void ModuleAI::LoadDifficulty(const std::map<std::string, std::string>& titleDat
 }
 
 void ModuleAI::OnDestroy() {
-    *alive_ = false;
     cancel_.Cancel();
     pool_.reset();  // joins the workers; their answers find this module gone
 }
@@ -86,7 +85,6 @@ void ModuleAI::StartDecision() {
         brainIsHex_ = hex;
     }
     const uint64_t generation = generation_;
-    std::weak_ptr<bool> alive = alive_;
     engine::Engine& e = engine();
     std::optional<AI::State> state = CurrentState();
     if (!state) {
@@ -95,16 +93,14 @@ void ModuleAI::StartDecision() {
         return;
     }
     inFlight_->store(true);
+    // The answer reaches this module only if it still lives when the frame loop takes it.
     brain_->DecideAsync(
         std::move(*state), NextSeed(), *pool_,
-        [&e, inFlight = inFlight_](std::function<void()> task) {
-            e.Post(std::move(task));
+        [&e, self = engine::HandleTo(this), inFlight = inFlight_](std::function<void()> task) {
+            e.PostTo(self, [task = std::move(task)](ModuleAI&) { task(); });
             inFlight->store(false);
         },
-        [this, alive, generation](AI::Decision decision) {
-            if (alive.lock()) OnDecided(decision, generation);
-        },
-        cancel_);
+        [this, generation](AI::Decision decision) { OnDecided(decision, generation); }, cancel_);
 }
 
 void ModuleAI::OnDecided(const AI::Decision& decision, uint64_t generation) {

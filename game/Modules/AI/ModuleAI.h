@@ -94,7 +94,6 @@ private:
     uint64_t generation_ = 0;
     std::optional<Utils::Random> seeds_;  // the decisions' seeds when fixedSeed is set
     uint64_t NextSeed();
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<std::atomic<bool>> inFlight_ = std::make_shared<std::atomic<bool>>(false);
 };
 

@@ -10,11 +10,12 @@ namespace Tessil::Modules::Bacteria {
 Bacterium::Bacterium(engine::Engine& engine, Player::Types owner, Bacteria::View* view, ModuleMatch* match)
     : engine_(engine), owner_(owner), view_(view), match_(match) {}
 
-Bacterium::~Bacterium() { Dispose(); }
+Bacterium::~Bacterium() = default;
 
 void Bacterium::Subscribe() {
     if (subscribed_) return;
     subscribed_ = true;
+    lifetime_.Renew();
     Cell::OnClick(engine_).Subscribe([this](Cell* clicked) {
         if (clicked == cell_) Select(cell_, !isSelected_);
     }, this);
@@ -30,9 +31,7 @@ void Bacterium::Subscribe() {
 void Bacterium::Dispose() {
     if (!subscribed_) return;
     subscribed_ = false;
-    Cell::OnClick(engine_).UnsubscribeOwner(this);
-    match_->OnTurn.UnsubscribeOwner(this);
-    match_->OnRestart.UnsubscribeOwner(this);
+    lifetime_.End();
 }
 
 void Bacterium::SetIsAwake(bool awake) {

@@ -40,9 +40,11 @@ public:
     bool IsAwake() const { return isAwake_; }
     void SetIsAwake(bool awake);
 
-    // Subscribes to cell clicks, turns and restarts; Dispose undoes all three.
+    // Subscribes to cell clicks, turns and restarts; Dispose undoes all three, and so does the
+    // destructor, through the lifetime the subscriptions are owned by.
     void Subscribe();
     void Dispose();
+    const engine::Lifetime& lifetime() const { return lifetime_; }
     void Kill() { isAlive_ = false; }
     void ForgetView() { view_ = nullptr; }
 
@@ -66,6 +68,7 @@ private:
     bool isSelected_ = false;
     bool isAwake_ = false;
     bool subscribed_ = false;
+    engine::Lifetime lifetime_;
 };
 
 }  // namespace Tessil::Modules::Bacteria

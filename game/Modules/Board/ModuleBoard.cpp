@@ -15,8 +15,9 @@ ModuleBoard::~ModuleBoard() = default;
 
 void ModuleBoard::Init() {
     charMap = {{Cell::Types::Empty, u"12-"}, {Cell::Types::Brick, u"x"}, {Cell::Types::Space, u"s"}};
+    // A restart builds the board through this too: the match answers its own OnRestart by
+    // creating the match again. Building on OnRestart as well built every restart's board twice.
     match->OnMatchCreated.Subscribe([this](Match::Types) { CreateBoard(); }, this);
-    match->OnRestart.Subscribe([this] { CreateBoard(); }, this);
     match->OnStart.Subscribe([this](Player::Types) {
         if (main) main->Zoom(zoomValue, zoomDuration, zoomEase);
     }, this);

@@ -14,18 +14,17 @@ void ModuleConsole::Init() {
     const std::thread::id mainThread = std::this_thread::get_id();
     engine().log().OnMessage.Subscribe(
         [this, mainThread](engine::LogLevel level, std::string line) {
-            auto add = [this, level, line = std::move(line)] {
-                if (UI::Views::ViewConsole* consoleView = View()) consoleView->Message(line, "", Console::FromLogLevel(level));
+            auto add = [level, line = std::move(line)](ModuleConsole& self) {
+                if (UI::Views::ViewConsole* consoleView = self.View())
+                    consoleView->Message(line, "", Console::FromLogLevel(level));
             };
             if (std::this_thread::get_id() == mainThread)
-                add();
+                add(*this);
             else
-                engine().Post(std::move(add));
+                engine().PostTo(engine::HandleTo(this), std::move(add));  // dropped if the console went meanwhile
         },
         this);
     SetInitialized();
 }
-
-void ModuleConsole::OnDestroy() { engine().log().OnMessage.UnsubscribeOwner(this); }
 
 }  // namespace Tessil::Modules

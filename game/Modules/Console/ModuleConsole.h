@@ -16,9 +16,6 @@ public:
     bool developmentBuild = false;
 
     void Init() override;
-
-protected:
-    void OnDestroy() override;
 };
 
 }  // namespace Tessil::Modules

@@ -53,13 +53,13 @@ void DialogCustom::Show(const std::string& title, const std::string& message, en
         // Every Show rebinds OK: a box without onOk must not run the previous box's action.
         btnOk->onClick.Clear();
         if (onOk)
-            btnOk->onClick.Subscribe(std::move(onOk));
+            btnOk->onClick.Subscribe(std::move(onOk), this);
         else
-            btnOk->onClick.Subscribe([this] { Hide(); });
+            btnOk->onClick.Subscribe([this] { Hide(); }, this);
     }
     if (btnCancel && onCancel) {
         btnCancel->onClick.Clear();
-        btnCancel->onClick.Subscribe(std::move(onCancel));
+        btnCancel->onClick.Subscribe(std::move(onCancel), this);
     }
 }
 

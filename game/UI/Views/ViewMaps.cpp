@@ -16,7 +16,7 @@ void ViewMaps::Awake() {
         btnBack->onClick.Clear();
         btnBack->onClick.Subscribe([this] {
             if (moduleView) moduleView->ShowView<ViewHome>();
-        });
+        }, this);
     }
     View::Awake();
 }

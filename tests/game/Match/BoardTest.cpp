@@ -71,8 +71,13 @@ TEST_F(BoardGeometry, BricksAndHolesAreNeverEmptyAndHoleDrawsNothing) {
 TEST_F(BoardGeometry, RebuildingGivesAFreshBoardOfTheSameSize) {
     Play("1-x\n---\ns-2");
     const int size = scene.board->MapSize();
+    int builds = 0, starts = 0;
+    scene.board->OnBoardCreated.Subscribe([&] { ++builds; });
+    scene.match->OnStart.Subscribe([&](Player::Types) { ++starts; });
     scene.match->Restart();
     engine->RunFrames(1);
+    EXPECT_EQ(builds, 1) << "a restart builds its board once";
+    EXPECT_EQ(starts, 1);
     EXPECT_EQ(scene.board->MapSize(), size);
     EXPECT_EQ(scene.board->CellsInOrder().size(), 9u);
     EXPECT_EQ(scene.bacteria->BacteriaAlive().size(), 2u);

@@ -84,6 +84,18 @@ TEST_F(ComputerOpponent, ADecisionOfACancelledMatchMakesNoMove) {
     EXPECT_EQ(scene.match->CurrentTurn(), Player::Types::Blue);
 }
 
+// Leaving while the computer thinks: its answer comes back for a module that is gone and is dropped.
+TEST_F(ComputerOpponent, AnAnswerForAComputerThatIsGoneIsDropped) {
+    Play("1-----\n------\n------\n-----2", Match::Types::AI);
+    Move(0, 0, 1, 1);
+    for (int i = 0; i < 120 && thinkingLog.empty(); ++i) engine->RunFrames(1);
+    ASSERT_FALSE(thinkingLog.empty()) << "the decision never started";
+    engine->Destroy(&scene.ai->gameObject());
+    scene.ai = nullptr;  // the fixture must not wait for it
+    engine->RunFrames(60);
+    EXPECT_EQ(Count(Board(), '2'), 1);
+}
+
 TEST_F(ComputerOpponent, WithoutAMoveItStillStopsThinkingAndTheMatchEnds) {
     // Blue's copy to (1,0) takes nothing; Red at (5,0) is walled in by bricks.
     Play("1--xx2\n---xxx", Match::Types::AI);

@@ -10,7 +10,7 @@ Cell::Cell(Position pos, Types type, View* view_, char16_t charCode)
     : view(view_), pos_(pos), type_(type), charCode_(charCode) {
     if (view) {
         engine_ = &view->engine();
-        viewClick_ = view->OnViewClick.Subscribe([this] { OnClick(*engine_).Raise(this); });
+        view->SubscribeViewClick([this] { OnClick(*engine_).Raise(this); }, lifetime_);
     }
     IsEmpty = true;
     if (type_ == Types::Brick || type_ == Types::Space) {
@@ -21,9 +21,7 @@ Cell::Cell(Position pos, Types type, View* view_, char16_t charCode)
     }
 }
 
-Cell::~Cell() {
-    if (view && viewClick_) view->OnViewClick.Unsubscribe(viewClick_);
-}
+Cell::~Cell() = default;
 
 const char* ToString(Cell::Types type) {
     switch (type) {

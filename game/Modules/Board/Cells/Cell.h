@@ -52,7 +52,7 @@ private:
     Types type_;
     char16_t charCode_;
     engine::Engine* engine_ = nullptr;
-    engine::SubscriptionId viewClick_ = 0;
+    engine::Lifetime lifetime_;  // owns the view's click handler: the view may outlive the cell
 };
 
 const char* ToString(Cell::Types type);

@@ -9,8 +9,8 @@ namespace Tessil::Modules::Board::Cells {
 class IClickable {
 public:
     virtual ~IClickable() = default;
-    virtual engine::SubscriptionId SubscribeViewClick(std::function<void()> handler) = 0;
-    virtual void UnsubscribeViewClick(engine::SubscriptionId id) = 0;
+    // The handler lasts as long as its owner.
+    virtual void SubscribeViewClick(std::function<void()> handler, const engine::Lifetime& owner) = 0;
     virtual void Click() = 0;
 };
 

@@ -17,10 +17,9 @@ public:
     void SetSprite(engine::SpritePtr sprite);
     const engine::SpritePtr& Sprite() const;
 
-    engine::SubscriptionId SubscribeViewClick(std::function<void()> handler) override {
-        return OnViewClick.Subscribe(std::move(handler));
+    void SubscribeViewClick(std::function<void()> handler, const engine::Lifetime& owner) override {
+        OnViewClick.Subscribe(std::move(handler), owner);
     }
-    void UnsubscribeViewClick(engine::SubscriptionId id) override { OnViewClick.Unsubscribe(id); }
     // Raises OnViewClick first, then plays the shared punch unless one is running.
     void Click() override;
 };

@@ -13,7 +13,7 @@ void ConsoleMessage::SetData(const std::string& line, const std::string& trace, 
     if (txt) txt->text = message;
     if (btn) {
         btn->onClick.Clear();
-        btn->onClick.Subscribe([this] { Toggle(); });
+        btn->onClick.Subscribe([this] { Toggle(); }, this);
     }
 }
 

@@ -16,7 +16,7 @@ void ItemView::SetData(const std::string& label, float height, bool enabled, std
     if (!btn) return;
     btn->interactable = enabled;
     btn->onClick.Clear();
-    if (onClick) btn->onClick.Subscribe(std::move(onClick));
+    if (onClick) btn->onClick.Subscribe(std::move(onClick), this);
 }
 
 }  // namespace Tessil::UI::Views::ContextMenu

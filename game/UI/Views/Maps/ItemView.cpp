@@ -23,7 +23,7 @@ void ItemView::SetData(const Modules::Maps::Map* map, int mapNum,
         btn->onClick.Clear();
         btn->onClick.Subscribe([map, onMapClick = std::move(onMapClick)] {
             if (onMapClick) onMapClick(map);
-        });
+        }, this);
     }
 }
 
