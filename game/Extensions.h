@@ -21,9 +21,26 @@ namespace engine {
 class RectTransform;
 }
 
+namespace engine {
+class Button;
+class Toggle;
+}
+
 namespace Tessil {
 
 namespace Extensions {
+
+// ---- Click actions: how every screen and dialog binds its buttons and toggles.
+// Each replaces all of the control's listeners with one that plays "Click" through the audio
+// module and then runs the action, so a control does one thing and sounds like every other.
+// Bind once, when the view is created; binding again replaces the action.
+
+// A press plays "Click", then calls action if set.
+void SetClickAction(engine::Button& button, std::function<void()> action);
+// Turning on plays "Click", turning off plays nothing; then action is called with the new state if set.
+void SetToggleAction(engine::Toggle& toggle, std::function<void(bool)> action);
+
+// ---- Count-downs, colours, times, text and routines
 
 // "hh:mm:ss" from one hour on, else "mm:ss"; days are not shown and fractions are dropped.
 // Not above 0 gives openText (the localized "open").

@@ -23,8 +23,8 @@ Modules::Module* ModuleRegistry::Find(std::string_view name) const {
 }
 
 void Startup::RegisterModules(engine::Engine& engine, std::vector<Modules::Module*> modules) {
-    // Modules of equal initOrder come in no defined order; give distinct values where order matters.
-    std::sort(modules.begin(), modules.end(),
+    // Stable: modules of equal initOrder start in the scene's order, the same on every run.
+    std::stable_sort(modules.begin(), modules.end(),
               [](const Modules::Module* a, const Modules::Module* b) { return a->initOrder < b->initOrder; });
     ModuleRegistry& registry = engine.Get<ModuleRegistry>();
     for (Modules::Module* module : modules) {

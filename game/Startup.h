@@ -17,6 +17,33 @@
 
 namespace Tessil {
 
+// The game's modules in the order they start, first to last: an Init may rely on the modules
+// above it having run (the language before every screen, the dialog stack before the tab bar
+// before the screens, so the first home screen finds the tab bar listening). The scene builders
+// give each module its value from here; modules of equal value start in the scene's order.
+namespace InitOrder {
+enum : int {
+    Main,
+    Audio,
+    Maps,
+    Board,
+    Bacteria,
+    Match,
+    Input,
+    AI,
+    Language,
+    Store,
+    Effects,
+    Dialog,
+    UI,
+    View,
+    Console,
+    Settings,
+    Tutorial,
+    Overlay,
+};
+}
+
 // The registry of modules by name; enumerates in insertion order. Written only by Startup.
 class ModuleRegistry final : public engine::Service {
 public:
@@ -35,7 +62,8 @@ private:
 
 class Startup : public engine::Component {
 public:
-    // Registers the given modules (every loaded one, active or not) into the engine's registry.
+    // Registers the given modules (every loaded one, active or not) into the engine's registry, in
+    // ascending initOrder; equal values keep the order of the list.
     static void RegisterModules(engine::Engine& engine, std::vector<Modules::Module*> modules);
 
 protected:

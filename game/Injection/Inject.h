@@ -14,6 +14,11 @@
 // a complete type (the owner's .cpp), because filling looks objects up by T.
 // There is no default constructor, so a field left out of the constructor's
 // initialiser list does not compile.
+//
+// A field the Injector cannot fill is reported as an error, naming its owner's
+// class and its type: a reference that stays empty is a scene fault, not a
+// choice. A field whose object may rightly be missing says so in its owner's
+// constructor, `field(this, Injection::Optional)`, and is then left empty quietly.
 #include <typeinfo>
 #include <vector>
 
@@ -28,13 +33,22 @@ class InjectSlot {
 public:
     void* FindFirst(engine::Engine& engine) const { return find_(engine); }  // the first loaded T, or null
     void Assign(void* object) { object_ = object; }
+    bool IsFilled() const { return object_ != nullptr; }
+    bool IsOptional() const { return optional_; }
+    const std::type_info& Type() const { return *type_; }  // T
 
 protected:
     InjectSlot() = default;
     ~InjectSlot() = default;
     void* (*find_)(engine::Engine&) = nullptr;
+    const std::type_info* type_ = nullptr;
     void* object_ = nullptr;
+    bool optional_ = false;
 };
+
+// Marks a field whose object may be absent from the scene without that being a fault.
+struct OptionalTag {};
+inline constexpr OptionalTag Optional{};
 
 // Base of everything that has [Inject] fields.
 class Injectable {
@@ -53,8 +67,10 @@ class Inject final : public InjectSlot {
 public:
     explicit Inject(Injectable* owner) {
         find_ = &FindFirstOf;
+        type_ = &typeid(T);
         owner->slots_.push_back(this);
     }
+    Inject(Injectable* owner, OptionalTag) : Inject(owner) { optional_ = true; }
     Inject(const Inject&) = delete;
     Inject& operator=(const Inject&) = delete;
 

@@ -18,6 +18,7 @@ void Injector::InjectViewsOfModules() {
         const std::type_info& wanted = module->ViewType();
         for (UI::View* view : views)
             if (typeid(*view) == wanted) module->SetViewObject(view);
+        if (!module->View()) ReportEmpty(typeid(*module), wanted);
     }
 }
 
@@ -27,13 +28,21 @@ void Injector::InjectFields(engine::Component& target) {
     const auto& slots = injectable->InjectSlots();
     for (size_t i = 0; i < slots.size(); ++i) {
         void* found = slots[i]->FindFirst(engine_);
-        if (!found) continue;
+        if (!found) {
+            if (!slots[i]->IsFilled() && !slots[i]->IsOptional()) ReportEmpty(typeid(target), slots[i]->Type());
+            continue;
+        }
         // The same field of every loaded object of the target's exact class.
         for (Injectable* other : engine_.FindObjectsOfType<Injectable>()) {
             if (typeid(*other) != typeid(target)) continue;
             if (i < other->InjectSlots().size()) other->InjectSlots()[i]->Assign(found);
         }
     }
+}
+
+void Injector::ReportEmpty(const std::type_info& owner, const std::type_info& wanted) {
+    engine_.log().Error("[Injection] " + Modules::ShortClassName(owner) + ": no " + Modules::ShortClassName(wanted) +
+                        " to inject");
 }
 
 }  // namespace Tessil::Injection

@@ -5,6 +5,9 @@
 //  2. every Inject field of every target receives the first loaded object of
 //     its type, and so does the same field of every other loaded object of the
 //     target's exact class. A field whose type has no object keeps its value.
+// Whatever stays empty is written to the error log, one line a field:
+//   [Injection] ViewHome: no ModuleStore to inject
+// unless the field is marked Optional.
 #include <vector>
 
 #include "engine/Core/Engine.h"
@@ -20,6 +23,7 @@ public:
 private:
     void InjectViewsOfModules();
     void InjectFields(engine::Component& target);
+    void ReportEmpty(const std::type_info& owner, const std::type_info& wanted);
     engine::Engine& engine_;
 };
 

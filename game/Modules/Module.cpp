@@ -28,6 +28,13 @@ const std::string& Module::Type() {
     return type_;
 }
 
+void Module::Init() {
+    if (initStarted_) return;
+    initStarted_ = true;
+    OnInit();
+    isInitialized_ = true;
+}
+
 void Module::Error(std::string_view error) { engine().log().Error("[" + Type() + "] " + std::string(error)); }
 
 Module* Module::As(engine::Engine& engine, const std::type_info& type) {

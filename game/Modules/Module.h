@@ -19,8 +19,10 @@ public:
     bool initOnStart = true;
     bool showLog = false;
 
-    // Subscribe to other modules and prepare state. The base marks the module initialised.
-    virtual void Init() { isInitialized_ = true; }
+    // Runs OnInit the first time only, however often it is called (start-up calls it, and so may a
+    // module that needs another one ready); IsInitialized is set once OnInit has returned. Not
+    // virtual, so no module can forget the guard: modules override OnInit instead.
+    void Init();
     bool IsInitialized() const { return isInitialized_; }
 
     // Diagnostics: Log and Warning write nothing in this build; callers still pass their texts.
@@ -40,9 +42,11 @@ public:
     }
 
 protected:
-    void SetInitialized() { isInitialized_ = true; }
+    // Subscribe to other modules and prepare state. Called once, by Init.
+    virtual void OnInit() {}
 
 private:
+    bool initStarted_ = false;  // set before OnInit runs, so a call from inside it does nothing
     bool isInitialized_ = false;
     std::string type_;
 };

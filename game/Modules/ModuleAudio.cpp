@@ -29,8 +29,7 @@ ModuleAudio::~ModuleAudio() = default;
 
 engine::Prefs& ModuleAudio::Prefs() const { return *engine().FindService<engine::Prefs>(); }
 
-void ModuleAudio::Init() {
-    if (IsInitialized()) return;
+void ModuleAudio::OnInit() {
     auto& audio = engine().Get<engine::Audio>();
     audio.SetSfxVolume(UseSfx() ? volSFX : 0);
     audio.SetMusicVolume(UseMusic() ? volMusic : 0);
@@ -44,7 +43,6 @@ void ModuleAudio::Init() {
         match->OnEnd.Subscribe([this](Player::Types) { PlayHomeMusic(); }, this);
         match->OnCancel.Subscribe([this](Player::Types) { PlayHomeMusic(); }, this);
     }
-    Module::Init();
 }
 
 void ModuleAudio::LoadFolder(const std::string& folder, std::map<std::string, std::string>& into) {

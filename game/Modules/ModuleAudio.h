@@ -35,9 +35,6 @@ public:
     float volSFX = 1.0f;
     float volMusic = 0.8f;
 
-    // Once; a second call does nothing.
-    void Init() override;
-
     // Plays the clip once, over whatever plays already. A name without a clip logs
     // "Missing sound with name: " + name and plays nothing.
     void PlaySound(const std::string& sound);
@@ -58,6 +55,9 @@ public:
     // Clip names found at Init, each mapped to the engine's clip of that name.
     const std::map<std::string, std::string>& dictSounds() const { return dictSounds_; }
     const std::map<std::string, std::string>& dictMusic() const { return dictMusic_; }
+
+protected:
+    void OnInit() override;
 
 private:
     void LoadFolder(const std::string& folder, std::map<std::string, std::string>& into);

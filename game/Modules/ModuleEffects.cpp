@@ -4,8 +4,7 @@
 
 namespace Tessil::Modules {
 
-void ModuleEffects::Init() {
-    Module::Init();
+void ModuleEffects::OnInit() {
     if (imgFade) imgFade->color = engine::Color::Black();
 }
 

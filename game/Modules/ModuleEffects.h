@@ -19,11 +19,11 @@ public:
     float fadeInDuration = 0.5f;
     engine::UIImage* imgFade = nullptr;  // full screen, over everything; never catches touches
 
-    void Init() override;
     // Black at once, then clear over fadeInDuration.
     void FadeIn();
 
 protected:
+    void OnInit() override;
     void Start() override;
 
 private:

@@ -15,7 +15,7 @@ namespace Tessil::Modules {
 ModuleInput::ModuleInput() : main(this), match(this), tutorial(this), bacteria(this) {}
 ModuleInput::~ModuleInput() = default;
 
-void ModuleInput::Init() {
+void ModuleInput::OnInit() {
     match->OnEnd.Subscribe([this](Player::Types) { StopRoutine(touchRoutine_); }, this);
     match->OnCancel.Subscribe([this](Player::Types) { StopRoutine(touchRoutine_); }, this);
     match->OnRestart.Subscribe([this] {
@@ -35,7 +35,6 @@ void ModuleInput::Init() {
     if (bacteria) bacteria->OnBacteriumMoved.Subscribe([this](const auto&) { moveMadeThisTurn_ = true; }, this);
     // A hint coming or going may change whether the player may move.
     if (tutorial) tutorial->OnTutorialDialogShow.Subscribe([this](bool) { CheckInputAllowance(match->CurrentTurn()); }, this);
-    Module::Init();
 }
 
 void ModuleInput::CheckInputAllowance(Player::Types turn) {

@@ -28,8 +28,10 @@ public:
     bool inputAllowed = false;   // cleared by the match after each move, set again at every turn
     engine::Vec3 lastTouchPosition;
 
-    void Init() override;
     void CheckInputAllowance(Player::Types turn);
+
+protected:
+    void OnInit() override;
 
 private:
     void RestartTouchRoutine();

@@ -10,14 +10,12 @@ ModuleMain::~ModuleMain() = default;
 
 int ModuleMain::GameLaunchesAmount() const { return gameLaunchesAmount.AsInt(*engine().FindService<engine::Prefs>()); }
 
-void ModuleMain::Init() {
-    if (IsInitialized()) return;
+void ModuleMain::OnInit() {
     if (camera) cameraDefaultSize = camera->orthographicSize;
     engine::Prefs& prefs = *engine().FindService<engine::Prefs>();
     const int launches = gameLaunchesAmount.Increment(prefs);
     Log("Game launched " + std::to_string(launches) + " time(s)");
     Log("Platform: Other");
-    Module::Init();
 }
 
 void ModuleMain::GetTitleData(std::function<void(const TitleData&)> result) {

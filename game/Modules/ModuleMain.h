@@ -37,8 +37,6 @@ public:
     Utils::FocusEventListener* FocusEventListener = nullptr;
     float cameraDefaultSize = 0;
 
-    void Init() override;
-
     static Platforms Platform() { return Platforms::Other; }
     int GameLaunchesAmount() const;
 
@@ -49,6 +47,9 @@ public:
 
     // Jumps the camera size to default + factor and animates it back over duration.
     void Zoom(float factor, float duration, engine::Ease ease);
+
+protected:
+    void OnInit() override;
 
 private:
     void LoadTitleData(std::function<void(const TitleData&)> result);

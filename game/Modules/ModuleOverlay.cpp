@@ -23,10 +23,10 @@ ModuleOverlay::ModuleOverlay()
       gameover(this) {}
 ModuleOverlay::~ModuleOverlay() = default;
 
-void ModuleOverlay::Init() {
-    if (IsInitialized()) return;
+void ModuleOverlay::OnInit() {
     ViewOverlay* overlay = View();
     if (overlay) overlay->OnMuteClick.Subscribe([this](bool muted) { isEmoteMuted = muted; }, this);
+    if (overlay) overlay->OnEmoteClick.Subscribe([this](int emote) { SendEmote(emote); }, this);
     if (board) board->OnBoardCreated.Subscribe([this] { OnBoardCreated(); }, this);
     if (match) {
         match->OnCancel.Subscribe([this](Player::Types) { OnMatchEndOrCancel(); }, this);
@@ -40,7 +40,6 @@ void ModuleOverlay::Init() {
     if (tutorial) tutorial->OnTutorialDialogShow.Subscribe([this](bool shown) { ToggleOverlay(shown); }, this);
     if (bacteria) bacteria->OnBacteriaInitialied.Subscribe([this] { UpdateScores(); }, this);
     if (overlay) overlay->HidePanelEmotes();
-    Module::Init();
 }
 
 std::string ModuleOverlay::GetLocal(const std::string& id) const { return lang ? lang->GetLocal(id) : id; }
@@ -114,8 +113,8 @@ void ModuleOverlay::ToggleOverlay(bool hide) {
 
 void ModuleOverlay::UpdateButtonPauseBehavior() {
     ViewOverlay* overlay = View();
-    if (!overlay || !overlay->btnPause) return;
-    engine::Event<>& click = overlay->btnPause->onClick;
+    if (!overlay) return;
+    engine::Event<>& click = overlay->OnPauseClick;
     if (pauseClick_) click.Unsubscribe(pauseClick_);
     if (match && match->IsOnlineMatch()) {
         pauseClick_ = click.Subscribe([this] {

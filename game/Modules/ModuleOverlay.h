@@ -40,10 +40,12 @@ public:
     std::vector<engine::SpritePtr> emotesBlueBtnSkins;
     std::vector<engine::SpritePtr> emotesRedBtnSkins;
 
-    void Init() override;
     // Called by the emote panel's buttons with their emote's value.
     void SendEmote(int emoteIndex);
     bool IsEmoteMuted() const { return isEmoteMuted; }
+
+protected:
+    void OnInit() override;
 
 private:
     void OnBoardCreated();

@@ -22,18 +22,16 @@ std::string EscapeSpaces(const std::string& text) {
 
 ModuleSettings::ModuleSettings() : audio(this), language(this), tutorial(this) {}
 
-void ModuleSettings::Init() {
-    if (IsInitialized()) return;
+void ModuleSettings::OnInit() {
     if (!playTutorial && tutorial) playTutorial = [this] { tutorial->PlayTutorial(); };
     if (UI::Dialogs::DialogSettings* dialog = View()) {
-        if (dialog->togSfx) dialog->togSfx->onValueChanged.Subscribe([this](bool on) { SetSFX(on); }, this);
-        if (dialog->togMusic) dialog->togMusic->onValueChanged.Subscribe([this](bool on) { SetMusic(on); }, this);
-        if (dialog->btnLanguage) dialog->btnLanguage->onClick.Subscribe([this] { ChangeLanguage(); }, this);
-        if (dialog->btnSupport)
-            dialog->btnSupport->onClick.Subscribe([this] { ContactSupport("reason_other", ""); }, this);
+        dialog->OnSfxChanged.Subscribe([this](bool on) { SetSFX(on); }, this);
+        dialog->OnMusicChanged.Subscribe([this](bool on) { SetMusic(on); }, this);
+        dialog->OnLanguageClicked.Subscribe([this] { ChangeLanguage(); }, this);
+        dialog->OnSupportClicked.Subscribe([this] { ContactSupport("reason_other", ""); }, this);
         if (dialog->btnTutorial) {
             dialog->btnTutorial->gameObject().SetActive(static_cast<bool>(playTutorial));
-            dialog->btnTutorial->onClick.Subscribe([this] {
+            dialog->OnTutorialClicked.Subscribe([this] {
                 if (!playTutorial) return;
                 if (UI::Dialogs::DialogSettings* shown = View()) shown->Hide();
                 playTutorial();
@@ -44,7 +42,6 @@ void ModuleSettings::Init() {
             dialog->SetLabelSfx(audio->UseSfx());
         }
     }
-    Module::Init();
 }
 
 void ModuleSettings::SetSFX(bool on) {

@@ -27,8 +27,6 @@ public:
     // Replays the tutorial: the tutorial module's by default; with neither the button is hidden.
     std::function<void()> playTutorial;
 
-    void Init() override;
-
     void SetSFX(bool on);
     void SetMusic(bool on);
     // The next language of the list, after the last the first.
@@ -39,6 +37,9 @@ public:
 
     // The mailto: link ContactSupport opens.
     std::string SupportLink(const std::string& reason, const std::string& message, const std::string& playerId);
+
+protected:
+    void OnInit() override;
 
 private:
     Injection::Inject<ModuleAudio> audio;

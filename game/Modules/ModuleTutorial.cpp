@@ -29,8 +29,7 @@ ModuleTutorial::ModuleTutorial()
     : match(this), maps(this), board(this), bacteria(this), lang(this), dialog(this), overlay(this), gameover(this) {}
 ModuleTutorial::~ModuleTutorial() = default;
 
-void ModuleTutorial::Init() {
-    if (IsInitialized()) return;
+void ModuleTutorial::OnInit() {
     if (overlay) overlay->OnSkipTutorialClick.Subscribe([this] { CancelTutorial(); }, this);
     if (match) {
         match->OnEnd.Subscribe([this](Player::Types winner) { OnMatchEnd(winner); }, this);
@@ -38,7 +37,6 @@ void ModuleTutorial::Init() {
     }
     // The back key closes the box without its OK: the hint still counts as read.
     if (dialog) dialog->OnHide.Subscribe([this] { OnHintClosed(); }, this);
-    Module::Init();
 }
 
 int ModuleTutorial::TimesPlayed() const { return timesPlayed.AsInt(*engine().FindService<engine::Prefs>()); }

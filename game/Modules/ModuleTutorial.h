@@ -55,7 +55,6 @@ public:
     engine::Event<> OnCanceled;
     engine::Event<> OnEnded;
 
-    void Init() override;
     void PlayTutorial();
     void HideHintAndShowBoard();
 
@@ -67,6 +66,7 @@ public:
     const std::string& LastShownHintId() const { return lastShownHintId_; }
 
 protected:
+    void OnInit() override;
     void Start() override;
 
 private:

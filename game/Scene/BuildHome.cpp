@@ -1,5 +1,7 @@
 #include "Scene/BuildHome.h"
 #include "Scene/SceneKit.h"
+#include "Scene/Screens.h"
+#include "Startup.h"
 
 #include <string>
 
@@ -34,7 +36,6 @@ using Kit::Inset;
 using Kit::Label;
 using Kit::Localize;
 
-constexpr int kOrderStore = 9;  // after the language, before the interface's modules
 
 constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
 constexpr float kMatchButtonWidth = 900;  // room for long captions beside the icon (and the price)
@@ -98,7 +99,7 @@ void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& 
     home.txtCoinBalance = &Label(engine, balance, "txtCoinBalance", {52, Palette::UiWhite, engine::TextAlignment::Left});
     home.wallet = wallet.GetComponent<RectTransform>();
 
-    GameObject& bonus = At(engine, root, "bonus", kCentre, {0, -520}, {620, 120});
+    GameObject& bonus = At(engine, root, "bonus", kCentre, {0, 300}, {620, 120});  // under the title
     Image(bonus, art.popupPill, true);
     Image(At(engine, bonus, "imgStar", {0, 0.5f}, {70, 0}, {80, 80}), art.icons.star, false, false, Palette::UiGold);
     GameObject& left = At(engine, bonus, "left", kCentre, {40, 0}, {460, 90});
@@ -106,13 +107,20 @@ void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& 
     home.bonus = bonus.GetComponent<RectTransform>();
 }
 
-void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dialogs::DialogSettings* settings) {
+}  // namespace
+
+void BuildHomeScreen(const ScreenContext& context, UI::View& view) {
+    engine::Engine& engine = context.engine;
+    auto& home = static_cast<UI::Views::ViewHome&>(view);
+    UI::Dialogs::DialogSettings* settings = context.ui.Get<UI::Dialogs::DialogSettings>();
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = home.gameObject();
     BuildTitle(engine, root, home, art);
     BuildPanels(engine, root, home, art);
 
-    home.btnOnline = &MatchButton(engine, root, "btnOnline", 40, art.buttonPrimary, art.icons.language,
+    // The match buttons sit below the middle: a notice pops up in the middle and drifts upwards, and
+    // must not cover the button that asked for it.
+    home.btnOnline = &MatchButton(engine, root, "btnOnline", -150, art.buttonPrimary, art.icons.language,
                                   "lbl_home_play_online", 220);
     // The entry price sits on the online button, on a dark pill with a coin.
     GameObject& price = At(engine, home.btnOnline->gameObject(), "price", {1, 0.5f}, {-30, 6}, {190, 96}, {1, 0.5f});
@@ -121,19 +129,19 @@ void BuildHomeScreen(engine::Engine& engine, UI::Views::ViewHome& home, UI::Dial
     GameObject& priceText = At(engine, price, "value", {0, 0.5f}, {88, 0}, {90, 76}, {0, 0.5f});
     home.txtOnlinePrice = &Label(engine, priceText, "txtOnlinePrice", {50, Palette::UiWhite, engine::TextAlignment::Left});
 
-    home.btnHotseat = &MatchButton(engine, root, "btnHotseat", -180, art.buttonSecondary, art.icons.friends,
+    home.btnHotseat = &MatchButton(engine, root, "btnHotseat", -370, art.buttonSecondary, art.icons.friends,
                                    "lbl_home_play_hotseat");
-    home.btnAI = &MatchButton(engine, root, "btnAI", -400, art.buttonSecondary, art.icons.star, "lbl_home_play_ai");
+    home.btnAI = &MatchButton(engine, root, "btnAI", -590, art.buttonSecondary, art.icons.star, "lbl_home_play_ai");
 
-    engine::Button& gearButton = RoundButton(engine, root, "btnSettings", {1, 1}, {-40, -40}, art.icons.settings);
-    if (settings)
-        gearButton.onClick.Subscribe([settings] { settings->Show(); }, settings);
-    else
-        gearButton.gameObject().SetActive(false);
+    home.btnSettings = &RoundButton(engine, root, "btnSettings", {1, 1}, {-40, -40}, art.icons.settings);
+    home.settings = settings;
+    home.btnSettings->gameObject().SetActive(settings != nullptr);
 }
 
 // ---- the map list: a title, a back button and a scrolling grid of maps.
-void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
+void BuildMapList(const ScreenContext& context, UI::View& view) {
+    engine::Engine& engine = context.engine;
+    auto& maps = static_cast<UI::Views::ViewMaps&>(view);
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = maps.gameObject();
 
@@ -171,18 +179,13 @@ void BuildMapList(engine::Engine& engine, UI::Views::ViewMaps& maps) {
     };
 }
 
-}  // namespace
-
-HomeScene BuildHome(engine::Engine& engine, const InterfaceScene& ui, UI::Dialogs::DialogSettings* settings) {
+HomeScene BuildHome(engine::Engine& engine) {
     HomeScene scene;
     GameObject& modules = engine.CreateObject("HomeModules");
     scene.store = &modules.AddComponent<Modules::ModuleStore>();
     scene.store->name = "Store";
-    scene.store->initOrder = kOrderStore;
+    scene.store->initOrder = InitOrder::Store;
     scene.store->initOnStart = true;
-
-    if (ui.home) BuildHomeScreen(engine, *ui.home, settings);
-    if (ui.maps) BuildMapList(engine, *ui.maps);
     return scene;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-// The home screen and the map list on the game's canvas, and the wallet
-// module whose figures the home screen shows. Fills the bare ViewHome and
-// ViewMaps objects that BuildInterface made, laid out for the 1080x1920
-// portrait canvas.
+// The home screen and the map list on the game's canvas, laid out for the
+// 1080x1920 portrait canvas (the builders of their rows in Scene/Screens.h),
+// and the wallet module whose figures the home screen shows.
 //
-// Call it after BuildInterface and before the Startup object is created,
-// so start-up registers, injects and initialises the wallet with the others.
+// Call BuildHome before the Startup object is created, so start-up
+// registers, injects and initialises the wallet with the others.
 #include "engine/Core/Engine.h"
 #include "Scene/BuildInterface.h"
 
@@ -13,8 +12,8 @@ namespace Tessil::Modules {
 class ModuleStore;
 }
 
-namespace Tessil::UI::Dialogs {
-class DialogSettings;
+namespace Tessil::UI {
+class View;
 }
 
 namespace Tessil::Scene {
@@ -23,7 +22,12 @@ struct HomeScene {
     Modules::ModuleStore* store = nullptr;
 };
 
-// settings: the dialog the home screen's gear button opens; none hides the button.
-HomeScene BuildHome(engine::Engine& engine, const InterfaceScene& ui, UI::Dialogs::DialogSettings* settings = nullptr);
+struct ScreenContext;
+
+HomeScene BuildHome(engine::Engine& engine);
+
+// The gear button opens the settings dialog of the scene; without one it is hidden.
+void BuildHomeScreen(const ScreenContext& context, UI::View& view);
+void BuildMapList(const ScreenContext& context, UI::View& view);
 
 }  // namespace Tessil::Scene

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include "Scene/SceneKit.h"
+#include "Scene/Screens.h"
+#include "Startup.h"
 
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "engine/UI/Toggle.h"
 #include "engine/UI/ToggleGroup.h"
 #include "engine/UI/UIImage.h"
+#include "Extensions.h"
 #include "Modules/Console/ModuleConsole.h"
 #include "Modules/Languages/LanguageApplier.h"
 #include "Modules/UI/ModuleDialog.h"
@@ -59,13 +62,6 @@ constexpr float kTabBarHeight = 200;
 constexpr Color kNotice = Color::White();  // the pill sprite carries its own colour
 constexpr Color kConsole = Art::Rgb(0, 0, 0, 215);
 
-// Module init order after the game's own modules: dialogs before the tab bar before the screens,
-// so the first home screen already finds the tab bar listening.
-constexpr int kOrderDialog = 20;
-constexpr int kOrderUI = 21;
-constexpr int kOrderView = 22;
-constexpr int kOrderConsole = 23;
-
 // A plain rectangle of colour.
 engine::UIImage& Fill(GameObject& object, Color color, bool catchesTouches = false) {
     return Kit::Image(object, nullptr, false, catchesTouches, color);
@@ -90,18 +86,23 @@ T& AddModule(GameObject& object, const std::string& name, int initOrder) {
     return module;
 }
 
-template <class T>
-T* Screen(engine::Engine& engine, GameObject& container, const std::string& name) {
-    GameObject& object = FullScreen(engine, container, name);
-    object.SetActive(false);
-    return &object.AddComponent<T>();
+// The objects of the table's screens (or of its dialogs) under container, each inactive and bare.
+void AddRows(engine::Engine& engine, GameObject& container, bool dialogs, InterfaceScene& scene) {
+    for (const ScreenRow& row : Screens()) {
+        if (row.info.dialog != dialogs) continue;
+        GameObject& object = FullScreen(engine, container, row.info.name);
+        object.SetActive(false);
+        scene.screens.push_back(&row.add(object));
+    }
 }
 
-// ---- the message box: title, optional picture, message, OK and (optional) Cancel.
-UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject& dialogs) {
-    GameObject& root = FullScreen(engine, dialogs, "DialogCustom");
-    root.SetActive(false);
-    auto& dialog = root.AddComponent<UI::Dialogs::DialogCustom>();
+}  // namespace
+
+// ---- the message box
+void BuildDialogCustom(const ScreenContext& context, UI::View& view) {
+    engine::Engine& engine = context.engine;
+    auto& dialog = static_cast<UI::Dialogs::DialogCustom&>(view);
+    GameObject& root = dialog.gameObject();
 
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& panel = At(engine, root, "content", Kit::kCentre, {0, 0}, {kDialogWidth, 980});
@@ -154,8 +155,9 @@ UI::Dialogs::DialogCustom* BuildDialogCustom(engine::Engine& engine, GameObject&
     const Kit::ButtonParts okParts = Kit::MakeButton(engine, ok, okStyle);
     dialog.btnOk = okParts.button;
     dialog.txtBtnOk = okParts.caption;
-    return &dialog;
 }
+
+namespace {
 
 // ---- floating notices: a dark pill with one line, made per notice.
 UI::Views::ViewPopup* BuildPopup(engine::Engine& engine, GameObject& canvas) {
@@ -230,12 +232,12 @@ UI::Views::ViewConsole* BuildConsole(engine::Engine& engine, GameObject& canvas)
     GameObject& close = Node(engine, panel, "btnClose");
     Place(close, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {300, kButtonHeight});
     const Kit::ButtonParts closeParts = FilledButton(engine, close, Palette::UiBlueDark, 48);
-    closeParts.button->onClick.Subscribe([&console] { console.Hide(); }, &console);
+    console.btnClose = closeParts.button;
     closeParts.caption->text = "CLOSE";
     GameObject& clear = Node(engine, panel, "btnClear");
     Place(clear, {0, 0}, {0, 0}, {0, 0}, {24, 24}, {300, kButtonHeight});
     const Kit::ButtonParts clearParts = FilledButton(engine, clear, Palette::UiRedDark, 48);
-    clearParts.button->onClick.Subscribe([&console] { console.Clear(); }, &console);
+    console.btnClear = clearParts.button;
     clearParts.caption->text = "CLEAR";
 
     console.makeItem = [&engine](GameObject& parent) {
@@ -262,27 +264,21 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
     auto& group = bar.AddComponent<engine::ToggleGroup>();
     scene.ui->tabs = &rect;
 
+    // A tab shows only when its screen has something on it (a builder), or when asked to.
     struct TabSpec {
-        const char* name;
+        const ScreenRow* row;
         UI::View* view;
-        engine::SpritePtr icon;
-        UI::Tab** out;
-        bool screenBuilt;  // a tab shows only when its screen has something on it
+        bool screenBuilt;
     };
-    const TabSpec specs[] = {
-        {"tabHome", scene.home, art.icons.home, &scene.tabHome, true},
-        {"tabStore", scene.store, art.icons.store, &scene.tabStore, tabsOfComingScreens},
-        {"tabLeaderboard", scene.leaderboard, art.icons.trophy, &scene.tabLeaderboard, tabsOfComingScreens},
-        {"tabChat", scene.chat, art.icons.chat, &scene.tabChat, tabsOfComingScreens},
-        {"tabFriends", scene.friends, art.icons.friends, &scene.tabFriends, tabsOfComingScreens},
-    };
+    std::vector<TabSpec> specs;
+    for (const ScreenRow& row : Screens())
+        if (row.info.tab) specs.push_back({&row, scene.Find(*row.info.type), row.build != nullptr || tabsOfComingScreens});
     // Every tab is a fifth of the bar wide; those shown sit side by side in the middle.
-    const float width = 1.0f / static_cast<float>(std::size(specs));
-    const auto shown = std::count_if(std::begin(specs), std::end(specs), [](const TabSpec& t) { return t.screenBuilt; });
+    const float width = 1.0f / 5;
+    const auto shown = std::count_if(specs.begin(), specs.end(), [](const TabSpec& t) { return t.screenBuilt; });
     float left = 0.5f - width * static_cast<float>(shown) / 2;
-    Modules::ModuleView* views = scene.views;
     for (const TabSpec& spec : specs) {
-        GameObject& tab = Node(engine, bar, spec.name);
+        GameObject& tab = Node(engine, bar, spec.row->info.tab);
         Place(tab, {left, 0}, {left + width, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         if (spec.screenBuilt) left += width;
         Fill(tab, Color{1, 1, 1, 0}, true);
@@ -291,22 +287,28 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
         highlight.GetComponent<RectTransform>()->Stretch(10);
         toggle.graphic = &Image(highlight, art.tabHighlight, true);
         GameObject& iconObject = At(engine, tab, "imgIcon", Kit::kCentre, {0, 0}, {112, 112});
-        engine::UIImage& icon = Image(iconObject, spec.icon, false, false, Palette::UiGreyDark);
+        engine::UIImage& icon = Image(iconObject, art.icons.*(spec.row->tabIcon), false, false, Palette::UiGreyDark);
         // White on the highlight, grey beside it.
         toggle.onValueChanged.Subscribe([&icon](bool on) { icon.color = on ? Palette::UiWhite : Palette::UiGreyDark; },
                                         &icon);
         toggle.SetGroup(&group);
-        UI::View* view = spec.view;
-        toggle.onValueChanged.Subscribe([views, view](bool on) {
-            if (on) views->ShowView(view);
-        }, views);
         // The tab binds its toggle when it wakes, so it is given the toggle first.
         tab.SetActive(false);
         UI::Tab& component = tab.AddComponent<UI::Tab>();
         component.Toggle = &toggle;
+        component.view = spec.view;
         tab.SetActive(spec.screenBuilt);
-        *spec.out = &component;
     }
+    auto tabNamed = [&bar](const char* name) -> UI::Tab* {
+        for (engine::GameObject* child : bar.children())
+            if (child->name == name) return child->GetComponent<UI::Tab>();
+        return nullptr;
+    };
+    scene.tabHome = tabNamed("tabHome");
+    scene.tabStore = tabNamed("tabStore");
+    scene.tabLeaderboard = tabNamed("tabLeaderboard");
+    scene.tabChat = tabNamed("tabChat");
+    scene.tabFriends = tabNamed("tabFriends");
     scene.ui->tabHome = scene.tabHome;
 
     GameObject& badge = Node(engine, scene.tabFriends->gameObject(), "friendRequests");
@@ -318,29 +320,39 @@ void BuildTabs(engine::Engine& engine, GameObject& canvas, InterfaceScene& scene
 
 }  // namespace
 
+UI::View* InterfaceScene::Find(const std::type_info& type) const {
+    for (UI::View* view : screens)
+        if (typeid(*view) == type) return view;
+    return nullptr;
+}
+
 InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool developmentBuild,
                               bool tabsOfComingScreens) {
     InterfaceScene scene;
 
     // ---- screens, one current at a time
     GameObject& views = FullScreen(engine, canvas, "Views");
-    scene.views = &AddModule<Modules::ModuleView>(views, "View", kOrderView);
-    scene.home = Screen<UI::Views::ViewHome>(engine, views, "ViewHome");
-    scene.maps = Screen<UI::Views::ViewMaps>(engine, views, "ViewMaps");
-    scene.overlay = Screen<UI::Views::ViewOverlay>(engine, views, "ViewOverlay");
-    scene.gameover = Screen<UI::Views::ViewGameover>(engine, views, "ViewGameover");
-    scene.store = Screen<UI::Views::ViewStore>(engine, views, "ViewStore");
-    scene.leaderboard = Screen<UI::Views::ViewLeaderboard>(engine, views, "ViewLeaderboard");
-    scene.chat = Screen<UI::Views::ViewChat>(engine, views, "ViewChat");
-    scene.friends = Screen<UI::Views::ViewFriends>(engine, views, "ViewFriends");
-    scene.gameFinder = Screen<UI::Views::ViewGameFinder>(engine, views, "ViewGameFinder");
+    scene.views = &AddModule<Modules::ModuleView>(views, "View", InitOrder::View);
+    scene.views->screens = ScreenInfos();
+    AddRows(engine, views, false, scene);
+    scene.home = scene.Get<UI::Views::ViewHome>();
+    scene.maps = scene.Get<UI::Views::ViewMaps>();
+    scene.overlay = scene.Get<UI::Views::ViewOverlay>();
+    scene.gameover = scene.Get<UI::Views::ViewGameover>();
+    scene.store = scene.Get<UI::Views::ViewStore>();
+    scene.leaderboard = scene.Get<UI::Views::ViewLeaderboard>();
+    scene.chat = scene.Get<UI::Views::ViewChat>();
+    scene.friends = scene.Get<UI::Views::ViewFriends>();
+    scene.gameFinder = scene.Get<UI::Views::ViewGameFinder>();
 
     // ---- the modules without a container of their own; this object is never deactivated,
     // so the back-key routine runs for the whole game
     GameObject& modules = Node(engine, canvas, "InterfaceModules");
-    scene.ui = &AddModule<Modules::ModuleUI>(modules, "UI", kOrderUI);
-    scene.console = &AddModule<Modules::ModuleConsole>(modules, "Console", kOrderConsole);
+    scene.ui = &AddModule<Modules::ModuleUI>(modules, "UI", InitOrder::UI);
+    scene.ui->screens = ScreenInfos();
+    scene.console = &AddModule<Modules::ModuleConsole>(modules, "Console", InitOrder::Console);
     scene.console->developmentBuild = developmentBuild;
+    scene.console->initOnStart = developmentBuild;  // a release build never starts its console
 
     BuildTabs(engine, canvas, scene, tabsOfComingScreens);
 
@@ -351,11 +363,15 @@ InterfaceScene BuildInterface(engine::Engine& engine, GameObject& canvas, bool d
 
     // ---- dialogs over a dim layer; the dim layer stays the container's first child
     GameObject& dialogs = FullScreen(engine, canvas, "Dialogs");
-    scene.dialogs = &AddModule<Modules::ModuleDialog>(dialogs, "Dialog", kOrderDialog);
+    scene.dialogs = &AddModule<Modules::ModuleDialog>(dialogs, "Dialog", InitOrder::Dialog);
     GameObject& dim = FullScreen(engine, dialogs, "imgFade");
     scene.dialogs->imgFade = &Fill(dim, Color{0, 0, 0, 0}, false);
     scene.dialogs->btnFade = &dim.AddComponent<engine::Button>();
-    scene.dialogCustom = BuildDialogCustom(engine, dialogs);
+    AddRows(engine, dialogs, true, scene);
+    scene.dialogCustom = scene.Get<UI::Dialogs::DialogCustom>();
+    const ScreenContext context{engine, scene};
+    for (const ScreenRow& row : Screens())
+        if (row.withInterface && row.build) row.build(context, *scene.Find(*row.info.type));
 
     scene.popup = BuildPopup(engine, canvas);
     scene.contextMenu = BuildContextMenu(engine, canvas);

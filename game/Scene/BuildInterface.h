@@ -6,8 +6,12 @@
 // development console, all laid out for the 1080x1920 portrait canvas.
 //
 // Call it before the Startup object is created, so start-up registers,
-// injects and initialises these modules with the others. The screens other
-// than the common ones are bare objects here; their own builders fill them.
+// injects and initialises these modules with the others. Every screen and
+// dialog of the table (Scene/Screens.h) gets its object here; all but the
+// message box stay bare until BuildScreens lays them out.
+#include <typeinfo>
+#include <vector>
+
 #include "engine/Core/Engine.h"
 
 namespace Tessil::Modules {
@@ -19,6 +23,7 @@ class ModuleView;
 
 namespace Tessil::UI {
 class Tab;
+class View;
 namespace Dialogs {
 class DialogCustom;
 }
@@ -40,7 +45,18 @@ class ViewStore;
 
 namespace Tessil::Scene {
 
+struct ScreenContext;
+
 struct InterfaceScene {
+    // Every row's view, in the table's order.
+    std::vector<UI::View*> screens;
+    // The view of exactly this class, or null.
+    UI::View* Find(const std::type_info& type) const;
+    template <class T>
+    T* Get() const {
+        return static_cast<T*>(Find(typeid(T)));
+    }
+
     Modules::ModuleView* views = nullptr;
     Modules::ModuleDialog* dialogs = nullptr;
     Modules::ModuleUI* ui = nullptr;
@@ -72,6 +88,9 @@ struct InterfaceScene {
 // canvas: the object carrying the game's engine::Canvas. developmentBuild shows the log console.
 // The tab bar shows the tabs of built screens only; tabsOfComingScreens also shows the store,
 // leaderboard, chat and friends tabs, whose screens are still empty (tests of the bar use them).
+// The message box: title, optional picture, message, OK and (optional) Cancel.
+void BuildDialogCustom(const ScreenContext& context, UI::View& view);
+
 InterfaceScene BuildInterface(engine::Engine& engine, engine::GameObject& canvas, bool developmentBuild = false,
                               bool tabsOfComingScreens = false);
 

@@ -1,5 +1,7 @@
 #include "Scene/BuildMatchScreens.h"
 #include "Scene/SceneKit.h"
+#include "Scene/Screens.h"
+#include "Startup.h"
 
 #include <string>
 
@@ -53,9 +55,6 @@ constexpr float kBlockWidth = 430;
 constexpr float kBlockHeight = 270;
 constexpr float kRoundButton = 150;
 constexpr float kButtonHeight = 150;
-
-constexpr int kOrderTutorial = 30;
-constexpr int kOrderOverlay = 31;
 
 // A sliced button with an icon on its left and a localized caption.
 engine::Button& CaptionButton(engine::Engine& engine, GameObject& parent, const std::string& name,
@@ -225,12 +224,17 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     return view;
 }
 
-UI::Dialogs::DialogPause& BuildPause(engine::Engine& engine, GameObject& dialogs, UI::Views::ViewHome* home,
-                                     Modules::ModuleView* views, Modules::ModuleMatch* match) {
+}  // namespace
+
+void BuildPauseDialog(const ScreenContext& context, UI::View& view) {
+    engine::Engine& engine = context.engine;
+    auto& dialog = static_cast<UI::Dialogs::DialogPause&>(view);
+    GameObject& root = dialog.gameObject();
+    UI::Views::ViewHome* home = context.ui.home;
+    Modules::ModuleView* views = context.ui.views;
+    // The modules are not registered yet; the match is found as start-up will inject it.
+    Modules::ModuleMatch* match = engine.FindObjectOfType<Modules::ModuleMatch>();
     const Art::UiArt& art = Art::DrawUiArt();
-    GameObject& root = FullScreen(engine, dialogs, "DialogPause");
-    root.SetActive(false);
-    auto& dialog = root.AddComponent<UI::Dialogs::DialogPause>();
 
     GameObject& panel = At(engine, root, "content", {0.5f, 0.5f}, {0, 0}, {860, 860});
     Image(panel, art.panel, true, true);  // its own taps never reach the dim layer
@@ -268,11 +272,14 @@ UI::Dialogs::DialogPause& BuildPause(engine::Engine& engine, GameObject& dialogs
         if (match) match->Restart();
     }, pause);
     dialog.OnContinueClicked.Subscribe([pause] { pause->Hide(); }, pause);
-    return dialog;
 }
 
-void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Views::ViewHome* home,
-                   Modules::ModuleView* views, Modules::ModuleMatch* match) {
+void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
+    engine::Engine& engine = context.engine;
+    auto& view = static_cast<UI::Views::ViewGameover&>(screen);
+    UI::Views::ViewHome* home = context.ui.home;
+    Modules::ModuleView* views = context.ui.views;
+    Modules::ModuleMatch* match = engine.FindObjectOfType<Modules::ModuleMatch>();
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = view.gameObject();
     view.canvasGroup = &root.AddComponent<engine::CanvasGroup>();
@@ -359,32 +366,29 @@ void BuildGameover(engine::Engine& engine, UI::Views::ViewGameover& view, UI::Vi
     Localize(hintText, "lbl_gameover_tap_to_return");
     back.SetActive(false);
 
-    view.btnRestart->onClick.Subscribe([match] {
+    view.OnRestartClicked.Subscribe([match] {
         if (match) match->Restart();
     }, &view);
-    view.btnHome->onClick.Subscribe([views, home] {
+    view.OnHomeClicked.Subscribe([views, home] {
         if (views && home) views->ShowView(home);
     }, &view);
 }
 
-}  // namespace
+void BuildOverlayScreen(const ScreenContext& context, UI::View& view) {
+    BuildOverlay(context.engine, static_cast<UI::Views::ViewOverlay&>(view));
+}
 
 MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui, Modules::ModuleAI* ai,
                                const MatchScreensOptions& options) {
     const Art::UiArt& art = Art::DrawUiArt();
     MatchScreens screens;
     if (ai) ai->texBotAvatar = art.avatarBot;
-    // The modules are not registered yet; the match is found as start-up will inject it.
-    Modules::ModuleMatch* match = engine.FindObjectOfType<Modules::ModuleMatch>();
-
-    if (ui.overlay) BuildOverlay(engine, *ui.overlay);
-    if (ui.gameover) BuildGameover(engine, *ui.gameover, ui.home, ui.views, match);
-    if (ui.dialogs) screens.pause = &BuildPause(engine, ui.dialogs->gameObject(), ui.home, ui.views, match);
+    screens.pause = ui.Get<UI::Dialogs::DialogPause>();
 
     GameObject& modules = engine.CreateObject("MatchModules");
     screens.tutorial = &modules.AddComponent<Modules::ModuleTutorial>();
     screens.tutorial->name = "Tutorial";
-    screens.tutorial->initOrder = kOrderTutorial;
+    screens.tutorial->initOrder = InitOrder::Tutorial;
     screens.tutorial->initOnStart = true;
     screens.tutorial->autoStart = options.autoStartTutorial;
     // Each hint's picture shows the rule it explains.
@@ -392,23 +396,11 @@ MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui,
 
     screens.overlay = &modules.AddComponent<Modules::ModuleOverlay>();
     screens.overlay->name = "Overlay";
-    screens.overlay->initOrder = kOrderOverlay;
+    screens.overlay->initOrder = InitOrder::Overlay;
     screens.overlay->initOnStart = true;
     screens.overlay->emotesBlueBtnSkins.assign(art.emotes.begin(), art.emotes.end());
     screens.overlay->emotesRedBtnSkins.assign(art.emotes.begin(), art.emotes.end());
 
-    // The emote faces send their emotes.
-    if (ui.overlay) {
-        Modules::ModuleOverlay* overlay = screens.overlay;
-        for (size_t i = 0; i < ui.overlay->imgBtnEmotes.size(); ++i) {
-            auto* button = ui.overlay->imgBtnEmotes[i]->gameObject().GetComponent<engine::Button>();
-            const int emote = static_cast<int>(i);
-            button->onClick.Subscribe([overlay, emote, view = ui.overlay] {
-                overlay->SendEmote(emote);
-                view->HidePanelEmotes();
-            }, overlay);
-        }
-    }
     return screens;
 }
 

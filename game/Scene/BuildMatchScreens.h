@@ -5,9 +5,9 @@
 // and buttons, and the two modules that drive them (ModuleOverlay and
 // ModuleTutorial), laid out for the 1080x1920 portrait canvas.
 //
-// Call it after BuildInterface and before the Startup object is created:
-// it fills the overlay's and the game-over screen's objects that
-// BuildInterface made and adds the pause dialog to its dialog container.
+// The screens and the pause dialog are laid out by the builders of their
+// rows (Scene/Screens.h); call BuildMatchScreens for the modules after
+// BuildInterface and before the Startup object is created.
 #include "engine/Core/Engine.h"
 #include "Scene/BuildInterface.h"
 
@@ -17,8 +17,11 @@ class ModuleOverlay;
 class ModuleTutorial;
 }
 
-namespace Tessil::UI::Dialogs {
+namespace Tessil::UI {
+class View;
+namespace Dialogs {
 class DialogPause;
+}
 }
 
 namespace Tessil::Scene {
@@ -36,5 +39,10 @@ struct MatchScreens {
 // ai gets the art kit's bot avatar; it may be null.
 MatchScreens BuildMatchScreens(engine::Engine& engine, const InterfaceScene& ui, Modules::ModuleAI* ai,
                                const MatchScreensOptions& options = {});
+
+struct ScreenContext;
+void BuildOverlayScreen(const ScreenContext& context, UI::View& view);
+void BuildGameoverScreen(const ScreenContext& context, UI::View& view);
+void BuildPauseDialog(const ScreenContext& context, UI::View& view);
 
 }  // namespace Tessil::Scene

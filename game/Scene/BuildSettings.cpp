@@ -1,5 +1,7 @@
 #include "Scene/BuildSettings.h"
 #include "Scene/SceneKit.h"
+#include "Scene/Screens.h"
+#include "Startup.h"
 
 #include <string>
 
@@ -30,7 +32,6 @@ using Kit::Label;
 using Kit::Localize;
 using Kit::Place;
 
-constexpr int kOrderSettings = 24;  // after the interface's own modules
 constexpr float kPanelWidth = 920;
 constexpr float kPanelHeight = 1180;
 constexpr float kMargin = 56;
@@ -84,16 +85,11 @@ engine::Button& WideButton(engine::Engine& engine, GameObject& panel, const std:
 
 }  // namespace
 
-SettingsScene BuildSettings(engine::Engine& engine, const InterfaceScene& ui) {
-    SettingsScene scene;
+void BuildSettingsDialog(const ScreenContext& context, UI::View& view) {
+    engine::Engine& engine = context.engine;
+    auto& dialog = static_cast<UI::Dialogs::DialogSettings&>(view);
+    GameObject& root = dialog.gameObject();
     const Art::UiArt& art = Art::DrawUiArt();
-    GameObject& dialogs = ui.dialogs ? ui.dialogs->gameObject() : engine.CreateObject("Dialogs");
-
-    GameObject& root = engine.CreateObject("DialogSettings", &dialogs);
-    root.AddComponent<RectTransform>().Stretch();
-    root.SetActive(false);
-    auto& dialog = root.AddComponent<UI::Dialogs::DialogSettings>();
-    scene.dialog = &dialog;
 
     GameObject& panel = At(engine, root, "content", kCentre, {0, 0}, {kPanelWidth, kPanelHeight});
     Image(panel, art.panel, true, true);  // takes its own taps, so they never reach the dim layer
@@ -132,11 +128,15 @@ SettingsScene BuildSettings(engine::Engine& engine, const InterfaceScene& ui) {
     y -= kRowHeight + 36;
     dialog.btnSupport = &WideButton(engine, panel, "btnSupport", y, art.buttonNeutral, art.icons.mail,
                                     "lbl_settings_support", Palette::UiInk);
+}
 
+SettingsScene BuildSettings(engine::Engine& engine, const InterfaceScene& ui) {
+    SettingsScene scene;
+    scene.dialog = ui.Get<UI::Dialogs::DialogSettings>();
     GameObject& moduleObject = engine.CreateObject("SettingsModule");
     scene.settings = &moduleObject.AddComponent<Modules::ModuleSettings>();
     scene.settings->name = "Settings";
-    scene.settings->initOrder = kOrderSettings;
+    scene.settings->initOrder = InitOrder::Settings;
     scene.settings->initOnStart = true;
     return scene;
 }

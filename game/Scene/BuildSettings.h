@@ -3,8 +3,9 @@
 // effects, music, the tutorial and support, laid out for the 1080x1920
 // portrait canvas in the art kit's panel, switches and buttons.
 //
-// Call it after BuildInterface and before the Startup object is created;
-// give its dialog to BuildHome so the home screen's gear button opens it.
+// The dialog is laid out by the builder of its row (Scene/Screens.h); call
+// BuildSettings for its module after BuildInterface and before the Startup
+// object is created.
 #include "engine/Core/Engine.h"
 #include "Scene/BuildInterface.h"
 
@@ -12,8 +13,11 @@ namespace Tessil::Modules {
 class ModuleSettings;
 }
 
-namespace Tessil::UI::Dialogs {
+namespace Tessil::UI {
+class View;
+namespace Dialogs {
 class DialogSettings;
+}
 }
 
 namespace Tessil::Scene {
@@ -23,6 +27,9 @@ struct SettingsScene {
     UI::Dialogs::DialogSettings* dialog = nullptr;
 };
 
+struct ScreenContext;
+
 SettingsScene BuildSettings(engine::Engine& engine, const InterfaceScene& ui);
+void BuildSettingsDialog(const ScreenContext& context, UI::View& view);
 
 }  // namespace Tessil::Scene

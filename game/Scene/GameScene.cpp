@@ -32,6 +32,7 @@
 #include "Scene/BuildSettings.h"
 #include "Scene/MatchLauncher.h"
 #include "Scene/SceneKit.h"
+#include "Scene/Screens.h"
 #include "Startup.h"
 #include "Utils/FocusEventListener.h"
 
@@ -53,7 +54,6 @@ constexpr int kOrderEye = 11;
 constexpr int kOrderLid = 12;
 constexpr int kOrderSleepFx = 13;
 
-constexpr int kOrderEffects = 10;  // after the language; it only needs its own image
 constexpr int kEffectsCanvasOrder = 100;
 
 template <class T>
@@ -150,22 +150,22 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         AddSprite(engine, cameraObject, "Background", boardArt.background, kOrderBackground, {0, 0, 20});
 
         GameObject& modules = engine.CreateObject("Modules");
-        scene.main = &AddModule<Modules::ModuleMain>(engine, modules, "Main", 0);
+        scene.main = &AddModule<Modules::ModuleMain>(engine, modules, "Main", InitOrder::Main);
         scene.main->camera = scene.camera;
         scene.main->FocusEventListener = &modules.AddComponent<Utils::FocusEventListener>();
-        scene.audio = &AddModule<Modules::ModuleAudio>(engine, modules, "Audio", 1);
-        scene.maps = &AddModule<Modules::ModuleMaps>(engine, modules, "Maps", 2);
-        scene.board = &AddModule<Modules::ModuleBoard>(engine, modules, "Board", 3);
-        scene.bacteria = &AddModule<Modules::ModuleBacteria>(engine, modules, "Bacteria", 4);
-        scene.match = &AddModule<Modules::ModuleMatch>(engine, modules, "Match", 5);
-        scene.input = &AddModule<Modules::ModuleInput>(engine, modules, "Input", 6);
-        scene.ai = &AddModule<Modules::ModuleAI>(engine, modules, "AI", 7);
+        scene.audio = &AddModule<Modules::ModuleAudio>(engine, modules, "Audio", InitOrder::Audio);
+        scene.maps = &AddModule<Modules::ModuleMaps>(engine, modules, "Maps", InitOrder::Maps);
+        scene.board = &AddModule<Modules::ModuleBoard>(engine, modules, "Board", InitOrder::Board);
+        scene.bacteria = &AddModule<Modules::ModuleBacteria>(engine, modules, "Bacteria", InitOrder::Bacteria);
+        scene.match = &AddModule<Modules::ModuleMatch>(engine, modules, "Match", InitOrder::Match);
+        scene.input = &AddModule<Modules::ModuleInput>(engine, modules, "Input", InitOrder::Input);
+        scene.ai = &AddModule<Modules::ModuleAI>(engine, modules, "AI", InitOrder::AI);
         scene.ai->difficulty = options.aiLevel;
         scene.ai->fixedSeed = options.seed;
         // Every user-interface module comes after the language.
-        scene.language = &AddModule<Modules::ModuleLanguage>(engine, modules, "Language", 8);
+        scene.language = &AddModule<Modules::ModuleLanguage>(engine, modules, "Language", InitOrder::Language);
         scene.language->forcedShortCode = options.language;
-        scene.effects = &AddModule<Modules::ModuleEffects>(engine, modules, "Effects", kOrderEffects);
+        scene.effects = &AddModule<Modules::ModuleEffects>(engine, modules, "Effects", InitOrder::Effects);
 
         Modules::ModuleBoard* board = scene.board;
         board->cellSprites = boardArt.squareCells;
@@ -196,8 +196,9 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         scene.interface = BuildInterface(engine, canvasObject, options.developmentBuild);
     });
     steps.Add([&engine, &scene] {
+        BuildScreens(engine, scene.interface);
         scene.settings = BuildSettings(engine, scene.interface);
-        scene.home = BuildHome(engine, scene.interface, scene.settings.dialog);
+        scene.home = BuildHome(engine);
     });
     steps.Add([&engine, options, &scene] {
         MatchScreensOptions matchScreens;

@@ -2,10 +2,11 @@
 
 #include "engine/UI/Toggle.h"
 #include "Modules/ModuleAudio.h"
+#include "Modules/UI/ModuleView.h"
 
 namespace Tessil::UI {
 
-Tab::Tab() : moduleAudio(this) {}
+Tab::Tab() : moduleAudio(this), moduleView(this) {}
 
 void Tab::Awake() {
     if (!Toggle) return;
@@ -16,6 +17,7 @@ void Tab::Awake() {
 void Tab::OnToggleChanged(bool on) {
     if (on && !isOn && moduleAudio) moduleAudio->PlaySound("Click");
     isOn = on;
+    if (on && view && moduleView) moduleView->ShowView(view);
 }
 
 }  // namespace Tessil::UI

@@ -1,6 +1,7 @@
 #pragma once
 // One toggle of the tab bar, an injection target like modules and views.
-// It follows its toggle's state and plays a click when the tab turns on.
+// It follows its toggle's state; turning on it plays a click and shows its
+// screen.
 // The "IsOn" look is the toggle's own on-graphic: the engine has no
 // animation controller with parameters, so nothing else is animated.
 #include "engine/Core/Engine.h"
@@ -12,15 +13,19 @@ class Toggle;
 
 namespace Tessil::Modules {
 class ModuleAudio;
+class ModuleView;
 }
 
 namespace Tessil::UI {
+
+class View;
 
 class Tab : public engine::Component, public Injection::Injectable {
 public:
     Tab();
 
     engine::Toggle* Toggle = nullptr;  // scene: the tab's toggle, one of the bar's group
+    UI::View* view = nullptr;          // scene: the screen it opens
 
     bool IsOn() const { return isOn; }
 
@@ -31,6 +36,7 @@ private:
     void OnToggleChanged(bool on);
 
     Injection::Inject<Modules::ModuleAudio> moduleAudio;
+    Injection::Inject<Modules::ModuleView> moduleView;
     bool isOn = false;
 };
 

@@ -31,7 +31,7 @@ uint64_t ModuleAI::NextSeed() {
 ModuleAI::ModuleAI() : main(this), match(this), board(this), bacteria(this), dialog(this) {}
 ModuleAI::~ModuleAI() = default;
 
-void ModuleAI::Init() {
+void ModuleAI::OnInit() {
     pool_ = std::make_unique<engine::ThreadPool>();
     match->OnTurn.Subscribe([this](Player::Types turn) {
         if ((match->IsAiMatch() || match->IsTutorial()) && turn != match->PlayerType() && !match->IsEnded())
@@ -43,7 +43,6 @@ void ModuleAI::Init() {
     match->OnMatchCreated.Subscribe([this](Match::Types) { StopAll(); }, this);
     if (main)
         main->GetTitleData([this](const ModuleMain::TitleData& data) { LoadDifficulty(data); });
-    Module::Init();
 }
 
 void ModuleAI::LoadDifficulty(const std::map<std::string, std::string>& titleData) {

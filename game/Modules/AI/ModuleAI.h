@@ -56,7 +56,6 @@ public:
     engine::SpritePtr texBotAvatar;     // the computer opponent's picture
     engine::Event<bool> OnThinking;     // true when a decision starts, false once its move has started
 
-    void Init() override;
     // Takes "ai_level" (a depth from 1 to 6) from the title data; a bad or missing one keeps the
     // level in force and is logged.
     void LoadDifficulty(const std::map<std::string, std::string>& titleData);
@@ -70,6 +69,7 @@ public:
     std::optional<AI::State> CurrentState() const;
 
 protected:
+    void OnInit() override;
     void OnDestroy() override;
 
 private:

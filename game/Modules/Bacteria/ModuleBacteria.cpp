@@ -13,7 +13,7 @@ namespace Tessil::Modules {
 ModuleBacteria::ModuleBacteria() : board(this), match(this), audio(this) {}
 ModuleBacteria::~ModuleBacteria() = default;
 
-void ModuleBacteria::Init() {
+void ModuleBacteria::OnInit() {
     board->OnBoardCreated.Subscribe([this] {
         gameObject().localPosition = board->gameObject().localPosition;
         ResetBacteria();
@@ -39,7 +39,6 @@ void ModuleBacteria::Init() {
         isMoveMade_ = false;
     }, this);
     Cell::OnClick(engine()).Subscribe([this](Cell* cell) { OnEmptyCellClick(cell); }, this);
-    Module::Init();
 }
 
 void ModuleBacteria::PlaySound(const std::string& sound) {

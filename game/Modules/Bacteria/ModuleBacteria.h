@@ -40,8 +40,6 @@ public:
     engine::Event<Player::Types> OnOutOfMoves;
     engine::Event<Position, Position> OnMove;      // from, to; before the move is applied
 
-    void Init() override;
-
     std::vector<BacteriumPtr> OfType(Player::Types side) const;
     void OnEmptyCellClick(Cell* cell);
     void ResetBacteria();
@@ -53,6 +51,7 @@ public:
     bool IsMoveMade() const { return isMoveMade_; }
 
 protected:
+    void OnInit() override;
     void OnDestroy() override { ResetBacteria(); }
 
 private:

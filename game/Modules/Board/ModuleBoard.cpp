@@ -13,7 +13,7 @@ using Board::Cells::Position;
 ModuleBoard::ModuleBoard() : main(this), match(this) {}
 ModuleBoard::~ModuleBoard() = default;
 
-void ModuleBoard::Init() {
+void ModuleBoard::OnInit() {
     charMap = {{Cell::Types::Empty, u"12-"}, {Cell::Types::Brick, u"x"}, {Cell::Types::Space, u"s"}};
     // A restart builds the board through this too: the match answers its own OnRestart by
     // creating the match again. Building on OnRestart as well built every restart's board twice.
@@ -27,7 +27,6 @@ void ModuleBoard::Init() {
         IsActive(false);
         if (!match->IsOnlineMatch()) ResetBoard();
     }, this);
-    Module::Init();
 }
 
 Cell::Types ModuleBoard::CellTypeOf(char16_t character) const {

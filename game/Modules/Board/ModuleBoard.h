@@ -49,8 +49,6 @@ public:
 
     engine::Event<> OnBoardCreated;
 
-    void Init() override;
-
     void SetMap(const Maps::Map* map) { map_ = map; }
     void CreateBoard();
     void ResetBoard();
@@ -74,6 +72,7 @@ public:
     const engine::SpritePtr& SpriteOf(Cell::Types type) const;
 
 protected:
+    void OnInit() override;
     void OnDestroy() override { ClearCells(); }
 
 private:

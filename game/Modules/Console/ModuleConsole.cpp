@@ -4,10 +4,10 @@
 
 namespace Tessil::Modules {
 
-void ModuleConsole::Init() {
+void ModuleConsole::OnInit() {
     UI::Views::ViewConsole* console = View();
     if (console) console->gameObject().SetActive(developmentBuild);
-    if (!developmentBuild || IsInitialized()) return;
+    if (!developmentBuild) return;
     // The engine's log line has no stack trace to offer; the entry's expanded part stays empty.
     // A line written on a worker thread reaches the console through the main-thread queue, since
     // entries are scene objects.
@@ -24,7 +24,6 @@ void ModuleConsole::Init() {
                 engine().PostTo(engine::HandleTo(this), std::move(add));  // dropped if the console went meanwhile
         },
         this);
-    SetInitialized();
 }
 
 }  // namespace Tessil::Modules

@@ -15,7 +15,8 @@ public:
 
     bool developmentBuild = false;
 
-    void Init() override;
+protected:
+    void OnInit() override;
 };
 
 }  // namespace Tessil::Modules

@@ -9,15 +9,13 @@
 
 namespace Tessil::Modules {
 
-void ModuleLanguage::Init() {
-    if (IsInitialized()) return;
+void ModuleLanguage::OnInit() {
     LoadTables();
     if (languages.empty()) {
         Error("No language table could be loaded: every text will be empty");
     } else {
         SetLanguage(languages[static_cast<size_t>(StartIndex())]);
     }
-    Module::Init();
 }
 
 void ModuleLanguage::LoadTables() {

@@ -51,8 +51,6 @@ public:
 
     const Utils::StoredValue StoredIndex{"LanguageIndex"};
 
-    void Init() override;
-
     // The text of id in the active language; "" (and an error line) when the table has no such id.
     std::string GetLocal(const std::string& id);
     // The first id (in id order) whose text in the active language is text; "" when none. For
@@ -69,6 +67,9 @@ public:
     const Language& ActiveLanguage() const { return active_; }
     // Position of the active language in `languages`; -1 when there is none.
     int ActiveIndex() const { return activeIndex_; }
+
+protected:
+    void OnInit() override;
 
 private:
     using Table = std::map<std::string, std::string, std::less<>>;

@@ -30,8 +30,7 @@ std::optional<Maps::Map> ModuleMaps::LoadMap(const std::string& assetPath, const
     return std::move(parsed.map);
 }
 
-void ModuleMaps::Init() {
-    if (IsInitialized()) return;  // selections point into the loaded maps; never reload them
+void ModuleMaps::OnInit() {
     if (UI::Views::ViewMaps* list = View()) list->OnShow.Subscribe([this] { SetViewItems(); }, this);
     auto& resources = engine().Get<engine::Resources>();
     maps_.clear();
@@ -40,7 +39,6 @@ void ModuleMaps::Init() {
         if (auto map = LoadMap(mapsFolder + "/" + asset, asset)) maps_.push_back(std::move(*map));
     const std::string tutorialName = tutorialMap.substr(tutorialMap.rfind('/') + 1);
     tutorial_ = LoadMap(tutorialMap, tutorialName);
-    Module::Init();
 }
 
 void ModuleMaps::SetViewItems() {

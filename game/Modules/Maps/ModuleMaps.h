@@ -26,8 +26,6 @@ public:
 
     engine::Event<const Maps::Map*> OnMapSelected;
 
-    void Init() override;
-
     void SelectMap(const Maps::Map* map);
     // Exact, case-sensitive match of the asset name; none when absent.
     const Maps::Map* GetMapByName(std::string_view mapName) const;
@@ -35,6 +33,9 @@ public:
     const std::vector<Maps::Map>& Maps() const { return maps_; }
     const Maps::Map* MapTutorial() const { return tutorial_ ? &*tutorial_ : nullptr; }
     const Maps::Map* Map() const { return selected_; }
+
+protected:
+    void OnInit() override;
 
 private:
     void SetViewItems();

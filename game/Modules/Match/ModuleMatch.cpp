@@ -17,7 +17,7 @@ engine::Prefs& ModuleMatch::Prefs() { return *engine().FindService<engine::Prefs
 
 bool ModuleMatch::IsMatchLeft() const { return isMatchLeft.AsBool(*engine().FindService<engine::Prefs>()); }
 
-void ModuleMatch::Init() {
+void ModuleMatch::OnInit() {
     currentTurn_ = Player::Types::Blue;
     bacteria->OnBacteriaInitialied.Subscribe([this] { OnMatchStart(); }, this);
     bacteria->OnBacteriumMoved.Subscribe([this](std::shared_ptr<Bacteria::Bacterium> b) { OnBacteriumMoved(b); }, this);
@@ -26,7 +26,6 @@ void ModuleMatch::Init() {
         if (isEnded_) CreateMatch(type_);
     }, this);
     OnRestart.Subscribe([this] { CreateMatch(type_); }, this);
-    Module::Init();
 }
 
 void ModuleMatch::CreateMatch(Match::Types type) {

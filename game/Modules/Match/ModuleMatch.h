@@ -31,8 +31,6 @@ public:
     ModuleMatch();
     ~ModuleMatch() override;
 
-    void Init() override;
-
     // ---- kinds
     void SetTypeLocal() { type_ = Match::Types::Hotseat; }
     void SetTypeAI() { type_ = Match::Types::AI; }
@@ -87,6 +85,9 @@ public:
 
     // Ends the match once: normally, or by cancellation.
     void EndMatch(Player::Types winner, bool cancelled);
+
+protected:
+    void OnInit() override;
 
 private:
     void CreateMatch(Match::Types type);

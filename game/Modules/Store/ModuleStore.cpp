@@ -14,11 +14,9 @@ engine::Prefs& PrefsOf(const engine::Component& component) { return *component.e
 ModuleStore::ModuleStore() : main(this) {}
 ModuleStore::~ModuleStore() = default;
 
-void ModuleStore::Init() {
-    if (IsInitialized()) return;
+void ModuleStore::OnInit() {
     // Listeners of the price learn the stored one before any back-end answer.
     OnEntryPriceSet.Raise(OnlineEntryPrice());
-    Module::Init();
 }
 
 int ModuleStore::PlayerBalance() const { return m_PlayerBalance.AsInt(PrefsOf(*this)); }

@@ -41,8 +41,6 @@ public:
     engine::Event<int> OnEntryPriceSet;  // the price an online match costs now
     engine::Event<int> OnCoinRewardSet;  // coins a finished match earned
 
-    void Init() override;
-
     int PlayerBalance() const;
     int OnlineEntryPrice() const;
     int WinReward() const;
@@ -58,6 +56,9 @@ public:
     // before the back-end sign-in.
     void LoadEntryPrice(std::function<void(int)> callback = nullptr);
     void LoadMatchRewards();
+
+protected:
+    void OnInit() override;
 
 private:
     Injection::Inject<ModuleMain> main;

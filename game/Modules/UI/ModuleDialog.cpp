@@ -4,6 +4,7 @@
 
 #include "engine/UI/Button.h"
 #include "engine/UI/UIImage.h"
+#include "Extensions.h"
 #include "UI/Dialog.h"
 
 namespace Tessil::Modules {
@@ -23,13 +24,11 @@ void MoveToSecondPlace(engine::GameObject& object) {
 }
 }  // namespace
 
-void ModuleDialog::Init() {
-    if (IsInitialized()) return;
-    if (btnFade) btnFade->onClick.Subscribe([this] { HideMostVisible(); }, this);
+void ModuleDialog::OnInit() {
+    if (btnFade) Extensions::SetClickAction(*btnFade, [this] { HideMostVisible(); });
     for (engine::GameObject* child : gameObject().children())
         if (auto* dialog = child->GetComponent<UI::Dialog>()) Adopt(*dialog);
     HideAll(true);
-    SetInitialized();
 }
 
 void ModuleDialog::Adopt(UI::Dialog& dialog) {

@@ -35,8 +35,6 @@ public:
     engine::UIImage* imgFade = nullptr;  // the dim layer, under the dialogs
     engine::Button* btnFade = nullptr;   // the button on the dim layer
 
-    void Init() override;
-
     // Takes a dialog of the container into the stack; one that joins after Init is taken in by its first
     // Show, so a dialog built late still gets the dim layer. Taking one in twice changes nothing.
     void Adopt(UI::Dialog& dialog);
@@ -50,6 +48,9 @@ public:
     UI::Dialog* GetMostVisible() const;
     // Closes the topmost dialog if it is open and Skippable.
     void HideMostVisible();
+
+protected:
+    void OnInit() override;
 
 private:
     void OnShow(UI::Dialog& dialog);

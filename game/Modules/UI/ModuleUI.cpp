@@ -11,9 +11,8 @@
 #include "Modules/UI/ModuleView.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Tab.h"
-#include "UI/Views/ViewGameFinder.h"
+#include "UI/View.h"
 #include "UI/Views/ViewHome.h"
-#include "UI/Views/ViewMaps.h"
 
 namespace Tessil::Modules {
 
@@ -23,18 +22,17 @@ ModuleUI::ModuleUI()
       dialogs(this),
       language(this),
       viewHome(this),
-      viewMaps(this),
-      viewGameFinder(this),
       dialogCustom(this) {}
 
-void ModuleUI::Init() {
-    if (IsInitialized()) return;
+void ModuleUI::OnInit() {
     if (match) match->OnMatchCreated.Subscribe([this](Match::Types) {
         if (tabs) tabs->gameObject().SetActive(false);
     }, this);
-    if (viewHome) viewHome->OnShow.Subscribe([this] { SelectTab(tabHome); }, this);
-    if (viewMaps) viewMaps->OnShow.Subscribe([this] { TabsOut(); }, this);
-    if (viewGameFinder) viewGameFinder->OnShow.Subscribe([this] { TabsOut(); }, this);
+    // A screen with a tab selects it when shown, however it was shown (the home screen after a match).
+    for (UI::Tab* tab : engine().FindObjectsOfType<UI::Tab>())
+        if (tab->view) tab->view->OnShow.Subscribe([this, tab] { SelectTab(tab); }, this);
+    for (const UI::ScreenInfo& screen : screens)
+        if (UI::View* view = ViewOf(screen); view && screen.hidesTabs) view->OnShow.Subscribe([this] { TabsOut(); }, this);
 
     if (views) views->gameObject().SetActive(true);
     if (dialogs) dialogs->gameObject().SetActive(true);
@@ -45,7 +43,6 @@ void ModuleUI::Init() {
     SetFriendRequestsAmount(0);
     if (imgFade) imgFade->SetActive(false);
     if (!coUpdate) coUpdate = StartRoutine(CR_CheckAndroidBackKey());
-    SetInitialized();
 }
 
 void ModuleUI::TabsIn() {
@@ -80,21 +77,42 @@ void ModuleUI::SetFriendRequestsAmount(int amount) {
     if (txtFriendRequests) txtFriendRequests->text = std::to_string(amount);
 }
 
+UI::View* ModuleUI::ViewOf(const UI::ScreenInfo& screen) const {
+    // The loaded views, not ModuleView's list: that one is filled by its own Init, which comes later.
+    for (UI::View* view : engine().FindObjectsOfType<UI::View>())
+        if (typeid(*view) == *screen.type) return view;
+    return nullptr;
+}
+
+ModuleUI::BackKeyRule ModuleUI::RuleOf(const UI::ScreenInfo& screen) {
+    UI::View* view = ViewOf(screen);
+    auto shows = [view] { return view && view->IsVisible(); };
+    const std::string viewName = screen.name;
+    switch (screen.back) {
+        case UI::BackKey::Close:
+            return {"close " + viewName, shows, [view] { view->Hide(); }};
+        case UI::BackKey::GoHome:
+            return {viewName + " to home", shows, [this] { if (views) views->ShowView(viewHome.get()); }};
+        case UI::BackKey::StopSearch:
+            // Stopping the search for an opponent comes with matchmaking; until then the key is only taken.
+            return {"stop " + viewName, shows, [] {}};
+        case UI::BackKey::AskToQuit:
+            return {"ask to quit", shows, [this] { AskToQuit(); }};
+        case UI::BackKey::Nothing:
+            break;
+    }
+    return {"", [] { return false; }, [] {}};
+}
+
 std::vector<ModuleUI::BackKeyRule> ModuleUI::BackKeyRules() {
-    auto visible = [](UI::View* view) { return view && view->IsVisible(); };
-    UI::View* custom = dialogCustom.get();
-    UI::View* finder = viewGameFinder.get();
-    UI::View* maps = viewMaps.get();
-    UI::View* home = viewHome.get();
-    return {
-        {"close message box", [=] { return visible(custom); }, [custom] { custom->Hide(); }},
-        // Stopping the search for an opponent comes with matchmaking; until then the key is only taken.
-        {"stop game finder", [=] { return visible(finder); }, [] {}},
-        {"maps to home", [=] { return visible(maps); }, [this] { if (views) views->ShowView(viewHome.get()); }},
-        {"close top dialog", [this] { return dialogs && !dialogs->VisibleDialogs().empty(); },
-         [this] { dialogs->HideMostVisible(); }},
-        {"ask to quit", [=] { return visible(home); }, [this] { AskToQuit(); }},
-    };
+    std::vector<BackKeyRule> rules;
+    for (const UI::ScreenInfo& screen : screens)
+        if (screen.back != UI::BackKey::Nothing && screen.backBeforeDialogs) rules.push_back(RuleOf(screen));
+    rules.push_back({"close top dialog", [this] { return dialogs && !dialogs->VisibleDialogs().empty(); },
+                     [this] { dialogs->HideMostVisible(); }});
+    for (const UI::ScreenInfo& screen : screens)
+        if (screen.back != UI::BackKey::Nothing && !screen.backBeforeDialogs) rules.push_back(RuleOf(screen));
+    return rules;
 }
 
 std::string ModuleUI::OnBackKey() {

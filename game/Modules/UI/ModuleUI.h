@@ -3,17 +3,19 @@
 // the friend-request badge, the full-screen fade image of views with
 // showFade, and the phone's back key.
 //
-// Back key: once a frame, when Escape (the phone's back button) went down,
-// the first rule of BackKeyRules() that matches acts, and no other:
-//   1. the message box is open        -> close it
-//   2. the game finder shows          -> stop asking for an online match
-//   3. the map picker shows           -> home screen
-//   4. any dialog is open             -> close the topmost if it is skippable
-//   5. the home screen shows          -> ask whether to quit
+// What it does for each screen comes from the game's table of screens
+// (`screens`, a scene setting): a screen marked hidesTabs puts the bar out of
+// sight when it shows, a screen with a tab selects it, and the back key's
+// rules are the rows' back actions. Once a frame, when Escape (the phone's
+// back button) went down, the first rule that matches acts, and no other:
+//   1. the rows marked backBeforeDialogs, in table order (the message box
+//      closes; the game finder stops asking; the map picker goes home)
+//   2. any dialog is open             -> close the topmost if it is skippable
+//   3. the other rows with a back action (the home screen asks to quit)
 // Anywhere else (a match, game over, the other lobby screens) it does nothing.
 //
-// Not here: the badge's source (the social module); rule 2 matches but has
-// nothing to call until matchmaking exists.
+// Not here: the badge's source (the social module); stopping the game finder
+// matches but has nothing to call until matchmaking exists.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Tween/Tween.h"
 #include "Modules/Module.h"
+#include "UI/ScreenInfo.h"
 
 namespace engine {
 class RectTransform;
@@ -29,10 +32,9 @@ class Text;
 
 namespace Tessil::UI {
 class Tab;
+class View;
 namespace Views {
 class ViewHome;
-class ViewMaps;
-class ViewGameFinder;
 }
 namespace Dialogs {
 class DialogCustom;
@@ -59,8 +61,7 @@ public:
     engine::Text* txtFriendRequests = nullptr;
     engine::GameObject* imgFade = nullptr;        // full-screen fade of views with showFade
     UI::Tab* tabHome = nullptr;
-
-    void Init() override;
+    UI::ScreenTable screens;  // the game's screens and dialogs
 
     void SelectTab(UI::Tab* tab);
     void TabsIn();
@@ -69,7 +70,7 @@ public:
 
     // One row of the back key's table: when `applies`, `act` runs and the later rows are not tried.
     struct BackKeyRule {
-        const char* name;
+        std::string name;
         std::function<bool()> applies;
         std::function<void()> act;
     };
@@ -77,7 +78,12 @@ public:
     // What one press of the back key does now; the name of the rule that acted, or "".
     std::string OnBackKey();
 
+protected:
+    void OnInit() override;
+
 private:
+    BackKeyRule RuleOf(const UI::ScreenInfo& screen);
+    UI::View* ViewOf(const UI::ScreenInfo& screen) const;
     engine::Routine CR_CheckAndroidBackKey();
     void AskToQuit();
 
@@ -86,8 +92,6 @@ private:
     Injection::Inject<ModuleDialog> dialogs;
     Injection::Inject<ModuleLanguage> language;
     Injection::Inject<UI::Views::ViewHome> viewHome;
-    Injection::Inject<UI::Views::ViewMaps> viewMaps;
-    Injection::Inject<UI::Views::ViewGameFinder> viewGameFinder;
     Injection::Inject<UI::Dialogs::DialogCustom> dialogCustom;
 
     engine::RoutineHandle coUpdate;

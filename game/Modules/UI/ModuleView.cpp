@@ -3,14 +3,10 @@
 #include "engine/Tween/Tween.h"
 #include "engine/UI/CanvasGroup.h"
 #include "Modules/Match/ModuleMatch.h"
-#include "UI/Views/ViewChat.h"
-#include "UI/Views/ViewFriends.h"
 #include "UI/Views/ViewGameFinder.h"
 #include "UI/Views/ViewGameover.h"
 #include "UI/Views/ViewHome.h"
-#include "UI/Views/ViewLeaderboard.h"
 #include "UI/Views/ViewOverlay.h"
-#include "UI/Views/ViewStore.h"
 
 namespace Tessil::Modules {
 
@@ -18,8 +14,7 @@ using namespace UI::Views;
 
 ModuleView::ModuleView() : match(this) {}
 
-void ModuleView::Init() {
-    if (IsInitialized()) return;
+void ModuleView::OnInit() {
     views_ = engine().FindObjectsOfType<UI::View>();
     if (match) {
         match->OnMatchCreated.Subscribe(
@@ -42,7 +37,6 @@ void ModuleView::Init() {
     }
     HideAllViews();
     ShowView<ViewHome>();
-    SetInitialized();
 }
 
 void ModuleView::ShowView(UI::View* view) {
@@ -87,10 +81,8 @@ UI::View* ModuleView::GetViewByType(const std::type_info& type) const {
 bool ModuleView::IsInLobby() const {
     for (UI::View* view : views_) {
         if (!view->IsVisible()) continue;
-        const std::type_info& type = typeid(*view);
-        if (type == typeid(ViewStore) || type == typeid(ViewLeaderboard) || type == typeid(ViewHome) ||
-            type == typeid(ViewChat) || type == typeid(ViewFriends))
-            return true;
+        for (const UI::ScreenInfo& screen : screens)
+            if (screen.lobby && *screen.type == typeid(*view)) return true;  // exact class, not a subclass
     }
     return false;
 }

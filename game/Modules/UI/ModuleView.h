@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Modules/Module.h"
+#include "UI/ScreenInfo.h"
 #include "UI/View.h"
 
 namespace Tessil::Modules {
@@ -23,7 +24,8 @@ class ModuleView : public Module {
 public:
     ModuleView();
 
-    void Init() override;
+    // Scene setting: the game's screens and dialogs (which of them are lobby screens).
+    UI::ScreenTable screens;
 
     // Every view object, active or not, dialogs included; filled at Init.
     const std::vector<UI::View*>& Views() const { return views_; }
@@ -54,8 +56,11 @@ public:
         return static_cast<T*>(GetViewByType(typeid(T)));
     }
 
-    // A lobby screen (store, leaderboard, home, chat or friends) is visible.
+    // A lobby screen (store, leaderboard, home, chat or friends: the rows marked lobby) is visible.
     bool IsInLobby() const;
+
+protected:
+    void OnInit() override;
 
 private:
     Injection::Inject<ModuleMatch> match;

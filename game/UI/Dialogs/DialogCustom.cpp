@@ -4,6 +4,7 @@
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
+#include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
 
 namespace Tessil::UI::Dialogs {
@@ -49,18 +50,9 @@ void DialogCustom::Show(const std::string& title, const std::string& message, en
     }
     if (btnCancel) btnCancel->gameObject().SetActive(static_cast<bool>(onCancel));
     LayOut(picture != nullptr, static_cast<bool>(onCancel));
-    if (btnOk) {
-        // Every Show rebinds OK: a box without onOk must not run the previous box's action.
-        btnOk->onClick.Clear();
-        if (onOk)
-            btnOk->onClick.Subscribe(std::move(onOk), this);
-        else
-            btnOk->onClick.Subscribe([this] { Hide(); }, this);
-    }
-    if (btnCancel && onCancel) {
-        btnCancel->onClick.Clear();
-        btnCancel->onClick.Subscribe(std::move(onCancel), this);
-    }
+    // Every Show rebinds OK: a box without onOk must not run the previous box's action.
+    if (btnOk) Extensions::SetClickAction(*btnOk, onOk ? std::move(onOk) : [this] { Hide(); });
+    if (btnCancel && onCancel) Extensions::SetClickAction(*btnCancel, std::move(onCancel));
 }
 
 }  // namespace Tessil::UI::Dialogs

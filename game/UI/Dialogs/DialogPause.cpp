@@ -1,6 +1,7 @@
 #include "UI/Dialogs/DialogPause.h"
 
 #include "engine/UI/Button.h"
+#include "Extensions.h"
 #include "Modules/Match/ModuleMatch.h"
 
 namespace Tessil::UI::Dialogs {
@@ -9,9 +10,9 @@ DialogPause::DialogPause() : match(this) { Skippable = true; }
 
 void DialogPause::Awake() {
     Dialog::Awake();
-    if (btnHome) btnHome->onClick.Subscribe([this] { OnHomeClicked.Raise(); }, this);
-    if (btnRestart) btnRestart->onClick.Subscribe([this] { OnRestartClicked.Raise(); }, this);
-    if (btnContinue) btnContinue->onClick.Subscribe([this] { OnContinueClicked.Raise(); }, this);
+    if (btnHome) Extensions::SetClickAction(*btnHome, [this] { OnHomeClicked.Raise(); });
+    if (btnRestart) Extensions::SetClickAction(*btnRestart, [this] { OnRestartClicked.Raise(); });
+    if (btnContinue) Extensions::SetClickAction(*btnContinue, [this] { OnContinueClicked.Raise(); });
 }
 
 void DialogPause::Show() {

@@ -6,6 +6,7 @@
 #include "engine/UI/Text.h"
 #include "engine/UI/Toggle.h"
 #include "engine/UI/UIImage.h"
+#include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleAudio.h"
 #include "Utils/TextCase.h"
@@ -34,14 +35,19 @@ void DialogSettings::Awake() {
             SetLabelMusic(audio->UseMusic());
         }
     }, this);
-    // The switch's new state is the new preference, whichever listener runs first.
-    if (togSfx) togSfx->onValueChanged.Subscribe([this](bool on) { SetLabelSfx(on); }, this);
-    if (togMusic)
-        togMusic->onValueChanged.Subscribe([this](bool on) {
-            SetLabelMusic(on);
-            if (audio) audio->PlaySound("Click");
-        }, this);
-    if (btnClose) btnClose->onClick.Subscribe([this] { Hide(); }, this);
+    // The label follows the switch at once; the settings module turns the switch into the preference.
+    if (togSfx) Extensions::SetToggleAction(*togSfx, [this](bool on) {
+        SetLabelSfx(on);
+        OnSfxChanged.Raise(on);
+    });
+    if (togMusic) Extensions::SetToggleAction(*togMusic, [this](bool on) {
+        SetLabelMusic(on);
+        OnMusicChanged.Raise(on);
+    });
+    if (btnLanguage) Extensions::SetClickAction(*btnLanguage, [this] { OnLanguageClicked.Raise(); });
+    if (btnTutorial) Extensions::SetClickAction(*btnTutorial, [this] { OnTutorialClicked.Raise(); });
+    if (btnSupport) Extensions::SetClickAction(*btnSupport, [this] { OnSupportClicked.Raise(); });
+    if (btnClose) Extensions::SetClickAction(*btnClose, [this] { Hide(); });
     Dialog::Awake();
 }
 

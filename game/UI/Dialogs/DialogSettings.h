@@ -3,8 +3,8 @@
 // and name, the sound-effect and music switches with their On/Off labels, a
 // button that replays the tutorial and one that writes to support.
 //
-// The controls only show state and report taps; ModuleSettings binds them to
-// the modules that do the work.
+// The dialog binds its own controls (each tap clicks) and reports what the
+// player asked for through its events; ModuleSettings acts on them.
 //
 // Not here yet: the player's name and id, the social-network link and the
 // support form, which need a signed-in account.
@@ -46,6 +46,13 @@ public:
     engine::Button* btnTutorial = nullptr;
     engine::Button* btnSupport = nullptr;
     engine::Button* btnClose = nullptr;
+
+    // What the player asked for; the settings module acts on them.
+    engine::Event<bool> OnSfxChanged;
+    engine::Event<bool> OnMusicChanged;
+    engine::Event<> OnLanguageClicked;
+    engine::Event<> OnTutorialClicked;
+    engine::Event<> OnSupportClicked;
 
     void Show() override;
 

@@ -3,13 +3,14 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/UIImage.h"
+#include "Extensions.h"
 #include "UI/Views/ContextMenu/ItemView.h"
 
 namespace Tessil::UI::Views {
 
 void ViewContextMenu::Awake() {
     View::Awake();
-    if (btnMenuHideHitbox) btnMenuHideHitbox->onClick.Subscribe([this] { Hide(); }, this);
+    if (btnMenuHideHitbox) Extensions::SetClickAction(*btnMenuHideHitbox, [this] { Hide(); });
     SetHitboxActive(false);
 }
 

@@ -36,8 +36,10 @@ ViewGameover::ViewGameover()
 
 void ViewGameover::Awake() {
     View::Awake();
-    if (btnShowBoard) btnShowBoard->onClick.Subscribe([this] { ShowGameField(true); }, this);
-    if (btnBackFromBoard) btnBackFromBoard->onClick.Subscribe([this] { ShowGameField(false); }, this);
+    if (btnShowBoard) Extensions::SetClickAction(*btnShowBoard, [this] { ShowGameField(true); });
+    if (btnBackFromBoard) Extensions::SetClickAction(*btnBackFromBoard, [this] { ShowGameField(false); });
+    if (btnRestart) Extensions::SetClickAction(*btnRestart, [this] { OnRestartClicked.Raise(); });
+    if (btnHome) Extensions::SetClickAction(*btnHome, [this] { OnHomeClicked.Raise(); });
     // The coins a match earned are the wallet's answer alone; without one the screen shows none.
     if (store) store->OnCoinRewardSet.Subscribe([this](int reward) { SetCoinsReward(reward); }, this);
     if (lang)

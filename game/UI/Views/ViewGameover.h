@@ -67,6 +67,7 @@ public:
     engine::CanvasGroup* canvasGroup = nullptr;
 
     engine::Event<> OnHomeClicked;
+    engine::Event<> OnRestartClicked;
 
     void Show() override;
     // true: the screen becomes transparent and the board and bacteria active again; false undoes it.

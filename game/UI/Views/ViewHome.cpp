@@ -14,6 +14,7 @@
 #include "Modules/ModuleAudio.h"
 #include "Modules/Store/ModuleStore.h"
 #include "Modules/UI/ModuleView.h"
+#include "UI/Dialogs/DialogSettings.h"
 #include "UI/Views/ViewMaps.h"
 #include "UI/Views/ViewPopup.h"
 #include "Utils/Random.h"
@@ -47,10 +48,13 @@ void ViewHome::Prepare() {
     if (prepared || !btnHotseat) return;
     prepared = true;
 
-    if (btnOnline) btnOnline->onClick.Subscribe([this] { OnlineClick(); }, this);
-    btnHotseat->onClick.Subscribe([this] { HotseatClick(); }, this);
-    if (btnAI) btnAI->onClick.Subscribe([this] { AIClick(); }, this);
-    if (btnTitle) btnTitle->onClick.Subscribe([this] { PlayTitleAnimation(); }, this);
+    if (btnOnline) Extensions::SetClickAction(*btnOnline, [this] { OnlineClick(); });
+    Extensions::SetClickAction(*btnHotseat, [this] { HotseatClick(); });
+    if (btnAI) Extensions::SetClickAction(*btnAI, [this] { AIClick(); });
+    if (btnTitle) Extensions::SetClickAction(*btnTitle, [this] { PlayTitleAnimation(); });
+    if (btnSettings) Extensions::SetClickAction(*btnSettings, [this] {
+        if (settings) settings->Show();
+    });
 
     const float titleScale = Extensions::NeedToAdjustScale() ? 0.9f : 1.0f;
     if (title) title->gameObject().localScale = {titleScale, titleScale, 1};
@@ -92,15 +96,11 @@ void ViewHome::PopIn(engine::RectTransform* panel, float delay) {
 }
 
 void ViewHome::OnlineClick() {
-    if (!store || !match) return;
-    if (store->CanAffordOnlineMatch()) {
-        match->SetTypeOnline();
-        if (audio) audio->PlaySound("Online");
-        // No game finder answers yet: say so instead of opening a search that never ends.
-        if (popup && lang) popup->Show(lang->GetLocal("coming_soon"), 0.25f, 2.5f, 1);
-        return;
-    }
-    if (popup && lang) popup->Show(lang->GetLocal("warning_no_coins"), 0.25f, 2.5f, 1);
+    // Nobody can play online yet, so every player is one who cannot: a notice and nothing else.
+    // No match kind is set and nothing is asked for, so the next match is exactly what it would
+    // have been. The notice says why: not enough coins, or the search that is still to come.
+    const bool canAfford = store && store->CanAffordOnlineMatch();
+    if (popup && lang) popup->Show(lang->GetLocal(canAfford ? "coming_soon" : "warning_no_coins"), 0.25f, 2.5f, 1);
 }
 
 void ViewHome::HotseatClick() {

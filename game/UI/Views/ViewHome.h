@@ -10,8 +10,9 @@
 // stay at scale zero until their data arrives (SetProfileInfo, ShowBonus).
 //
 // Not here: the profile's picture and rank (they come with the player's
-// account), and the search for an online opponent: with enough coins the
-// online button sets the online kind and says the search is coming soon.
+// account), and the search for an online opponent: until it exists the
+// online button only says why there is no online match (not enough coins,
+// or coming soon) and changes nothing.
 #include <string>
 
 #include "engine/Core/Engine.h"
@@ -32,6 +33,10 @@ class ModuleMatch;
 class ModuleStore;
 class ModuleView;
 struct OnBalanceSetHandler;
+}
+
+namespace Tessil::UI::Dialogs {
+class DialogSettings;
 }
 
 namespace Tessil::UI::Views {
@@ -55,6 +60,8 @@ public:
     engine::Button* btnHotseat = nullptr;
     engine::Button* btnAI = nullptr;
     engine::Button* btnTitle = nullptr;
+    engine::Button* btnSettings = nullptr;           // the gear; opens `settings`
+    Dialogs::DialogSettings* settings = nullptr;
     engine::ClipAnimation* titleAnimation = nullptr;
     int titleClicksLimit = 9;  // squeezes allowed before the rage
 

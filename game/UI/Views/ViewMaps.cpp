@@ -2,6 +2,7 @@
 
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
+#include "Extensions.h"
 #include "Modules/Maps/Map.h"
 #include "Modules/UI/ModuleView.h"
 #include "UI/Views/Maps/ItemView.h"
@@ -12,12 +13,9 @@ namespace Tessil::UI::Views {
 ViewMaps::ViewMaps() : moduleView(this) {}
 
 void ViewMaps::Awake() {
-    if (btnBack) {
-        btnBack->onClick.Clear();
-        btnBack->onClick.Subscribe([this] {
-            if (moduleView) moduleView->ShowView<ViewHome>();
-        }, this);
-    }
+    if (btnBack) Extensions::SetClickAction(*btnBack, [this] {
+        if (moduleView) moduleView->ShowView<ViewHome>();
+    });
     View::Awake();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
+#include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleAudio.h"
@@ -39,10 +40,20 @@ ViewOverlay::ViewOverlay() : match(this), audio(this), lang(this), gameover(this
 
 void ViewOverlay::Awake() {
     View::Awake();
-    if (btnToggleMute) btnToggleMute->onClick.Subscribe([this] { ToggleMute(); }, this);
-    if (btnShowPanelEmotes) btnShowPanelEmotes->onClick.Subscribe([this] { TogglePanelEmotes(); }, this);
-    if (btnHidePanelEmotes) btnHidePanelEmotes->onClick.Subscribe([this] { HidePanelEmotes(); }, this);
-    if (btnSkipTutorial) btnSkipTutorial->onClick.Subscribe([this] { OnSkipTutorialClick.Raise(); }, this);
+    if (btnToggleMute) Extensions::SetClickAction(*btnToggleMute, [this] { ToggleMute(); });
+    if (btnShowPanelEmotes) Extensions::SetClickAction(*btnShowPanelEmotes, [this] { TogglePanelEmotes(); });
+    if (btnHidePanelEmotes) Extensions::SetClickAction(*btnHidePanelEmotes, [this] { HidePanelEmotes(); });
+    if (btnSkipTutorial) Extensions::SetClickAction(*btnSkipTutorial, [this] { OnSkipTutorialClick.Raise(); });
+    if (btnPause) Extensions::SetClickAction(*btnPause, [this] { OnPauseClick.Raise(); });
+    for (size_t i = 0; i < imgBtnEmotes.size(); ++i) {
+        auto* button = imgBtnEmotes[i] ? imgBtnEmotes[i]->gameObject().GetComponent<engine::Button>() : nullptr;
+        if (!button) continue;
+        const int emote = static_cast<int>(i);
+        Extensions::SetClickAction(*button, [this, emote] {
+            OnEmoteClick.Raise(emote);
+            HidePanelEmotes();
+        });
+    }
     SetActive(btnToggleMute, false);
     for (PlayerInfo* info : {infoP1, infoP2}) {
         if (!info || !info->emote) continue;

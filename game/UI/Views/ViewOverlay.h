@@ -67,6 +67,8 @@ public:
 
     engine::Event<> OnSkipTutorialClick;
     engine::Event<bool> OnMuteClick;
+    engine::Event<> OnPauseClick;
+    engine::Event<int> OnEmoteClick;  // the emote's value, from the panel's faces
 
     void Show() override;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Core/Engine.h"
 #include "Modules/ModuleWithView.h"
 #include "Startup.h"
@@ -13,15 +15,30 @@ using Modules::Module;
 std::vector<std::string>* initLog = nullptr;
 
 struct ModuleAlpha : Module {
-    void Init() override {
+protected:
+    void OnInit() override {
         if (initLog) initLog->push_back(name);
-        Module::Init();
     }
 };
 struct ModuleBeta : ModuleAlpha {};
 struct ModuleGamma : ModuleAlpha {
     Injection::Inject<ModuleAlpha> alpha{this};
     Injection::Inject<ModuleBeta> beta{this};
+};
+// Wants a module the scene may lack, and says so.
+struct ModuleDelta : ModuleAlpha {
+    Injection::Inject<ModuleBeta> beta{this, Injection::Optional};
+};
+// Starts the module it needs before doing its own work.
+struct ModuleEpsilon : ModuleAlpha {
+    Injection::Inject<ModuleAlpha> alpha{this};
+
+protected:
+    void OnInit() override {
+        if (alpha) alpha->Init();
+        ModuleAlpha::OnInit();
+        Init();  // from inside its own start: nothing happens
+    }
 };
 
 struct ViewChat : UI::View {};
@@ -97,6 +114,42 @@ TEST_F(StartupTest, InjectsTheFirstObjectOfTheFieldsTypeIntoEveryObjectOfTheClas
     EXPECT_EQ(gamma.alpha.get(), &alpha);
     EXPECT_EQ(unregistered.alpha.get(), &alpha);
     EXPECT_EQ(gamma.beta.get(), nullptr) << "no object of the type: the field keeps its value";
+}
+
+TEST_F(StartupTest, EqualOrdersStartInTheScenesOrder) {
+    // Enough modules that an unstable sort would shuffle the ties.
+    std::vector<std::string> evens, odds;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "M" + std::to_string(100 + i);
+        Add<ModuleAlpha>(name, i % 2);
+        (i % 2 ? odds : evens).push_back(name);
+    }
+    RunStartup();
+    std::vector<std::string> expected = evens;
+    expected.insert(expected.end(), odds.begin(), odds.end());
+    EXPECT_EQ(Registered(), expected);
+    EXPECT_EQ(inits, expected);
+}
+
+TEST_F(StartupTest, InitDoesItsWorkOnceHoweverOftenItIsCalled) {
+    auto& alpha = Add<ModuleAlpha>("Alpha", 2);
+    Add<ModuleEpsilon>("Epsilon", 1);  // starts Alpha early, from its own Init
+    RunStartup();
+    alpha.Init();
+    EXPECT_EQ(inits, (std::vector<std::string>{"Alpha", "Epsilon"}));
+    EXPECT_TRUE(alpha.IsInitialized());
+}
+
+TEST_F(StartupTest, EveryFieldLeftEmptyIsReportedWithItsOwnerAndType) {
+    Add<ModuleGamma>("Gamma", 1);    // finds a ModuleAlpha (itself) but no ModuleBeta
+    Add<ModuleDelta>("Delta", 2);    // its missing ModuleBeta is optional
+    Add<ModuleChat>("Chat", 3);      // no ViewChat in the scene
+    RunStartup();
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "[Injection] ModuleChat: no ViewChat to inject",
+                          "[Injection] ModuleGamma: no ModuleBeta to inject",
+                      }));
 }
 
 TEST_F(StartupTest, AScreenModuleReceivesItsViewEvenWhenInactive) {

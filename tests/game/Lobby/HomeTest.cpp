@@ -1,13 +1,16 @@
 // The home screen: the wallet's figures, the online button against the
 // stored balance, and the title's squeezes and rage.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/Anim/ClipAnimation.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Text.h"
 #include "game/Lobby/LobbyFixture.h"
+#include "UI/Dialogs/DialogSettings.h"
 #include "UI/Views/ViewHome.h"
+#include "UI/Views/ViewMaps.h"
 #include "UI/Views/ViewPopup.h"
 
 namespace Tessil::Testing {
@@ -37,18 +40,52 @@ TEST_F(HomeTest, WalletLabelsFollowTheStore) {
     EXPECT_EQ(view().wallet->gameObject().localScale.x, 0) << "the wallet waits for the player's profile";
 }
 
-TEST_F(HomeTest, OnlineWithoutEnoughCoinsOnlyWarns) {
-    home.store->SetLocalPlayerBalance(39);
-    Tap(view().btnOnline->gameObject());
-    EXPECT_EQ(scene.match->Type(), Match::Types::Hotseat) << "the kind is left alone";
-    EXPECT_EQ(CurrentView(), &view());
-    EXPECT_EQ(scene.interface.popup->ItemsVisible(), 1);
-    EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), "Online") == sounds.end());
+TEST_F(HomeTest, OnlineOnlySaysWhyThereIsNoOnlineMatchAndChangesNothing) {
+    // Online play is still to come, so no player can play online: with or without the coins
+    // the button shows a notice, and the next match is what it would have been.
+    const struct {
+        int balance;
+        const char* notice;
+    } cases[] = {{39, "Not enough coins!"}, {40, "Coming soon!"}, {5000, "Coming soon!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.balance);
+        home.store->SetLocalPlayerBalance(c.balance);
+        scene.match->SetTypeAI();
+        sounds.clear();
+        Tap(view().btnOnline->gameObject());
+        EXPECT_EQ(scene.match->Type(), Match::Types::AI) << "the kind is left alone";
+        EXPECT_EQ(home.store->PlayerBalance(), c.balance);
+        EXPECT_EQ(CurrentView(), &view());
+        EXPECT_EQ(sounds, std::vector<std::string>{"Click"}) << "no online sound: nothing starts";
+        ASSERT_EQ(scene.interface.popup->ItemsVisible(), 1);
+        const auto& notices = scene.interface.popup->gameObject().children();
+        EXPECT_EQ(notices.back()->GetComponentInChildren<engine::Text>()->text, c.notice);
+        Wait(3);  // the notice drifts away by itself
+        EXPECT_EQ(scene.interface.popup->ItemsVisible(), 0);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
 
-    home.store->SetLocalPlayerBalance(40);
-    Tap(view().btnOnline->gameObject());
-    EXPECT_EQ(scene.match->Type(), Match::Types::Online);
-    EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), "Online") != sounds.end());
+TEST_F(HomeTest, EachTapOnALobbyControlClicksOnceAndDoesItsOneThing) {
+    const struct {
+        const char* name;
+        engine::Button* button;
+        std::function<bool()> done;
+    } steps[] = {
+        {"gear", view().btnSettings, [this] { return settings.dialog->IsVisible(); }},
+        {"close settings", settings.dialog->btnClose, [this] { return !settings.dialog->IsVisible(); }},
+        {"hotseat", view().btnHotseat, [this] { return CurrentView() == scene.interface.maps; }},
+        {"back from the maps", scene.interface.maps->btnBack, [this] { return CurrentView() == &view(); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NE(step.button, nullptr);
+        sounds.clear();
+        Tap(step.button->gameObject());
+        Wait(0.5);
+        EXPECT_EQ(sounds, std::vector<std::string>{"Click"});
+        EXPECT_TRUE(step.done());
+    }
 }
 
 TEST_F(HomeTest, TenthCountedSqueezeStartsASixPassRageThenTheTitleCalms) {

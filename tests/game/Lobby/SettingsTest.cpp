@@ -41,14 +41,17 @@ TEST_F(SettingsTest, SoundSwitchesStoreTheirPreferenceAndRelabel) {
         engine::Toggle& toggle = *(dialog().*c.toggle);
         ASSERT_TRUE(toggle.isOn());
         EXPECT_EQ((dialog().*c.label)->text, "ON");
+        sounds.clear();
         Tap(toggle.gameObject());
         EXPECT_FALSE((scene.audio->*c.read)());
         EXPECT_EQ(prefs().GetInt(c.key, -1), 0);
         EXPECT_EQ((dialog().*c.label)->text, "OFF");
+        EXPECT_TRUE(sounds.empty()) << "switching off makes no click";
         Tap(toggle.gameObject());
         EXPECT_TRUE((scene.audio->*c.read)());
         EXPECT_EQ(prefs().GetInt(c.key, -1), 1);
         EXPECT_EQ((dialog().*c.label)->text, "ON");
+        EXPECT_EQ(sounds, std::vector<std::string>{"Click"});
     }
 }
 

@@ -52,22 +52,22 @@ std::vector<UI::View*> OnlyMessageBox(BackKeyTest& t) { return {t.ui.dialogCusto
 
 TEST_F(BackKeyTest, TheFirstMatchingRuleActs) {
     const std::vector<Case> cases = {
-        {"message box on home", [](BackKeyTest& t) { t.ShowMessageBox(); }, "close message box", Home, None},
+        {"message box on home", [](BackKeyTest& t) { t.ShowMessageBox(); }, "close DialogCustom", Home, None},
         {"message box over another dialog",
          [](BackKeyTest& t) {
              t.dialogA->Show();
              t.ShowMessageBox();
          },
-         "close message box", Home, OnlyA},
-        {"game finder", [](BackKeyTest& t) { t.views().ShowView(t.ui.gameFinder); }, "stop game finder",
+         "close DialogCustom", Home, OnlyA},
+        {"game finder", [](BackKeyTest& t) { t.views().ShowView(t.ui.gameFinder); }, "stop ViewGameFinder",
          [](BackKeyTest& t) -> UI::View* { return t.ui.gameFinder; }, None},
-        {"map picker", [](BackKeyTest& t) { t.views().ShowView(t.ui.maps); }, "maps to home", Home, None},
+        {"map picker", [](BackKeyTest& t) { t.views().ShowView(t.ui.maps); }, "ViewMaps to home", Home, None},
         {"map picker under a dialog: the picker goes first",
          [](BackKeyTest& t) {
              t.views().ShowView(t.ui.maps);
              t.dialogA->Show();
          },
-         "maps to home", Home, OnlyA},
+         "ViewMaps to home", Home, OnlyA},
         {"skippable dialog on home", [](BackKeyTest& t) { t.dialogA->Show(); }, "close top dialog", Home, None},
         {"unskippable dialog in a match: taken, but the dialog stays",
          [](BackKeyTest& t) {

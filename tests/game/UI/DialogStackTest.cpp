@@ -4,6 +4,7 @@
 
 #include "engine/UI/UIImage.h"
 #include "game/UI/InterfaceFixture.h"
+#include "Scene/Screens.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
 
@@ -41,7 +42,9 @@ protected:
 };
 
 TEST_F(DialogStackTest, StartsWithNoDialogAndNoDim) {
-    EXPECT_EQ(dialogs().Dialogs().size(), 3u) << "the message box and the two of the test";
+    size_t ofTheGame = 0;
+    for (const Scene::ScreenRow& row : Scene::Screens()) ofTheGame += row.info.dialog ? 1 : 0;
+    EXPECT_EQ(dialogs().Dialogs().size(), ofTheGame + 2) << "the game's dialogs and the two of the test";
     EXPECT_TRUE(Open().empty());
     EXPECT_EQ(DimAlpha(), 0);
     EXPECT_FALSE(DimCatchesTouches());

@@ -37,8 +37,11 @@ protected:
     void SetUp() override {
         engine = engine::Engine::CreateManual();
         engine->log().printToStderr = false;
+        // This scene has the navigation without the board, the sounds or the wallet, so the
+        // injector's reports of what it could not fill are expected here, and kept apart.
         engine->log().OnMessage.Subscribe([this](engine::LogLevel level, std::string text) {
-            if (level == engine::LogLevel::Error) errors.push_back(text);
+            if (level != engine::LogLevel::Error) return;
+            (text.starts_with("[Injection] ") ? emptyFields : errors).push_back(text);
         });
         engine::WindowOptions window;
         window.headless = true;
@@ -107,6 +110,7 @@ public:
     engine::GameObject* canvas = nullptr;
     Scene::InterfaceScene ui;
     std::vector<std::string> errors;
+    std::vector<std::string> emptyFields;  // the injector's reports
 };
 
 }  // namespace Tessil::Testing

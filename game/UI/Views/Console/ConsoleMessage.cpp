@@ -2,6 +2,7 @@
 
 #include "engine/UI/Button.h"
 #include "engine/UI/Text.h"
+#include "Extensions.h"
 
 namespace Tessil::UI::Views::Console {
 
@@ -11,10 +12,7 @@ void ConsoleMessage::SetData(const std::string& line, const std::string& trace, 
     type_ = type;
     isExpanded = false;
     if (txt) txt->text = message;
-    if (btn) {
-        btn->onClick.Clear();
-        btn->onClick.Subscribe([this] { Toggle(); }, this);
-    }
+    if (btn) Extensions::SetClickAction(*btn, [this] { Toggle(); });
 }
 
 void ConsoleMessage::Toggle() {

@@ -5,6 +5,7 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
+#include "Extensions.h"
 #include "UI/Views/Console/ConsoleMessage.h"
 
 namespace Tessil::UI::Views {
@@ -15,7 +16,9 @@ constexpr float kEntryPadding = 16;
 
 void ViewConsole::Awake() {
     View::Awake();
-    if (btnShow) btnShow->onClick.Subscribe([this] { Show(); }, this);
+    if (btnShow) Extensions::SetClickAction(*btnShow, [this] { Show(); });
+    if (btnClose) Extensions::SetClickAction(*btnClose, [this] { Hide(); });
+    if (btnClear) Extensions::SetClickAction(*btnClear, [this] { Clear(); });
     if (content) content->gameObject().SetActive(false);
 }
 

@@ -29,6 +29,8 @@ class ViewConsole : public View {
 public:
     // Scene settings.
     engine::Button* btnShow = nullptr;
+    engine::Button* btnClose = nullptr;  // on the panel
+    engine::Button* btnClear = nullptr;
     engine::RectTransform* content = nullptr;  // the list panel, parent of the entries
     std::function<Console::ConsoleMessage*(engine::GameObject& parent)> makeItem;
     float listBottomMargin = 200;  // canvas units kept free at the panel's bottom for its buttons

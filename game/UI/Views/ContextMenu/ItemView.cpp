@@ -3,6 +3,7 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
+#include "Extensions.h"
 
 namespace Tessil::UI::Views::ContextMenu {
 
@@ -15,8 +16,7 @@ void ItemView::SetData(const std::string& label, float height, bool enabled, std
     if (layoutElement) layoutElement->sizeDelta.y = height;
     if (!btn) return;
     btn->interactable = enabled;
-    btn->onClick.Clear();
-    if (onClick) btn->onClick.Subscribe(std::move(onClick), this);
+    Extensions::SetClickAction(*btn, std::move(onClick));
 }
 
 }  // namespace Tessil::UI::Views::ContextMenu

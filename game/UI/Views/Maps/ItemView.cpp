@@ -5,6 +5,7 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
+#include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/Map.h"
 
@@ -19,12 +20,9 @@ void ItemView::SetData(const Modules::Maps::Map* map, int mapNum,
         imgIcon->sprite = iconOf(*map);
         imgIcon->SetNativeSize();
     }
-    if (btn) {
-        btn->onClick.Clear();
-        btn->onClick.Subscribe([map, onMapClick = std::move(onMapClick)] {
-            if (onMapClick) onMapClick(map);
-        }, this);
-    }
+    if (btn) Extensions::SetClickAction(*btn, [map, onMapClick = std::move(onMapClick)] {
+        if (onMapClick) onMapClick(map);
+    });
 }
 
 }  // namespace Tessil::UI::Views::Maps
