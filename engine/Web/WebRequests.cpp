@@ -52,7 +52,7 @@ WebResponse Failure(std::string why) {
 // What the workers and the posted deliveries share; it outlives the service while either holds it.
 struct Shared {
     std::mutex mutex;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
     struct Pending {
         Handle<GameObject> host;  // resolved on the main thread only
         bool hasHost = false;
@@ -81,7 +81,8 @@ struct WebRequests::Impl {
     }
 
     static WebResponse Fetch(Shared& shared, const std::string& url, std::chrono::milliseconds limit,
-                             bool followRedirects) {
+                             const WebRequestOptions& options) {
+        const bool followRedirects = options.followRedirects;
         const std::optional<Address> address = SplitUrl(url);
         if (!address) return Failure("not an http or https address: " + url);
         httplib::Client client(address->origin);
@@ -92,6 +93,7 @@ struct WebRequests::Impl {
         client.set_read_timeout(static_cast<time_t>(seconds.count()), static_cast<time_t>(micros.count()));
         client.set_write_timeout(static_cast<time_t>(seconds.count()), static_cast<time_t>(micros.count()));
         client.set_follow_location(followRedirects);
+        if (!options.caCertificateFile.empty()) client.set_ca_cert_path(options.caCertificateFile);
         {
             std::lock_guard lock(shared.mutex);
             if (shared.stopping) return Failure("stopped");
@@ -103,7 +105,7 @@ struct WebRequests::Impl {
         httplib::Result result = client.Get(address->path, [&](uint64_t current, uint64_t) {
             overdue = std::chrono::steady_clock::now() > deadline;
             tooLarge = current > kMaxBodyBytes;
-            return !overdue && !tooLarge;
+            return !overdue && !tooLarge && !shared.stopping;
         });
         {
             std::lock_guard lock(shared.mutex);
@@ -128,7 +130,7 @@ struct WebRequests::Impl {
         return response;
     }
 
-    void Start(const std::string& url, GameObject* host, std::chrono::milliseconds limit, bool followRedirects,
+    void Start(const std::string& url, GameObject* host, std::chrono::milliseconds limit, WebRequestOptions options,
                std::function<void(WebResponse&)> workOffThread, std::function<void(const WebResponse&)> deliver) {
         JoinFinished();
         const uint64_t id = ++lastId;
@@ -138,9 +140,9 @@ struct WebRequests::Impl {
         }
         auto finished = std::make_shared<std::atomic<bool>>(false);
         std::weak_ptr<Shared> weak = shared;
-        std::thread thread([this, sharedState = shared, weak, id, url, limit, followRedirects, finished,
+        std::thread thread([this, sharedState = shared, weak, id, url, limit, options = std::move(options), finished,
                             workOffThread = std::move(workOffThread), deliver = std::move(deliver)]() mutable {
-            WebResponse response = Fetch(*sharedState, url, limit, followRedirects);
+            WebResponse response = Fetch(*sharedState, url, limit, options);
             if (workOffThread) {
                 workOffThread(response);
                 SDL_TLSCleanup();  // the decoder's error text lives in this thread's SDL storage
@@ -184,7 +186,7 @@ WebRequests::~WebRequests() {
 }
 
 void WebRequests::Get(const std::string& url, GameObject* host, Done done, WebRequestOptions options) {
-    impl_->Start(url, host, options.timeout.value_or(defaultTimeout), options.followRedirects, nullptr, [done = std::move(done)](const WebResponse& response) {
+    impl_->Start(url, host, options.timeout.value_or(defaultTimeout), options, nullptr, [done = std::move(done)](const WebResponse& response) {
         if (done) done(response);
     });
 }
@@ -192,7 +194,7 @@ void WebRequests::Get(const std::string& url, GameObject* host, Done done, WebRe
 void WebRequests::GetImage(const std::string& url, GameObject* host, ImageDone done, WebRequestOptions options) {
     auto image = std::make_shared<ImagePtr>();
     impl_->Start(
-        url, host, options.timeout.value_or(defaultTimeout), options.followRedirects,
+        url, host, options.timeout.value_or(defaultTimeout), options,
         [image](WebResponse& response) {
             if (!response.Succeeded()) return;
             if (std::optional<Image> decoded = Image::Decode(response.body.data(), response.body.size()))

@@ -8,7 +8,9 @@
 // Every request has a time limit (defaultTimeout unless the call sets one):
 // connecting, sending and each read are bounded by it, and a download still
 // trickling in when it runs out is abandoned. A request told not to follow
-// redirects ends a redirect answer as a network error.
+// redirects ends a redirect answer as a network error. https checks the
+// server's certificate and name against the system's authorities, or against
+// the ones a request names.
 //
 // The host is held by a Handle, so an answer for a destroyed host is told
 // apart without the service watching every destruction.
@@ -41,6 +43,8 @@ struct WebResponse {
 struct WebRequestOptions {
     std::optional<std::chrono::milliseconds> timeout;  // none: the service's defaultTimeout
     bool followRedirects = true;
+    // https: a PEM file of the authorities to trust instead of the system's (a private server's).
+    std::string caCertificateFile;
 };
 
 class WebRequests final : public Service {

@@ -1,6 +1,7 @@
 #pragma once
 // What belongs to the application as a whole: the launch counter, the main
-// camera and its zoom, and the cache of the back-end's title data.
+// camera and its zoom, the shared focus listener, and the cache of the
+// back-end's title data.
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,6 +14,10 @@
 
 namespace engine {
 class Camera;
+}
+
+namespace Tessil::Utils {
+class FocusEventListener;
 }
 
 namespace Tessil::Modules {
@@ -28,6 +33,8 @@ public:
     ~ModuleMain() override;
 
     engine::Camera* camera = nullptr;  // scene: the orthographic main camera
+    // scene: where modules queue one-shot actions for the app's next focus change
+    Utils::FocusEventListener* FocusEventListener = nullptr;
     float cameraDefaultSize = 0;
 
     static Platforms Platform() { return Platforms::Other; }

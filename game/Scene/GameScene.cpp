@@ -34,6 +34,7 @@
 #include "Scene/SceneKit.h"
 #include "Scene/Screens.h"
 #include "Startup.h"
+#include "Utils/FocusEventListener.h"
 
 namespace Tessil::Scene {
 
@@ -151,6 +152,7 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         GameObject& modules = engine.CreateObject("Modules");
         scene.main = &AddModule<Modules::ModuleMain>(engine, modules, "Main", InitOrder::Main);
         scene.main->camera = scene.camera;
+        scene.main->FocusEventListener = &modules.AddComponent<Utils::FocusEventListener>();
         scene.audio = &AddModule<Modules::ModuleAudio>(engine, modules, "Audio", InitOrder::Audio);
         scene.maps = &AddModule<Modules::ModuleMaps>(engine, modules, "Maps", InitOrder::Maps);
         scene.board = &AddModule<Modules::ModuleBoard>(engine, modules, "Board", InitOrder::Board);

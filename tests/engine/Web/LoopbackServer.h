@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,9 @@ namespace engine::testing {
 
 class LoopbackServer {
 public:
-    LoopbackServer() {
+    // A plain HTTP server, or the one given (an httplib::SSLServer for https).
+    explicit LoopbackServer(std::unique_ptr<httplib::Server> given = std::make_unique<httplib::Server>())
+        : owned_(std::move(given)), server(*owned_) {
         port_ = server.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("no loopback port");
     }
@@ -46,10 +49,16 @@ public:
         released_.notify_all();
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path, const char* scheme = "http") const {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
+    }
     int port() const { return port_; }
 
-    httplib::Server server;
+private:
+    std::unique_ptr<httplib::Server> owned_;
+
+public:
+    httplib::Server& server;
 
 private:
     int port_ = 0;

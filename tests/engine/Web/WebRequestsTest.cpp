@@ -15,6 +15,7 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Web/LoopbackServer.h"
+#include "engine/Web/TestCertificate.h"
 
 namespace {
 
@@ -162,6 +163,25 @@ TEST_F(WebRequestsTest, EveryKindOfFailureEndsAsAFailedAnswer) {
         }
         EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << "well within the held handler's five seconds";
     }
+}
+
+// https answers only from a server whose certificate an authority we trust signed.
+TEST_F(WebRequestsTest, HttpsChecksTheServersCertificate) {
+    engine::testing::TestCertificate identity;
+    LoopbackServer tls(std::make_unique<httplib::SSLServer>(identity.cert, identity.key));
+    tls.server.Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    tls.Start();
+    WebRequestOptions trusting;
+    trusting.caCertificateFile = identity.pemPath;
+    const std::optional<WebResponse> trusted = Fetch(tls.Url("/text", "https"), trusting);
+    ASSERT_TRUE(trusted);
+    EXPECT_TRUE(trusted->Succeeded()) << trusted->error;
+    EXPECT_EQ(trusted->body, "secret");
+
+    const std::optional<WebResponse> stranger = Fetch(tls.Url("/text", "https"));
+    ASSERT_TRUE(stranger);
+    EXPECT_TRUE(stranger->networkError) << "a self-signed certificate is no system authority's";
+    EXPECT_TRUE(stranger->body.empty());
 }
 
 TEST_F(WebRequestsTest, AnswerThatIsNoPictureGivesNoImage) {
