@@ -1,6 +1,7 @@
 // The bacteria-ai command line: perft counts checked by hand and against the
 // reference rules, bestmove, and the one-line errors with exit code 2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,16 @@ TEST(BadMaps, AreRefusedWithTheGamesMessage) {
         EXPECT_EQ(r.code, kExitUsage) << name;
         EXPECT_NE(r.err.find(std::string(name) + ": " + game.error), std::string::npos) << name << ": " << r.err;
     }
+}
+
+// What is not a regular file is refused at once: a FIFO in a map's place would otherwise wait for
+// a writer for ever.
+TEST(BadMaps, AFifoIsRefusedWithoutWaiting) {
+    const std::filesystem::path fifo = Folder() / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Result r = RunTool({"perft", "--map", fifo.string(), "--depth", "1"});
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_NE(r.err.find("cannot read the file"), std::string::npos) << r.err;
 }
 
 TEST(BadMaps, ABareTextGetsTheSameLimits) {

@@ -1,7 +1,8 @@
 #include "bacteria-ai/MapFile.h"
 
 #include <filesystem>
-#include <fstream>
+
+#include "engine/Storage/ReadFile.h"
 
 namespace bacteria_ai {
 
@@ -22,16 +23,14 @@ std::optional<AnyState> StateFromMapText(const std::string& name, const std::str
 }
 
 std::optional<AnyState> LoadMapFile(const std::string& path, std::optional<MapType> bareText, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot read the file";
+    // The game's own reader and limit: a FIFO or an oversized file is refused, never waited on.
+    std::string why;
+    const std::optional<std::string> text = engine::ReadWholeFile(path, &why, Maps::kMaxMapReadBytes);
+    if (!text) {
+        error = path + ": cannot read the file" + (why.empty() ? "" : ": " + why);
         return std::nullopt;
     }
-    // One byte past the largest file the parser takes is enough for it to refuse the file.
-    std::string text(Maps::kMaxMapFileBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    return StateFromMapText(std::filesystem::path(path).stem().string(), text, bareText, error);
+    return StateFromMapText(std::filesystem::path(path).stem().string(), *text, bareText, error);
 }
 
 }  // namespace bacteria_ai

@@ -25,6 +25,9 @@ inline constexpr int kMaxMapHeight = 64;
 inline constexpr int kMaxMapCells = 1024;
 // An asset file is its header and its text; anything longer is refused unread.
 inline constexpr size_t kMaxMapFileBytes = 64 * 1024;
+// Map files are read up to this size, past the parser's limit, so that a file somewhat too large
+// is refused with the parser's message; a larger one is not read at all.
+inline constexpr size_t kMaxMapReadBytes = 256 * 1024;
 
 struct Vector2 {
     float x = 0;

@@ -9,15 +9,10 @@ namespace Tessil::Modules {
 ModuleMaps::ModuleMaps() : board(this), match(this) {}
 ModuleMaps::~ModuleMaps() = default;
 
-namespace {
-// The largest shipped map file is well under a kilobyte; a bigger file is no map of ours.
-constexpr size_t kMaxMapFileBytes = size_t{256} << 10;
-}  // namespace
-
 std::optional<Maps::Map> ModuleMaps::LoadMap(const std::string& assetPath, const std::string& mapName) {
     auto& resources = engine().Get<engine::Resources>();
     const std::string file = assetPath + ".txt";
-    const auto text = resources.LoadText(file, kMaxMapFileBytes);
+    const auto text = resources.LoadText(file, Maps::kMaxMapReadBytes);
     if (!text) {
         Error("Map " + file + ": cannot be read");
         return std::nullopt;
