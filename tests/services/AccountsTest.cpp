@@ -13,14 +13,7 @@
 namespace services::testing {
 namespace {
 
-class AccountsTest : public ::testing::TestWithParam<Storage> {
-protected:
-    void SetUp() override {
-        backend = std::make_unique<TestBackend>(GetParam());
-        if (backend->skipped()) GTEST_SKIP() << backend->skipReason();
-    }
-    std::unique_ptr<TestBackend> backend;
-};
+class AccountsTest : public BackendTest {};
 
 TEST_P(AccountsTest, FirstSignInCreatesTheAccountAndLaterOnesFindIt) {
     const Answer first = backend->Call("LoginWithDevice", {{"deviceId", DeviceId(1)}, {"createAccount", true}});

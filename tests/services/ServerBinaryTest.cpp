@@ -81,17 +81,12 @@ TEST(ServerBinaryTest, BadCommandLinesPrintTheUsageAndExitWithTwo) {
     }
 }
 
-class AdminTest : public ::testing::TestWithParam<Storage> {
+class AdminTest : public BackendTest {
 protected:
-    void SetUp() override {
-        backend = std::make_unique<TestBackend>(GetParam());
-        if (backend->skipped()) GTEST_SKIP() << backend->skipReason();
-    }
     Finished Admin(std::vector<std::string> words) {
         words.insert(words.begin(), {"admin", "--db", backend->dbUrl()});
         return RunServerBinary(words);
     }
-    std::unique_ptr<TestBackend> backend;
 };
 
 TEST_P(AdminTest, CommandsChangeTheStorageTheServerServes) {

@@ -12,14 +12,7 @@
 namespace services::testing {
 namespace {
 
-class StorageTest : public ::testing::TestWithParam<Storage> {
-protected:
-    void SetUp() override {
-        backend = std::make_unique<TestBackend>(GetParam());
-        if (backend->skipped()) GTEST_SKIP() << backend->skipReason();
-    }
-    std::unique_ptr<TestBackend> backend;
-};
+class StorageTest : public BackendTest {};
 
 TEST_P(StorageTest, SchemaIsAppliedOnceAndRecorded) {
     const int files = static_cast<int>(backend::SchemaFiles().size());

@@ -76,4 +76,14 @@ private:
 // A device id as the game makes one: 128 random bits in hex, here from a seed.
 std::string DeviceId(int seed);
 
+// A test run once per storage, each with a fresh back-end; skipped where PostgreSQL cannot run.
+class BackendTest : public ::testing::TestWithParam<Storage> {
+protected:
+    void SetUp() override {
+        backend = std::make_unique<TestBackend>(GetParam());
+        if (backend->skipped()) GTEST_SKIP() << backend->skipReason();
+    }
+    std::unique_ptr<TestBackend> backend;
+};
+
 }  // namespace services::testing

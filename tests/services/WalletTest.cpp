@@ -15,13 +15,8 @@
 namespace services::testing {
 namespace {
 
-class WalletTest : public ::testing::TestWithParam<Storage> {
+class WalletTest : public BackendTest {
 protected:
-    void SetUp() override {
-        backend = std::make_unique<TestBackend>(GetParam());
-        if (backend->skipped()) GTEST_SKIP() << backend->skipReason();
-    }
-
     Answer PayFee(const std::string& ticket) {
         return backend->Call("ExecuteScript", {{"functionName", "PayOnlineMatchFee"}}, ticket);
     }
@@ -47,8 +42,6 @@ protected:
             return f;
         });
     }
-
-    std::unique_ptr<TestBackend> backend;
 };
 
 TEST_P(WalletTest, EntryFeeTakesThePriceAndRecordsOnePaidMatch) {
