@@ -19,7 +19,8 @@ namespace Tessil {
 
 // The game's modules in the order they start, first to last: an Init may rely on the modules
 // above it having run (the language before every screen, the dialog stack before the tab bar
-// before the screens, so the first home screen finds the tab bar listening). The scene builders
+// before the screens, so the first home screen finds the tab bar listening, and the player's
+// identity before the screens too, so it hears the home screen's first showing). The scene builders
 // give each module its value from here; modules of equal value start in the scene's order.
 namespace InitOrder {
 enum : int {
@@ -33,6 +34,7 @@ enum : int {
     AI,
     Language,
     Store,
+    Social,
     Effects,
     Dialog,
     UI,

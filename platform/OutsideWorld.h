@@ -1,7 +1,7 @@
 #pragma once
-// The one way the game hands the player on to another program: today a link
-// for the mail application or the browser; a share sheet or a store page
-// would join here, each through Hand.
+// The one way the game hands the player on to another program: a link for the
+// mail application or the browser, and the app's page in the store; a share
+// sheet would join here, through Hand.
 //
 // Opening is opt-in. An OutsideWorld made without a mode, as Engine::Get makes
 // one, only records what it is asked; the windowed game adds one that opens.
@@ -24,8 +24,8 @@ public:
     enum class Mode { Record, Open };
 
     struct Request {
-        std::string kind;    // "link"
-        std::string target;  // the link
+        std::string kind;    // "link" or "store"
+        std::string target;  // the link; for "store" the store's own link, market://details?id=APP
     };
 
     explicit OutsideWorld(engine::Engine& engine, Mode mode = Mode::Record);
@@ -35,6 +35,9 @@ public:
     // Hands url to the desktop's opener, or only records it. False when the link is
     // refused or the opener could not start; a recorded link counts as opened.
     bool OpenLink(std::string_view url);
+    // The store page of the app with this id (letters, digits, "." and "_"). A desktop has no store
+    // program, so Open mode shows the page on the store's web site instead. False for a bad id.
+    bool OpenAppInStore(std::string_view appId);
 
     // Every request handed on or recorded, oldest first (refused ones are not kept).
     const std::vector<Request>& Requests() const { return requests_; }

@@ -61,4 +61,48 @@ std::optional<Image> Image::Decode(const void* data, size_t size) {
     return FromSurface(IMG_Load_RW(source, 1));  // 1: closes the source
 }
 
+namespace {
+// An SDL stream that appends whatever is written to a string: SDL offers only fixed-size memory.
+size_t AppendToString(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::string*>(stream->hidden.unknown.data1);
+    out->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+Sint64 StringStreamSize(SDL_RWops* stream) { return static_cast<Sint64>(static_cast<std::string*>(stream->hidden.unknown.data1)->size()); }
+Sint64 StringStreamSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    // Only "where am I" is answered: the encoder writes front to back.
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return StringStreamSize(stream);
+    return -1;
+}
+size_t ReadNothing(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int CloseStringStream(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+}  // namespace
+
+std::optional<std::string> Image::EncodePNG() const {
+    if (empty()) return std::nullopt;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(pixels_.data()), width_, height_, 32,
+                                                              width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return std::nullopt;
+    std::string bytes;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        SDL_FreeSurface(surface);
+        return std::nullopt;
+    }
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = &StringStreamSize;
+    stream->seek = &StringStreamSeek;
+    stream->read = &ReadNothing;
+    stream->write = &AppendToString;
+    stream->close = &CloseStringStream;
+    const bool ok = IMG_SavePNG_RW(surface, stream, 1) == 0;  // 1: closes the stream
+    SDL_FreeSurface(surface);
+    if (!ok || bytes.empty()) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace engine

@@ -36,6 +36,9 @@ public:
     void MarkChanged() { ++version_; }
 
     bool SavePNG(const std::string& path) const;
+    // The PNG encoding in memory, for a caller that writes it its own way (atomically, say).
+    // None for an empty image or when encoding fails.
+    std::optional<std::string> EncodePNG() const;
     static std::optional<Image> LoadPNG(const std::string& path);
     // An encoded image in memory (PNG, or any other format SDL_image reads). Safe off the main thread.
     static std::optional<Image> Decode(const void* data, size_t size);

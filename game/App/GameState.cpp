@@ -7,6 +7,7 @@
 #include "Modules/AI/ModuleAI.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/UI/ModuleDialog.h"
 #include "Modules/UI/ModuleView.h"
@@ -14,6 +15,7 @@
 #include "engine/UI/Text.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
 
 namespace Tessil::App {
@@ -84,6 +86,12 @@ std::string DescribeState(const Scene::GameScene& scene) {
         const std::string id = scene.language ? scene.language->IdOf(box->txtMessage->text) : "";
         j["message"] = engine::ValidUtf8(id.empty() ? box->txtMessage->text : id);
     }
+    // Who the player is, once known (from the device's record or the sign-in).
+    if (scene.social.social && !scene.social.social->Nickname().empty())
+        j["nickname"] = engine::ValidUtf8(scene.social.social->Nickname());
+    // What the game put on the clipboard last, once it has.
+    if (const auto* clipboard = match.engine().FindService<platform::Clipboard>(); clipboard && !clipboard->LastCopied().empty())
+        j["clipboard"] = engine::ValidUtf8(clipboard->LastCopied());
     // What the game asked to open outside itself (a headless run records it instead), once it has.
     if (const auto* world = match.engine().FindService<platform::OutsideWorld>(); world && !world->Requests().empty()) {
         nlohmann::json outside = nlohmann::json::array();

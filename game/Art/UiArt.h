@@ -29,7 +29,7 @@ using ClipsPtr = std::shared_ptr<const engine::AnimData>;
 struct UiIcons {
     // White glyphs on a transparent 96 x 96 square, tinted by the image that shows them.
     SpritePtr home, pause, play, restart, settings, soundOn, soundOff, musicOn, musicOff, language, mail, back, close,
-        check, trophy, coin, chat, friends, store, star, board, tutorial;
+        check, copy, trophy, coin, chat, friends, store, star, board, tutorial;
 };
 
 struct UiArt {

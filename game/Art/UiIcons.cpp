@@ -144,6 +144,14 @@ UiIcons DrawIcons() {
         p.StrokePolyline({{22, 22}, {74, 74}}, 14, kInk);
         p.StrokePolyline({{74, 22}, {22, 74}}, 14, kInk);
     });
+    // Two sheets, the front one hollow: the copy of the player id.
+    icons.copy = Glyph([](Image& g, Painter& p) {
+        p.FillRoundedRect({14, 8, 52, 62}, 9, kInk);
+        Cut(g, [](Painter& m) { m.FillRoundedRect({22, 16, 36, 46}, 4, engine::Color::White()); });
+        Cut(g, [](Painter& m) { m.FillRoundedRect({26, 22, 60, 70}, 12, engine::Color::White()); });
+        p.FillRoundedRect({32, 28, 48, 58}, 8, kInk);
+        Cut(g, [](Painter& m) { m.FillRoundedRect({40, 36, 32, 42}, 3, engine::Color::White()); });
+    });
     icons.check = Glyph([](Image&, Painter& p) { p.StrokePolyline({{16, 50}, {38, 72}, {80, 24}}, 14, kInk); });
     icons.trophy = Glyph([](Image& g, Painter& p) {
         Points cup{{20, 10}, {76, 10}};

@@ -1,11 +1,15 @@
 #include "Modules/ModuleSettings.h"
 
 #include "engine/UI/Button.h"
+#include "engine/UI/InputField.h"
 #include "engine/UI/Toggle.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleAudio.h"
 #include "Modules/ModuleTutorial.h"
+#include "Modules/Social/ModuleSocial.h"
+#include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
+#include "UI/Views/ViewPopup.h"
 
 namespace Tessil::Modules {
 
@@ -20,7 +24,7 @@ std::string EscapeSpaces(const std::string& text) {
 
 }  // namespace
 
-ModuleSettings::ModuleSettings() : audio(this), language(this), tutorial(this) {}
+ModuleSettings::ModuleSettings() : audio(this), social(this), popup(this), language(this), tutorial(this) {}
 
 void ModuleSettings::OnInit() {
     if (!playTutorial && tutorial) playTutorial = [this] { tutorial->PlayTutorial(); };
@@ -28,7 +32,28 @@ void ModuleSettings::OnInit() {
         dialog->OnSfxChanged.Subscribe([this](bool on) { SetSFX(on); }, this);
         dialog->OnMusicChanged.Subscribe([this](bool on) { SetMusic(on); }, this);
         dialog->OnLanguageClicked.Subscribe([this] { ChangeLanguage(); }, this);
-        dialog->OnSupportClicked.Subscribe([this] { ContactSupport("reason_other", ""); }, this);
+        dialog->OnSupportClicked.Subscribe([this] { ContactSupport("reason_other", "", signedInPlayerId); }, this);
+        dialog->OnNameChanged.Subscribe([this](const std::string& requested) { RequestRename(requested); }, this);
+        dialog->OnPlayerIdClicked.Subscribe([this] { CopyPlayerId(); }, this);
+        // Nobody can be renamed before a sign-in.
+        dialog->SetNameEditable(false);
+        if (social) {
+            social->OnNameSet.Subscribe([this](const std::string& nickname) {
+                if (UI::Dialogs::DialogSettings* shown = View()) {
+                    shown->SetNameEditable(!signedInPlayerId.empty());
+                    shown->SetNickname(nickname);
+                }
+            }, this);
+            social->OnRenameFailed.Subscribe([this] {
+                Error("Rename failed");
+                if (UI::Dialogs::DialogSettings* shown = View()) {
+                    shown->SetNameEditable(true);
+                    shown->SetNickname(social->Nickname());
+                    // SetNickname leaves an unchanged name alone; the field still shows the refused one.
+                    if (shown->inpName) shown->inpName->SetTextWithoutNotify(social->Nickname());
+                }
+            }, this);
+        }
         if (dialog->btnTutorial) {
             dialog->btnTutorial->gameObject().SetActive(static_cast<bool>(playTutorial));
             dialog->OnTutorialClicked.Subscribe([this] {
@@ -42,6 +67,32 @@ void ModuleSettings::OnInit() {
             dialog->SetLabelSfx(audio->UseSfx());
         }
     }
+}
+
+void ModuleSettings::ShowSignedInPlayer(const std::string& nickname, const std::string& id) {
+    signedInPlayerId = id;
+    UI::Dialogs::DialogSettings* dialog = View();
+    if (!dialog) return;
+    dialog->SetNickname(nickname);
+    dialog->SetPlayerID(id);
+    dialog->SetNameEditable(!id.empty());
+}
+
+void ModuleSettings::RequestRename(const std::string& requested) {
+    UI::Dialogs::DialogSettings* dialog = View();
+    if (dialog) dialog->SetNameEditable(false);
+    OnRenameRequested.Raise(requested);
+    // A request that never left (signed out, nothing admissible in it) has no answer to wait for.
+    if (social && social->RenameInFlight()) return;
+    if (!dialog) return;
+    dialog->SetNameEditable(!signedInPlayerId.empty());
+    if (dialog->inpName) dialog->inpName->SetTextWithoutNotify(dialog->Nickname());
+}
+
+void ModuleSettings::CopyPlayerId() {
+    if (signedInPlayerId.empty()) return;
+    engine().Get<platform::Clipboard>().Copy(signedInPlayerId);
+    if (popup && language) popup->Show(language->GetLocal("copied"), 0.25f, 1.0f, 1);
 }
 
 void ModuleSettings::SetSFX(bool on) {

@@ -1,21 +1,29 @@
 #pragma once
 // Owns the settings dialog and wires its controls to the modules that do the
-// work: the sound switches to the audio, the language button to the next
-// language, the tutorial button to a replay of the tutorial, and the support
-// button to a support e-mail opened in the mail application.
+// work: the name field to a rename by the player's identity, the id's button
+// to a copy on the clipboard, the sound switches to the audio, the language
+// button to the next language, the tutorial button to a replay of the
+// tutorial, and the support button to a support e-mail opened in the mail
+// application.
 //
-// Not here yet: renaming the player, the player id and the social-network
-// link, which need a signed-in account.
+// The name may be edited once the player is signed in, and not while a rename
+// waits for its answer. Not here yet: the social-network link.
 #include <functional>
 #include <string>
 
+#include "engine/Core/Event.h"
 #include "Modules/ModuleWithView.h"
 #include "UI/Dialogs/DialogSettings.h"
+
+namespace Tessil::UI::Views {
+class ViewPopup;
+}
 
 namespace Tessil::Modules {
 
 class ModuleAudio;
 class ModuleLanguage;
+class ModuleSocial;
 class ModuleTutorial;
 
 class ModuleSettings : public ModuleWithView<UI::Dialogs::DialogSettings> {
@@ -24,8 +32,11 @@ public:
 
     // Scene settings.
     std::string supportAddress = "support@bacteria.game";
+    std::string signedInPlayerId;  // the signed-in player's, for the copy and the support mail
     // Replays the tutorial: the tutorial module's by default; with neither the button is hidden.
     std::function<void()> playTutorial;
+
+    engine::Event<const std::string&> OnRenameRequested;
 
     void SetSFX(bool on);
     void SetMusic(bool on);
@@ -38,11 +49,20 @@ public:
     // The mailto: link ContactSupport opens.
     std::string SupportLink(const std::string& reason, const std::string& message, const std::string& playerId);
 
+    // The player id goes on the clipboard and a notice says so.
+    void CopyPlayerId();
+    // The signed-in player's name and id in the dialog; the name becomes editable.
+    void ShowSignedInPlayer(const std::string& nickname, const std::string& playerId);
+
 protected:
     void OnInit() override;
 
 private:
+    void RequestRename(const std::string& requested);
+
     Injection::Inject<ModuleAudio> audio;
+    Injection::Inject<ModuleSocial> social;
+    Injection::Inject<UI::Views::ViewPopup> popup;
     Injection::Inject<ModuleLanguage> language;
     Injection::Inject<ModuleTutorial> tutorial;
 };

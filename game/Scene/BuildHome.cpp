@@ -87,7 +87,8 @@ void BuildTitle(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& h
 void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
     GameObject& profile = At(engine, root, "profile", {0, 1}, {40, -40}, {560, 150}, {0, 1});
     Image(profile, art.listItem, true);
-    Image(At(engine, profile, "imgAvatar", {0, 0.5f}, {80, 0}, {120, 120}), art.avatarDefault, false);
+    home.imgAvatar = &Image(At(engine, profile, "imgAvatar", {0, 0.5f}, {80, 0}, {120, 120}), art.avatarDefault, false);
+    home.texIconDefault = art.avatarDefault;
     GameObject& name = At(engine, profile, "name", {0, 0.5f}, {160, 0}, {370, 100}, {0, 0.5f});
     home.txtName = &Label(engine, name, "txtName", {52, Palette::UiInk, engine::TextAlignment::Left});
     home.profile = profile.GetComponent<RectTransform>();

@@ -8,6 +8,7 @@
 #include "Art/Palette.h"
 #include "Art/UiArt.h"
 #include "engine/UI/Button.h"
+#include "engine/UI/InputField.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/Toggle.h"
@@ -34,7 +35,7 @@ using Kit::Place;
 
 // Wide enough for a row label, the longest On/Off ("DISATTIVO") and the switch side by side.
 constexpr float kPanelWidth = 1000;
-constexpr float kPanelHeight = 1180;
+constexpr float kPanelHeight = 1420;
 constexpr float kMargin = 46;
 constexpr float kRowWidth = kPanelWidth - 2 * kMargin;
 constexpr float kLabelLeft = 140;       // right of the row's icon
@@ -47,6 +48,9 @@ constexpr float kLanguageWidth = 420;   // the language button: the longest name
 constexpr float kSwitchLabelWidth = kRowWidth - kLabelLeft - kSwitchRight - kSwitchWidth - kStateGap - kStateWidth;
 constexpr float kLanguageLabelWidth = kRowWidth - kLabelLeft - kSwitchRight - kLanguageWidth - kStateGap;
 constexpr float kRowHeight = 150;
+constexpr float kNameHeight = 130;
+constexpr float kCopyButtonSize = 120;
+constexpr float kIdHeight = 60;
 using Kit::kCentre;
 
 // One row of the panel: an icon and a label on the left; what the row controls goes on the right.
@@ -94,6 +98,36 @@ engine::Button& WideButton(engine::Engine& engine, GameObject& panel, const std:
                 .button;
 }
 
+// The player's name in its field with the id's copy button beside it, and the id under them.
+void NameAndId(engine::Engine& engine, GameObject& panel, UI::Dialogs::DialogSettings& dialog, float y) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    const float fieldWidth = kRowWidth - kCopyButtonSize - 24;
+    GameObject& field = At(engine, panel, "inpName", {0, 1}, {kMargin, y}, {fieldWidth, kNameHeight}, {0, 1});
+    Image(field, art.inputField, true, true);
+    auto& input = field.AddComponent<engine::InputField>();
+    input.textComponent = &Label(engine, field, "txtName", {56, Palette::UiInk, engine::TextAlignment::Left});
+    Place(input.textComponent->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * kMargin, -20});
+    dialog.txtNamePlaceholder = &Label(engine, field, "txtNamePlaceholder", {56, Palette::UiGreyDark, engine::TextAlignment::Left});
+    Place(dialog.txtNamePlaceholder->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * kMargin, -20});
+    input.placeholder = dialog.txtNamePlaceholder;
+    dialog.inpName = &input;
+    // Over the field, so a tap reaches the field only while the name may be edited.
+    GameObject& hitbox = At(engine, field, "imgHitbox", kCentre, {0, 0}, {fieldWidth, kNameHeight});
+    dialog.imgHitbox = &hitbox.AddComponent<engine::UIImage>();
+    dialog.imgHitbox->color = Color{1, 1, 1, 0};
+
+    Kit::ButtonStyle copyStyle;
+    copyStyle.face = art.buttonNeutral;
+    copyStyle.icon = art.icons.copy;
+    copyStyle.ink = Palette::UiInk;
+    copyStyle.iconSize = 72;
+    dialog.btnPlayerId = Kit::MakeButton(engine, panel, "btnPlayerId", {1, 1}, {-kMargin, y - (kNameHeight - kCopyButtonSize) / 2},
+                                         {kCopyButtonSize, kCopyButtonSize}, copyStyle, {1, 1}).button;
+
+    GameObject& id = At(engine, panel, "playerId", {0, 1}, {kMargin + 24, y - kNameHeight - 8}, {kRowWidth - 48, kIdHeight}, {0, 1});
+    dialog.txtPlayerId = &Label(engine, id, "txtPlayerId", {38, Palette::UiGreyDark, engine::TextAlignment::Left});
+}
+
 }  // namespace
 
 void BuildSettingsDialog(const ScreenContext& context, UI::View& view) {
@@ -117,7 +151,9 @@ void BuildSettingsDialog(const ScreenContext& context, UI::View& view) {
     closeStyle.iconLift = 3;
     dialog.btnClose = Kit::MakeButton(engine, panel, "btnClose", {1, 1}, {-36, -36}, {120, 120}, closeStyle, {1, 1}).button;
 
-    float y = -210;
+    float y = -190;
+    NameAndId(engine, panel, dialog, y);
+    y -= kNameHeight + 8 + kIdHeight + 30;
     GameObject& languageRow = Row(engine, panel, "rowLanguage", y, art.icons.language, "lbl_settings_language", kLanguageLabelWidth);
     GameObject& languageButton = At(engine, languageRow, "btnLanguage", {1, 0.5f}, {-kSwitchRight, 0}, {kLanguageWidth, 120}, {1, 0.5f});
     Image(languageButton, art.buttonNeutral, true, true);

@@ -199,6 +199,7 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         BuildScreens(engine, scene.interface);
         scene.settings = BuildSettings(engine, scene.interface);
         scene.home = BuildHome(engine);
+        scene.social = BuildSocial(engine);
     });
     steps.Add([&engine, options, &scene] {
         MatchScreensOptions matchScreens;

@@ -9,6 +9,7 @@
 #include "Scene/BuildInterface.h"
 #include "Scene/BuildMatchScreens.h"
 #include "Scene/BuildSettings.h"
+#include "Scene/BuildSocial.h"
 
 namespace engine {
 class Camera;
@@ -49,6 +50,7 @@ struct GameScene {
     InterfaceScene interface;
     SettingsScene settings;
     HomeScene home;
+    SocialScene social;
     MatchScreens matchScreens;
 };
 

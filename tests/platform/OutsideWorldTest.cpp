@@ -39,5 +39,16 @@ TEST(OutsideWorld, RefusesUnsafeLinksInEitherModeAndKeepsNoRequest) {
     }
 }
 
+TEST(OutsideWorld, RecordsTheStorePageOfAnAppIdAndRefusesIdsThatAreNoIds) {
+    auto engine = engine::Engine::CreateManual();
+    engine->log().printToStderr = false;
+    OutsideWorld& world = engine->Get<OutsideWorld>();
+    EXPECT_TRUE(world.OpenAppInStore("com.tessil.bacteria"));
+    for (const char* id : {"", "com.tessil bacteria", "x&referrer=evil", "--help"}) EXPECT_FALSE(world.OpenAppInStore(id)) << id;
+    ASSERT_EQ(world.Requests().size(), 1u);
+    EXPECT_EQ(world.Requests()[0].kind, "store");
+    EXPECT_EQ(world.Requests()[0].target, "market://details?id=com.tessil.bacteria");
+}
+
 }  // namespace
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "Art/UiArt.h"
 #include "engine/UI/Button.h"
+#include "engine/UI/InputField.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/Toggle.h"
@@ -9,6 +10,7 @@
 #include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleAudio.h"
+#include "Modules/Social/DisplayName.h"
 #include "Utils/TextCase.h"
 
 namespace Tessil::UI::Dialogs {
@@ -25,16 +27,33 @@ engine::SpritePtr BadgeOf(const Modules::Language& language) {
 
 }  // namespace
 
+std::string GroupedPlayerId(const std::string& id) {
+    if (id.size() != 16) return id;
+    return id.substr(0, 4) + "-" + id.substr(4, 4) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4);
+}
+
 DialogSettings::DialogSettings() : language(this), audio(this) {}
 
 void DialogSettings::Awake() {
     if (language) language->OnLanguageSet.Subscribe([this](const Modules::Language&) {
         ShowLanguage();
+        ShowPlayerId();
+        ShowNameHint();
         if (audio) {
             SetLabelSfx(audio->UseSfx());
             SetLabelMusic(audio->UseMusic());
         }
     }, this);
+    if (inpName) {
+        // Only what a display name can hold is typed at all; the rename trims and cuts the rest.
+        inpName->characterFilter = [](char32_t c) { return Modules::Social::IsTypedNameCharacter(c); };
+        inpName->characterLimit = static_cast<int>(Modules::Social::kMaxDisplayNameLength);
+        inpName->onEndEdit.Subscribe([this](std::string typed) { OnNameEdited(typed); }, this);
+    }
+    if (btnPlayerId) Extensions::SetClickAction(*btnPlayerId, [this] { OnPlayerIdClicked.Raise(); });
+    SetNameEditable(nameEditable);
+    ShowPlayerId();
+    ShowNameHint();
     // The label follows the switch at once; the settings module turns the switch into the preference.
     if (togSfx) Extensions::SetToggleAction(*togSfx, [this](bool on) {
         SetLabelSfx(on);
@@ -65,6 +84,49 @@ void DialogSettings::ShowLanguage() {
     const Modules::Language& active = language->ActiveLanguage();
     if (txtLang) txtLang->text = active.name;
     if (imgLang) imgLang->sprite = BadgeOf(active);
+}
+
+void DialogSettings::SetNameEditable(bool editable) {
+    nameEditable = editable;
+    if (inpName) inpName->interactable = editable;
+    if (imgHitbox) imgHitbox->raycastTarget = editable;
+}
+
+void DialogSettings::SetNickname(const std::string& name) {
+    if (name.empty()) return;
+    nickname = name;
+    if (txtNamePlaceholder) txtNamePlaceholder->text = name;
+    if (inpName) inpName->SetTextWithoutNotify(name);
+}
+
+void DialogSettings::ShowNameHint() {
+    // Until the player's name is known the empty field says what goes in it.
+    if (nickname.empty() && txtNamePlaceholder && language) txtNamePlaceholder->text = language->GetLocal("lbl_settings_name");
+}
+
+void DialogSettings::OnNameEdited(const std::string& typed) {
+    const size_t first = typed.find_first_not_of(' ');
+    const std::string name = first == std::string::npos ? std::string() : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    if (name.empty()) {
+        if (inpName) inpName->SetTextWithoutNotify(nickname);
+        return;
+    }
+    if (name == nickname) return;
+    OnNameChanged.Raise(name);
+}
+
+void DialogSettings::SetPlayerID(const std::string& id) {
+    playerId = id;
+    ShowPlayerId();
+}
+
+void DialogSettings::ShowPlayerId() {
+    const bool shown = !playerId.empty();
+    if (txtPlayerId) {
+        txtPlayerId->gameObject().SetActive(shown);
+        if (shown && language) txtPlayerId->text = language->GetLocal("player_id") + GroupedPlayerId(playerId);
+    }
+    if (btnPlayerId) btnPlayerId->gameObject().SetActive(shown);
 }
 
 void DialogSettings::SetLabelSfx(bool isOn) { SetLabel(txtSfx, togSfx, knobSfx, isOn); }

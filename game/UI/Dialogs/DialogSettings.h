@@ -1,19 +1,23 @@
 #pragma once
-// The settings dialog: the language button with the active language's badge
-// and name, the sound-effect and music switches with their On/Off labels, a
-// button that replays the tutorial and one that writes to support.
+// The settings dialog: the player's name, which the player may edit once
+// signed in, the player id with a button that copies it, the language button
+// with the active language's badge and name, the sound-effect and music
+// switches with their On/Off labels, a button that replays the tutorial and
+// one that writes to support.
 //
 // The dialog binds its own controls (each tap clicks) and reports what the
 // player asked for through its events; ModuleSettings acts on them.
 //
-// Not here yet: the player's name and id, the social-network link and the
-// support form, which need a signed-in account.
+// Not here yet: the social-network link and the support form.
+#include <string>
+
 #include "engine/Core/Engine.h"
 #include "Injection/Inject.h"
 #include "UI/Dialog.h"
 
 namespace engine {
 class Button;
+class InputField;
 class RectTransform;
 class Text;
 class Toggle;
@@ -46,6 +50,11 @@ public:
     engine::Button* btnTutorial = nullptr;
     engine::Button* btnSupport = nullptr;
     engine::Button* btnClose = nullptr;
+    engine::InputField* inpName = nullptr;
+    engine::Text* txtNamePlaceholder = nullptr;
+    engine::UIImage* imgHitbox = nullptr;  // over the name field; takes touches only while the name is editable
+    engine::Text* txtPlayerId = nullptr;
+    engine::Button* btnPlayerId = nullptr;  // copies the id
 
     // What the player asked for; the settings module acts on them.
     engine::Event<bool> OnSfxChanged;
@@ -53,6 +62,8 @@ public:
     engine::Event<> OnLanguageClicked;
     engine::Event<> OnTutorialClicked;
     engine::Event<> OnSupportClicked;
+    engine::Event<const std::string&> OnNameChanged;  // a trimmed, changed, non-empty name
+    engine::Event<> OnPlayerIdClicked;
 
     void Show() override;
 
@@ -62,14 +73,32 @@ public:
     // The language button: the active language's name and badge.
     void ShowLanguage();
 
+    void SetNameEditable(bool editable);
+    bool NameEditable() const { return nameEditable; }
+    // Both the field and its placeholder show nickname; ignored when empty.
+    void SetNickname(const std::string& nickname);
+    const std::string& Nickname() const { return nickname; }
+    // The id line, shown only for a non-empty id; a 16-character id reads in groups of four.
+    void SetPlayerID(const std::string& id);
+
 protected:
     void Awake() override;
 
 private:
+    void OnNameEdited(const std::string& typed);
+    void ShowPlayerId();
+    void ShowNameHint();
     void SetLabel(engine::Text* label, engine::Toggle* toggle, engine::RectTransform* knob, bool isOn);
 
     Injection::Inject<Modules::ModuleLanguage> language;
     Injection::Inject<Modules::ModuleAudio> audio;
+
+    std::string nickname;
+    std::string playerId;
+    bool nameEditable = false;
 };
+
+// A 16-character id in four groups of four joined by hyphens; any other id unchanged.
+std::string GroupedPlayerId(const std::string& id);
 
 }  // namespace Tessil::UI::Dialogs

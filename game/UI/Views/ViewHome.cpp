@@ -8,9 +8,11 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
+#include "engine/UI/UIImage.h"
 #include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
+#include "Modules/Match/Player.h"
 #include "Modules/ModuleAudio.h"
 #include "Modules/Store/ModuleStore.h"
 #include "Modules/UI/ModuleView.h"
@@ -82,6 +84,13 @@ void ViewHome::Prepare() {
 void ViewHome::SetNickname(const std::string& name) {
     if (name.empty()) return;
     if (txtName) txtName->text = name;
+    PopIn(profile, 0);
+    PopIn(wallet, 0.1f);
+}
+
+void ViewHome::SetProfileInfo(const Player& player) {
+    SetNickname(player.Nickname);
+    if (imgAvatar) imgAvatar->sprite = player.Icon ? player.Icon : texIconDefault;
     PopIn(profile, 0);
     PopIn(wallet, 0.1f);
 }

@@ -9,13 +9,13 @@
 // pushed in by the module that owns it. The profile, wallet and bonus panels
 // stay at scale zero until their data arrives (SetProfileInfo, ShowBonus).
 //
-// Not here: the profile's picture and rank (they come with the player's
-// account), and the search for an online opponent: until it exists the
+// Not here: the profile's rank (it comes with the leaderboard), and the search for an online opponent: until it exists the
 // online button only says why there is no online match (not enough coins,
 // or coming soon) and changes nothing.
 #include <string>
 
 #include "engine/Core/Engine.h"
+#include "engine/Render/Sprite.h"
 #include "Injection/Inject.h"
 #include "UI/View.h"
 
@@ -24,6 +24,7 @@ class Button;
 class ClipAnimation;
 class RectTransform;
 class Text;
+class UIImage;
 }
 
 namespace Tessil::Modules {
@@ -33,6 +34,10 @@ class ModuleMatch;
 class ModuleStore;
 class ModuleView;
 struct OnBalanceSetHandler;
+}
+
+namespace Tessil {
+class Player;
 }
 
 namespace Tessil::UI::Dialogs {
@@ -56,6 +61,8 @@ public:
     engine::Text* txtCoinBalance = nullptr;
     engine::Text* txtOnlinePrice = nullptr;
     engine::Text* txtBonusTimeLeft = nullptr;
+    engine::UIImage* imgAvatar = nullptr;
+    engine::SpritePtr texIconDefault;  // shown for a player without an icon
     engine::Button* btnOnline = nullptr;
     engine::Button* btnHotseat = nullptr;
     engine::Button* btnAI = nullptr;
@@ -75,6 +82,8 @@ public:
 
     // Name label, unless name is empty; then the profile and wallet pop in.
     void SetNickname(const std::string& name);
+    // The player's name and icon (the default icon without one); the profile and wallet pop in.
+    void SetProfileInfo(const Player& player);
     // Coin label: a whole number with thousands separators.
     void OnBalanceSet(const Modules::OnBalanceSetHandler& change);
 

@@ -113,7 +113,7 @@ TEST(UiArtSprites, IconsAreWhiteGlyphsInsideTheirSquare) {
     const Named icons[] = {{"home", i.home},         {"pause", i.pause},       {"play", i.play},         {"restart", i.restart},
                            {"settings", i.settings}, {"soundOn", i.soundOn},   {"soundOff", i.soundOff}, {"musicOn", i.musicOn},
                            {"musicOff", i.musicOff}, {"language", i.language}, {"mail", i.mail},         {"back", i.back},
-                           {"close", i.close},       {"check", i.check},       {"trophy", i.trophy},     {"coin", i.coin},
+                           {"close", i.close},       {"check", i.check},       {"copy", i.copy},         {"trophy", i.trophy},     {"coin", i.coin},
                            {"chat", i.chat},         {"friends", i.friends},   {"store", i.store},       {"star", i.star},
                            {"board", i.board},       {"tutorial", i.tutorial}};
     std::vector<const engine::Image*> seen;

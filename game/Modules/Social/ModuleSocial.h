@@ -1,0 +1,104 @@
+#pragma once
+// Who the players are: the local player's display name (Nickname), the default
+// name of a new account, renaming, the chosen icon, a cache of every player
+// record the game has looked at, the local player's record kept on the device
+// (so the home screen shows the player at once, before the sign-in completes)
+// and the title news loaded after sign-in.
+//
+// Sections: identity (SetNickname, default name, rename) - records (cache,
+// GetPlayerData, the local files) - icons - news.
+//
+// Not here: friends and friendly battles, the social-network link, hats, and
+// the profile dialog's pickers; they join this module with their screens.
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Core/Event.h"
+#include "engine/Render/Sprite.h"
+#include "Modules/Match/Player.h"
+#include "Modules/Module.h"
+#include "Modules/Social/News.h"
+#include "Utils/StoredValue.h"
+
+namespace Tessil::UI::Views {
+class ViewHome;
+}
+
+namespace Tessil::Modules {
+
+class ModuleLanguage;
+class ModuleMain;
+class ModuleSettings;
+
+class ModuleSocial : public Module {
+public:
+    ModuleSocial();
+    ~ModuleSocial() override;
+
+    // Scene settings.
+    std::string txtPrenames;           // name stems of default names, one a line
+    engine::SpritePtr texIconDefault;  // the icon of players without an avatar
+
+    engine::Event<const std::string&> OnNameSet;
+    engine::Event<> OnRenameFailed;
+    engine::Event<const Player&> OnLocalPlayerDataLoaded;
+    engine::Event<const std::optional<Social::NewsItem>&> OnNewsLoaded;
+
+    const std::string& Nickname() const { return nickname_; }
+    // The local player's back-end id; empty before the first sign-in of this run.
+    std::string PlayerID() const;
+    std::string IconId() const;
+
+    // ---- identity
+    // A random stem of txtPrenames followed by a number from 1000 to 9998.
+    std::string GenerateDefaultName();
+    // Makes name the local display name everywhere in the client; nothing for an empty or the
+    // current name.
+    void SetNickname(const std::string& nickname);
+    // Asks the back-end to rename the player to the admissible part of nameRequested. True when a
+    // request went out (OnNameSet or OnRenameFailed follows); false when nothing was sent: not
+    // signed in, or no admissible name in the request.
+    bool SetNewName(const std::string& nameRequested);
+    bool RenameInFlight() const { return renameInFlight_; }
+
+    // ---- records
+    void CachePlayer(const Player& player);
+    const Player* CachedPlayer(const std::string& playerId) const;
+    // Writes the record's two files (icon and record) and caches it.
+    void SaveLocalPlayerData(Player player);
+    // Reads the record of the previous run from the device and announces it; nothing without one.
+    void LoadLocalPlayerData();
+
+    // ---- icons
+    // The image of an avatar address: the default icon for an empty one; a web address is
+    // downloaded (through the image cache); anything else is a content key of the back-end.
+    // result may run twice: the default icon first, then the download.
+    void LoadIcon(const std::string& address, std::function<void(const engine::SpritePtr&)> result);
+
+protected:
+    void OnInit() override;
+
+private:
+    Player& LocalRecord();
+    void WriteLocalFiles(const Player& player);
+
+    Injection::Inject<ModuleMain> main;
+    Injection::Inject<ModuleLanguage> lang;
+    Injection::Inject<ModuleSettings> settings;
+    Injection::Inject<UI::Views::ViewHome> home;
+
+    const Utils::StoredValue iconId{"iconId"};
+    std::string nickname_;
+    std::unordered_map<std::string, Player> playersCache_;
+    std::string localId_;  // the id the local record is cached under (from the files until sign-in)
+    bool renameInFlight_ = false;
+    bool localDataLoaded_ = false;
+};
+
+// An avatar address that is a full web address rather than a content key.
+bool IsWebAddress(const std::string& address);
+
+}  // namespace Tessil::Modules

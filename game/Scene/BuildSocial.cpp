@@ -1,0 +1,27 @@
+#include "Scene/BuildSocial.h"
+
+#include "Art/UiArt.h"
+#include "engine/Storage/Resources.h"
+#include "Modules/Social/ModuleSocial.h"
+#include "Startup.h"
+
+namespace Tessil::Scene {
+
+namespace {
+constexpr const char* kNameStems = "Social/Prenames.txt";
+}
+
+SocialScene BuildSocial(engine::Engine& engine) {
+    SocialScene scene;
+    engine::GameObject& modules = engine.CreateObject("SocialModules");
+    scene.social = &modules.AddComponent<Modules::ModuleSocial>();
+    scene.social->name = "Social";
+    scene.social->initOrder = InitOrder::Social;
+    scene.social->initOnStart = true;
+    scene.social->texIconDefault = Art::DrawUiArt().avatarDefault;
+    if (auto stems = engine.Get<engine::Resources>().LoadText(kNameStems)) scene.social->txtPrenames = std::move(*stems);
+    else engine.log().Error("[Social] The name stems are missing: " + std::string(kNameStems));
+    return scene;
+}
+
+}  // namespace Tessil::Scene
