@@ -1,26 +1,34 @@
 #include "Utils/Version.h"
 
+#include <charconv>
+
 namespace Tessil::Utils {
 
-std::optional<Version> ParseVersion(std::string_view text) {
-    Version version;
-    size_t count = 0;
-    size_t start = 0;
+std::optional<std::vector<int>> ParseVersion(std::string_view text) {
+    std::vector<int> parts;
     while (true) {
-        const size_t dot = text.find('.', start);
-        const std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (part.empty() || part.size() > 9 || count == version.parts.size()) return std::nullopt;
-        long value = 0;
-        for (char c : part) {
-            if (c < '0' || c > '9') return std::nullopt;
-            value = value * 10 + (c - '0');
-        }
-        version.parts[count++] = value;
+        const size_t dot = text.find('.');
+        const std::string_view part = text.substr(0, dot);
+        if (part.empty() || part.front() < '0' || part.front() > '9') return std::nullopt;
+        int number = 0;
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), number);
+        if (ec != std::errc() || end != part.data() + part.size()) return std::nullopt;
+        parts.push_back(number);
+        if (parts.size() > 4) return std::nullopt;
         if (dot == std::string_view::npos) break;
-        start = dot + 1;
+        text.remove_prefix(dot + 1);
     }
-    if (count < 2) return std::nullopt;
-    return version;
+    if (parts.size() < 2) return std::nullopt;
+    return parts;
+}
+
+int CompareVersions(const std::vector<int>& a, const std::vector<int>& b) {
+    for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
+        const int x = i < a.size() ? a[i] : 0;
+        const int y = i < b.size() ? b[i] : 0;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
 }
 
 }  // namespace Tessil::Utils

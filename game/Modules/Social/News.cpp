@@ -70,8 +70,9 @@ NewsDecision DecideNews(const NewsItem& item, const NewsContext& context) {
     if (!body || !body->is_object()) return decision;
     if (const auto it = body->find("VersionsLowerThan"); it != body->end()) {
         // An item for older apps that names no readable version is for nobody.
-        const std::optional<Utils::Version> limit = Utils::ParseVersion(VersionText(*it));
-        if (!limit || context.appVersion > *limit) return decision;
+        const auto limit = Utils::ParseVersion(VersionText(*it));
+        const auto app = Utils::ParseVersion(context.appVersion);
+        if (!limit || !app || Utils::CompareVersions(*app, *limit) > 0) return decision;
     }
     std::optional<std::string> text = TextOf(*body, context.languageName);
     if (!text) text = TextOf(*body, "English");

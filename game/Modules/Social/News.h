@@ -42,7 +42,7 @@ struct NewsContext {
     bool firstLaunch = false;
     bool inLobby = true;
     std::string languageName;  // the active language's system name, e.g. "Japanese"
-    Utils::Version appVersion;
+    std::string appVersion;  // dotted, e.g. "1.0.0"
 };
 
 struct NewsDecision {

@@ -4,8 +4,17 @@
 
 #include "engine/UI/Button.h"
 #include "engine/UI/UIImage.h"
+#include "engine/Storage/Prefs.h"
+#include "engine/UI/Text.h"
 #include "Extensions.h"
+#include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/ModuleMain.h"
+#include "Modules/Social/ModuleSocial.h"
+#include "Modules/Social/News.h"
+#include "Modules/UI/ModuleView.h"
+#include "platform/OutsideWorld.h"
 #include "UI/Dialog.h"
+#include "UI/Dialogs/DialogCustom.h"
 
 namespace Tessil::Modules {
 
@@ -24,7 +33,13 @@ void MoveToSecondPlace(engine::GameObject& object) {
 }
 }  // namespace
 
+ModuleDialog::ModuleDialog()
+    : main(this), moduleView(this), lang(this), social(this, Injection::Optional), dialogCustom(this, Injection::Optional) {}
+
+ModuleDialog::~ModuleDialog() = default;
+
 void ModuleDialog::OnInit() {
+    if (social) social->OnNewsLoaded.Subscribe([this](const std::optional<Social::NewsItem>& item) { TryShowNews(item); }, this);
     if (btnFade) Extensions::SetClickAction(*btnFade, [this] { HideMostVisible(); });
     for (engine::GameObject* child : gameObject().children())
         if (auto* dialog = child->GetComponent<UI::Dialog>()) Adopt(*dialog);
@@ -93,6 +108,39 @@ void ModuleDialog::FadeTo(float alpha, bool immediately) {
     fadeTween_ = engine::DOColor(
         &image->gameObject(), [image] { return image->color; }, [image](engine::Color c) { image->color = c; },
         target, fadeTime);
+}
+
+void ModuleDialog::TryShowNews(const std::optional<Social::NewsItem>& item) {
+    if (!item || !dialogCustom) return;
+    engine::Prefs* prefs = engine().FindService<engine::Prefs>();
+    Social::NewsContext context;
+    if (prefs) context.lastShownNewsId = lastShownNewsId.AsString(*prefs);
+    context.firstLaunch = main && main->GameLaunchesAmount() == 1;
+    context.inLobby = moduleView && moduleView->IsInLobby();
+    if (lang) context.languageName = std::string(Utils::EnumName(lang->ActiveLanguage().code));
+    context.appVersion = appVersion;
+    const Social::NewsDecision decision = Social::DecideNews(*item, context);
+    if (decision.markShown && prefs) lastShownNewsId.Set(*prefs, item->NewsId);
+    if (!decision.message) return;
+
+    const Social::NewsMessage message = *decision.message;
+    dialogCustom->Show(message.title, message.message, nullptr, nullptr, nullptr);
+    if (message.pictureUrl.empty()) return;
+    // The picture joins the message while that is still what the box says.
+    UI::Dialogs::DialogCustom* box = dialogCustom;
+    Extensions::LoadTexture(*this, message.pictureUrl, nullptr, [box, message](engine::ImagePtr image) {
+        if (!image || !box->IsVisible() || !box->txtMessage || box->txtMessage->text != message.message) return;
+        box->Show(message.title, message.message, engine::Sprite::FromImage(image), nullptr, nullptr);
+    });
+}
+
+void ModuleDialog::ShowDialogNetworkNotCompatible() {
+    if (!dialogCustom || !lang) return;
+    UI::Dialogs::DialogCustom* box = dialogCustom;
+    dialogCustom->Show(lang->GetLocal("update_title"), lang->GetLocal("update_msg"), nullptr, [this, box] {
+        if (!engine().Get<platform::OutsideWorld>().OpenAppInStore(appId)) Error("The store page could not be opened");
+        box->Hide();
+    }, nullptr);
 }
 
 }  // namespace Tessil::Modules

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "Modules/Social/News.h"
-#include "Utils/Version.h"
 
 namespace Tessil::Modules::Social {
 namespace {
@@ -22,7 +21,7 @@ NewsItem Item(const nlohmann::json& body, const std::string& id = "n1") {
 NewsContext Context(const std::string& language = "English", const char* version = "1.2") {
     NewsContext context;
     context.languageName = language;
-    context.appVersion = *Utils::ParseVersion(version);
+    context.appVersion = version;
     return context;
 }
 
