@@ -43,6 +43,7 @@ enum : int {
     Settings,
     Tutorial,
     Overlay,
+    Analytics,
 };
 }
 

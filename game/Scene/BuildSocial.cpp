@@ -2,6 +2,7 @@
 
 #include "Art/UiArt.h"
 #include "engine/Storage/Resources.h"
+#include "Modules/ModuleAnalytics.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "Startup.h"
 
@@ -21,6 +22,10 @@ SocialScene BuildSocial(engine::Engine& engine) {
     scene.social->texIconDefault = Art::DrawUiArt().avatarDefault;
     if (auto stems = engine.Get<engine::Resources>().LoadText(kNameStems)) scene.social->txtPrenames = std::move(*stems);
     else engine.log().Error("[Social] The name stems are missing: " + std::string(kNameStems));
+    scene.analytics = &modules.AddComponent<Modules::ModuleAnalytics>();
+    scene.analytics->name = "Analytics";
+    scene.analytics->initOrder = InitOrder::Analytics;
+    scene.analytics->initOnStart = true;
     return scene;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Core/Engine.h"
 
 namespace Tessil::Modules {
+class ModuleAnalytics;
 class ModuleSocial;
 }
 
@@ -13,6 +14,7 @@ namespace Tessil::Scene {
 
 struct SocialScene {
     Modules::ModuleSocial* social = nullptr;
+    Modules::ModuleAnalytics* analytics = nullptr;
 };
 
 SocialScene BuildSocial(engine::Engine& engine);

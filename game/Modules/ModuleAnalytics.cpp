@@ -1,0 +1,59 @@
+#include "Modules/ModuleAnalytics.h"
+
+#include "engine/Storage/Prefs.h"
+#include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/Match/ModuleMatch.h"
+#include "Modules/ModuleMain.h"
+#include "Modules/ModuleTutorial.h"
+#include "Modules/Social/ModuleSocial.h"
+#include "platform/Analytics.h"
+#include "UI/Views/ViewLeaderboard.h"
+#include "Utils/EnumNames.h"
+
+namespace Tessil::Modules {
+
+ModuleAnalytics::ModuleAnalytics()
+    : main(this),
+      match(this),
+      language(this),
+      social(this),
+      tutorial(this, Injection::Optional),
+      leaderboard(this, Injection::Optional) {}
+
+ModuleAnalytics::~ModuleAnalytics() = default;
+
+platform::Analytics& ModuleAnalytics::Service() { return engine().Get<platform::Analytics>(); }
+
+void ModuleAnalytics::OnInit() {
+    if (match) {
+        match->OnMatchCreated.Subscribe([this](Match::Types type) {
+            Service().Send("MatchStart", {{"type", std::string(Utils::EnumName(type))}});
+        }, this);
+        match->OnEnd.Subscribe([this](Player::Types winner) {
+            Service().Send("MatchEnd", {{"winnerType", std::string(Utils::EnumName(winner))}});
+        }, this);
+        match->OnCancel.Subscribe([this](Player::Types winner) {
+            Service().Send("MatchCancel", {{"winnerType", std::string(Utils::EnumName(winner))}});
+        }, this);
+        match->OnRestart.Subscribe([this] { Service().Send("MatchRestart"); }, this);
+    }
+    if (tutorial) tutorial->OnCanceled.Subscribe([this] { Service().Send("TutorialSkip"); }, this);
+    if (leaderboard) leaderboard->OnShow.Subscribe([this] { Service().Send("LeaderboardShow"); }, this);
+    if (language) {
+        language->OnLanguageSet.Subscribe([this](const Language& set) {
+            Service().Send("Language", {{"Preferred", std::string(Utils::EnumName(set.code))}});
+        }, this);
+        if (main && main->GameLaunchesAmount() == 1)
+            Service().Send("Language", {{"Default", std::string(Utils::EnumName(language->ActiveLanguage().code))}});
+    }
+    if (social) social->OnNameSet.Subscribe([this](const std::string& nickname) { OnNameSet(nickname); }, this);
+}
+
+void ModuleAnalytics::OnNameSet(const std::string& nickname) {
+    engine::Prefs* prefs = engine().FindService<engine::Prefs>();
+    if (!prefs || nickname.empty() || lastStoredId.AsString(*prefs) == nickname) return;
+    Service().SetUserId(nickname);
+    lastStoredId.Set(*prefs, nickname);
+}
+
+}  // namespace Tessil::Modules
