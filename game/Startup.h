@@ -44,6 +44,7 @@ enum : int {
     Tutorial,
     Overlay,
     Analytics,
+    Network,  // last: every module has subscribed to the sign-in's events before it starts one
 };
 }
 

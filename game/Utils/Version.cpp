@@ -6,7 +6,7 @@ namespace Tessil::Utils {
 
 std::optional<std::vector<int>> ParseVersion(std::string_view text) {
     std::vector<int> parts;
-    while (true) {
+    for (;;) {
         const size_t dot = text.find('.');
         const std::string_view part = text.substr(0, dot);
         if (part.empty() || part.front() < '0' || part.front() > '9') return std::nullopt;
@@ -29,6 +29,13 @@ int CompareVersions(const std::vector<int>& a, const std::vector<int>& b) {
         if (x != y) return x < y ? -1 : 1;
     }
     return 0;
+}
+
+std::optional<bool> IsVersionBelow(std::string_view version, std::string_view minimum) {
+    const auto a = ParseVersion(version);
+    const auto b = ParseVersion(minimum);
+    if (!a || !b) return std::nullopt;
+    return CompareVersions(*a, *b) < 0;
 }
 
 }  // namespace Tessil::Utils

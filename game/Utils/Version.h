@@ -1,19 +1,22 @@
 #pragma once
-// Dotted versions, major.minor[.build[.revision]], as the app's own version and
-// the back-end's texts ("min_version", a news item's "VersionsLowerThan") are
-// written. Parts are compared as numbers, left to right; a part that is not
-// written counts as 0, so 1.2 and 1.2.0 are the same version.
+// Dotted application versions as the back-end's operators write them in the
+// title data ("min_version"): two to four decimal numbers, major.minor with
+// an optional build and revision. Missing parts count as 0, so 1.2 and
+// 1.2.0.0 are the same version, and each part compares as a number: 1.10
+// is after 1.9.
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace Tessil::Utils {
 
-// The parts of two to four whole numbers separated by single dots; none for anything else (a
-// sign, a space, a letter, an empty part, a number too large).
+// The parts, or none for anything else (a letter, an empty part, one part, five, a sign).
 std::optional<std::vector<int>> ParseVersion(std::string_view text);
 
 // Below zero when a is before b, zero when they are the same version, above zero after.
 int CompareVersions(const std::vector<int>& a, const std::vector<int>& b);
+
+// True when version is before minimum; none when either is not a version.
+std::optional<bool> IsVersionBelow(std::string_view version, std::string_view minimum);
 
 }  // namespace Tessil::Utils
