@@ -5,8 +5,11 @@
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
 #include "Modules/ModuleTutorial.h"
+#include "Modules/Network/ModuleNetwork.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "platform/Analytics.h"
+#include "platform/AnalyticsBackend.h"
+#include "platform/Backend/BackendClient.h"
 #include "UI/Views/ViewLeaderboard.h"
 #include "Utils/EnumNames.h"
 
@@ -18,6 +21,7 @@ ModuleAnalytics::ModuleAnalytics()
       language(this),
       social(this),
       tutorial(this, Injection::Optional),
+      network(this, Injection::Optional),
       leaderboard(this, Injection::Optional) {}
 
 ModuleAnalytics::~ModuleAnalytics() = default;
@@ -25,6 +29,7 @@ ModuleAnalytics::~ModuleAnalytics() = default;
 platform::Analytics& ModuleAnalytics::Service() { return engine().Get<platform::Analytics>(); }
 
 void ModuleAnalytics::OnInit() {
+    platform::SendAnalyticsThroughBackend(Service(), engine().Get<platform::BackendClient>());
     if (match) {
         match->OnMatchCreated.Subscribe([this](Match::Types type) {
             Service().Send("MatchStart", {{"type", std::string(Utils::EnumName(type))}});
@@ -37,6 +42,7 @@ void ModuleAnalytics::OnInit() {
         }, this);
         match->OnRestart.Subscribe([this] { Service().Send("MatchRestart"); }, this);
     }
+    if (network) network->OnNetworkNotCompatible.Subscribe([this] { Service().Send("OnlineNotCompatible"); }, this);
     if (tutorial) tutorial->OnCanceled.Subscribe([this] { Service().Send("TutorialSkip"); }, this);
     if (leaderboard) leaderboard->OnShow.Subscribe([this] { Service().Send("LeaderboardShow"); }, this);
     if (language) {

@@ -1,7 +1,8 @@
 #pragma once
 // Reports how the game is played to the analytics service (platform::Analytics,
 // which batches the events to the back-end): match starts, ends, cancels and
-// restarts, a skipped tutorial, the leaderboard being opened, the language
+// restarts, a skipped tutorial, the leaderboard being opened, an app too old
+// for the online service, the language
 // (the device's on the first launch, the chosen one on every switch) and the
 // player's name as the service's user id. It only listens; nothing depends
 // on it.
@@ -25,6 +26,7 @@ namespace Tessil::Modules {
 class ModuleLanguage;
 class ModuleMain;
 class ModuleMatch;
+class ModuleNetwork;
 class ModuleSocial;
 class ModuleTutorial;
 
@@ -47,6 +49,7 @@ private:
     Injection::Inject<ModuleLanguage> language;
     Injection::Inject<ModuleSocial> social;
     Injection::Inject<ModuleTutorial> tutorial;
+    Injection::Inject<ModuleNetwork> network;
     Injection::Inject<UI::Views::ViewLeaderboard> leaderboard;
 };
 

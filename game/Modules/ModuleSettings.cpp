@@ -6,6 +6,7 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleAudio.h"
 #include "Modules/ModuleTutorial.h"
+#include "Modules/Network/ModuleNetwork.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
@@ -24,7 +25,7 @@ std::string EscapeSpaces(const std::string& text) {
 
 }  // namespace
 
-ModuleSettings::ModuleSettings() : audio(this), social(this), popup(this), language(this), tutorial(this) {}
+ModuleSettings::ModuleSettings() : audio(this), network(this), social(this), popup(this), language(this), tutorial(this) {}
 
 void ModuleSettings::OnInit() {
     if (!playTutorial && tutorial) playTutorial = [this] { tutorial->PlayTutorial(); };
@@ -37,6 +38,9 @@ void ModuleSettings::OnInit() {
         dialog->OnPlayerIdClicked.Subscribe([this] { CopyPlayerId(); }, this);
         // Nobody can be renamed before a sign-in.
         dialog->SetNameEditable(false);
+        // The identity module has taken the sign-in's name by the time this runs (it starts earlier).
+        if (network && social)
+            network->OnPreAuth.Subscribe([this] { ShowSignedInPlayer(social->Nickname(), network->PlayerID()); }, this);
         if (social) {
             social->OnNameSet.Subscribe([this](const std::string& nickname) {
                 if (UI::Dialogs::DialogSettings* shown = View()) {
@@ -46,6 +50,7 @@ void ModuleSettings::OnInit() {
             }, this);
             social->OnRenameFailed.Subscribe([this] {
                 Error("Rename failed");
+                if (popup && language) popup->Show(language->GetLocal("warning_rename_failed"), 0.25f, 2.5f, 1);
                 if (UI::Dialogs::DialogSettings* shown = View()) {
                     shown->SetNameEditable(true);
                     shown->SetNickname(social->Nickname());

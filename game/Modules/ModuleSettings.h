@@ -23,6 +23,7 @@ namespace Tessil::Modules {
 
 class ModuleAudio;
 class ModuleLanguage;
+class ModuleNetwork;
 class ModuleSocial;
 class ModuleTutorial;
 
@@ -61,6 +62,7 @@ private:
     void RequestRename(const std::string& requested);
 
     Injection::Inject<ModuleAudio> audio;
+    Injection::Inject<ModuleNetwork> network;
     Injection::Inject<ModuleSocial> social;
     Injection::Inject<UI::Views::ViewPopup> popup;
     Injection::Inject<ModuleLanguage> language;

@@ -8,19 +8,23 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleMain.h"
 #include "Modules/ModuleSettings.h"
+#include "Modules/Network/ModuleNetwork.h"
+#include "platform/Backend/BackendClient.h"
 #include "Modules/Social/DisplayName.h"
 #include "Modules/Social/LocalPlayerFiles.h"
 #include "UI/Views/ViewHome.h"
 #include "Utils/Random.h"
+#include "Utils/TextureCache.h"
 
 namespace Tessil::Modules {
 
 ModuleSocial::ModuleSocial()
-    : main(this), lang(this), settings(this, Injection::Optional), home(this, Injection::Optional) {}
+    : main(this), network(this), lang(this), settings(this, Injection::Optional), home(this, Injection::Optional) {}
 
 ModuleSocial::~ModuleSocial() = default;
 
 void ModuleSocial::OnInit() {
+    if (network) network->OnPreAuth.Subscribe([this] { OnPreAuth(); }, this);
     if (settings) settings->OnRenameRequested.Subscribe([this](const std::string& requested) { SetNewName(requested); }, this);
     if (home) {
         OnLocalPlayerDataLoaded.Subscribe([this](const Player& player) { home->SetProfileInfo(player); }, this);
@@ -31,7 +35,61 @@ void ModuleSocial::OnInit() {
     }
 }
 
-std::string ModuleSocial::PlayerID() const { return localId_; }
+std::string ModuleSocial::PlayerID() const {
+    if (network && !network->PlayerID().empty()) return network->PlayerID();
+    return localId_;
+}
+
+namespace {
+
+platform::BackendClient& Backend(engine::Component& component) { return component.engine().Get<platform::BackendClient>(); }
+
+std::string TextOf(const nlohmann::json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The value of the first statistic of this name in a "Statistics" list; 0 when there is none.
+int StatisticOf(const nlohmann::json& statistics, const std::string& name) {
+    if (!statistics.is_array()) return 0;
+    for (const auto& entry : statistics) {
+        if (!entry.is_object() || TextOf(entry, "StatisticName") != name) continue;
+        const auto value = entry.find("Value");
+        if (value == entry.end() || !value->is_number_integer()) return 0;
+        const int64_t v = value->get<int64_t>();
+        return v < INT32_MIN || v > INT32_MAX ? 0 : static_cast<int>(v);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---- sign-in
+
+void ModuleSocial::OnPreAuth() {
+    // The records so far (from the device) were of this player only if the ids agree.
+    localId_ = network->PlayerID();
+    SetNickname(network->LoginDisplayName());
+    if (main) main->GetTitleData([this](const ModuleMain::TitleData&) { LoadNews(); });
+    GetLocalPlayerData();
+    LoadOrCreateName();
+}
+
+void ModuleSocial::LoadOrCreateName() {
+    platform::BackendClient& backend = Backend(*this);
+    if (!backend.IsSignedIn()) return;
+    backend.Call("GetAccountInfo", nlohmann::json::object(), [this](const nlohmann::json& data) {
+        const std::string current = data.contains("accountInfo") ? TextOf(data["accountInfo"], "displayName") : std::string();
+        if (!current.empty()) {
+            SetNickname(current);
+            return;
+        }
+        const std::string generated = GenerateDefaultName();
+        if (generated.empty()) return;
+        SetNickname(generated);
+        Backend(*this).Call("UpdateDisplayName", {{"displayName", generated}}, nullptr, {}, this);
+    }, {}, this);
+}
 
 std::string ModuleSocial::IconId() const {
     const engine::Prefs* prefs = engine().FindService<engine::Prefs>();
@@ -55,11 +113,94 @@ void ModuleSocial::SetNickname(const std::string& nickname) {
 }
 
 bool ModuleSocial::SetNewName(const std::string& nameRequested) {
-    (void)nameRequested;
-    return false;
+    platform::BackendClient& backend = Backend(*this);
+    if (!backend.IsSignedIn() || renameInFlight_) return false;
+    const std::string admissible = Social::AdmissibleName(nameRequested);
+    if (admissible.empty() || admissible == nickname_) return false;
+    renameInFlight_ = true;
+    backend.Call("UpdateDisplayName", {{"displayName", admissible}},
+        [this](const nlohmann::json& data) {
+            renameInFlight_ = false;
+            const std::string accepted = TextOf(data, "displayName");
+            if (accepted.empty() || accepted == nickname_) {
+                // Nothing changes, but whoever waits for the answer hears it.
+                OnNameSet.Raise(nickname_);
+                return;
+            }
+            SetNickname(accepted);
+        },
+        [this](const platform::BackendError& error) {
+            renameInFlight_ = false;
+            engine().log().Warning("[" + Type() + "] The rename was refused: " + error.Report());
+            OnRenameFailed.Raise();
+        },
+        this);
+    return true;
 }
 
 // ---- records
+
+void ModuleSocial::GetLocalPlayerData() {
+    if (!network || !network->IsPreAuthorized()) return;
+    GetPlayerData(PlayerID(), false, [this](const Player& fetched) {
+        auto record = std::make_shared<Player>(fetched);
+        LoadIcon(record->iconUrl, [this, record](const engine::SpritePtr& icon) {
+            record->Icon = icon;
+            SaveLocalPlayerData(*record);
+            OnLocalPlayerDataLoaded.Raise(*record);
+        });
+    });
+}
+
+void ModuleSocial::GetPlayerData(const std::string& playerId, bool useCache, std::function<void(const Player&)> callback) {
+    if (playerId.empty()) return;
+    if (useCache)
+        if (const Player* cached = CachedPlayer(playerId)) {
+            if (callback) callback(*cached);
+            return;
+        }
+    platform::BackendClient& backend = Backend(*this);
+    if (!backend.IsSignedIn()) return;
+    backend.Call("GetPlayerProfile", {{"playerId", playerId}}, [this, playerId, callback](const nlohmann::json& data) {
+        const nlohmann::json profile = data.value("playerProfile", nlohmann::json::object());
+        GetStats(playerId, [this, playerId, profile, callback](const nlohmann::json& statistics) {
+            Player player;
+            player.ID = playerId;
+            player.Nickname = TextOf(profile, "displayName");
+            player.iconUrl = TextOf(profile, "avatarUrl");
+            if (const auto it = profile.find("lastLoginAt"); it != profile.end() && it->is_number_integer())
+                player.LastSeen = Social::TicksFromUnixSeconds(it->get<int64_t>());
+            if (statistics.is_array()) {
+                player.Rank = StatisticOf(statistics, "rank");
+                player.Place = StatisticOf(statistics, "pos");
+                player.Wins = StatisticOf(statistics, "wins");
+                player.Loses = StatisticOf(statistics, "loses");
+                player.GamesLeft = StatisticOf(statistics, "games_left");
+            } else if (const Player* cached = CachedPlayer(playerId)) {
+                // No statistics to be had: what was known stays, rather than turning into zeros.
+                player.Rank = cached->Rank;
+                player.Place = cached->Place;
+                player.Wins = cached->Wins;
+                player.Loses = cached->Loses;
+                player.GamesLeft = cached->GamesLeft;
+            }
+            if (const Player* cached = CachedPlayer(playerId); cached && player.Icon == nullptr) player.Icon = cached->Icon;
+            CachePlayer(player);
+            if (callback) callback(player);
+        });
+    }, {}, this);
+}
+
+void ModuleSocial::GetStats(const std::string& playerId, std::function<void(const nlohmann::json& statistics)> result) {
+    // The "GetStats" script answers every statistic of a player, its leaderboard place ("pos") included.
+    Backend(*this).ExecuteScript("GetStats", {{"userId", playerId}},
+        [result](const nlohmann::json& data) { result(data.value("Statistics", nlohmann::json())); },
+        [this, result](const platform::BackendError& error) {
+            engine().log().Warning("[" + Type() + "] No statistics: " + error.Report());
+            result(nlohmann::json());
+        },
+        this);
+}
 
 Player& ModuleSocial::LocalRecord() {
     auto it = playersCache_.find(localId_);
@@ -115,6 +256,19 @@ void ModuleSocial::LoadLocalPlayerData() {
     OnLocalPlayerDataLoaded.Raise(record);
 }
 
+// ---- news
+
+void ModuleSocial::LoadNews() {
+    platform::BackendClient& backend = Backend(*this);
+    if (!backend.IsSignedIn()) return;
+    backend.Call("GetTitleNews", {{"count", 1}}, [this](const nlohmann::json& data) {
+        const auto news = data.find("news");
+        std::optional<Social::NewsItem> item;
+        if (news != data.end() && news->is_array() && !news->empty()) item = Social::NewsItemFromJson(news->front());
+        OnNewsLoaded.Raise(item);
+    }, {}, this);
+}
+
 // ---- icons
 
 bool IsWebAddress(const std::string& address) {
@@ -142,8 +296,24 @@ void ModuleSocial::LoadIcon(const std::string& address, std::function<void(const
         Extensions::LoadTexture(*this, address, placeholder, deliver, true);
         return;
     }
+    // A content key: the back-end says where its file is; the picture is cached under the key.
+    if (engine::ImagePtr cached = engine().Get<Utils::TextureCache>().Find(address)) {
+        deliver(cached);
+        return;
+    }
     result(texIconDefault);
-    Error("The icon's content key cannot be turned into an address yet: " + address);
+    platform::BackendClient& backend = Backend(*this);
+    if (!backend.IsSignedIn()) return;
+    backend.Call("GetContentDownloadUrl", {{"key", address}},
+        [this, address, deliver](const nlohmann::json& data) {
+            const std::string url = TextOf(data, "url");
+            if (url.empty()) return;
+            Extensions::LoadTexture(*this, url, nullptr, deliver, true, address);
+        },
+        [this, address](const platform::BackendError& error) {
+            Error("The icon " + address + " has no address: " + error.Report());
+        },
+        this);
 }
 
 }  // namespace Tessil::Modules

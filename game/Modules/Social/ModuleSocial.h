@@ -8,6 +8,9 @@
 // Sections: identity (SetNickname, default name, rename) - records (cache,
 // GetPlayerData, the local files) - icons - news.
 //
+// Every back-end call is made signed in, hosted by this module, and copies
+// its answer into the module's state when it arrives.
+//
 // Not here: friends and friendly battles, the social-network link, hats, and
 // the profile dialog's pickers; they join this module with their screens.
 #include <functional>
@@ -15,6 +18,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Core/Event.h"
 #include "engine/Render/Sprite.h"
@@ -31,6 +36,7 @@ namespace Tessil::Modules {
 
 class ModuleLanguage;
 class ModuleMain;
+class ModuleNetwork;
 class ModuleSettings;
 
 class ModuleSocial : public Module {
@@ -65,12 +71,19 @@ public:
     bool RenameInFlight() const { return renameInFlight_; }
 
     // ---- records
+    // A player's record: from the cache when useCache and it is there, else from the back-end
+    // (profile and statistics; nothing is called when the profile cannot be had).
+    void GetPlayerData(const std::string& playerId, bool useCache, std::function<void(const Player&)> callback);
     void CachePlayer(const Player& player);
     const Player* CachedPlayer(const std::string& playerId) const;
     // Writes the record's two files (icon and record) and caches it.
     void SaveLocalPlayerData(Player player);
     // Reads the record of the previous run from the device and announces it; nothing without one.
     void LoadLocalPlayerData();
+
+    // ---- news
+    // Asks the back-end for the newest news item and raises OnNewsLoaded with it.
+    void LoadNews();
 
     // ---- icons
     // The image of an avatar address: the default icon for an empty one; a web address is
@@ -82,10 +95,15 @@ protected:
     void OnInit() override;
 
 private:
+    void OnPreAuth();
+    void GetLocalPlayerData();
+    void LoadOrCreateName();
+    void GetStats(const std::string& playerId, std::function<void(const nlohmann::json& statistics)> result);
     Player& LocalRecord();
     void WriteLocalFiles(const Player& player);
 
     Injection::Inject<ModuleMain> main;
+    Injection::Inject<ModuleNetwork> network;
     Injection::Inject<ModuleLanguage> lang;
     Injection::Inject<ModuleSettings> settings;
     Injection::Inject<UI::Views::ViewHome> home;

@@ -4,11 +4,13 @@
 
 #include "engine/UI/Button.h"
 #include "engine/UI/UIImage.h"
+#include "engine/Core/Application.h"
 #include "engine/Storage/Prefs.h"
 #include "engine/UI/Text.h"
 #include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleMain.h"
+#include "Modules/Network/ModuleNetwork.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "Modules/Social/News.h"
 #include "Modules/UI/ModuleView.h"
@@ -34,11 +36,19 @@ void MoveToSecondPlace(engine::GameObject& object) {
 }  // namespace
 
 ModuleDialog::ModuleDialog()
-    : main(this), moduleView(this), lang(this), social(this, Injection::Optional), dialogCustom(this, Injection::Optional) {}
+    : appVersion(engine::Application::kVersion),
+      appId(engine::Application::kIdentifier),
+      main(this),
+      moduleView(this),
+      lang(this),
+      social(this, Injection::Optional),
+      network(this, Injection::Optional),
+      dialogCustom(this, Injection::Optional) {}
 
 ModuleDialog::~ModuleDialog() = default;
 
 void ModuleDialog::OnInit() {
+    if (network) network->OnNetworkNotCompatible.Subscribe([this] { ShowDialogNetworkNotCompatible(); }, this);
     if (social) social->OnNewsLoaded.Subscribe([this](const std::optional<Social::NewsItem>& item) { TryShowNews(item); }, this);
     if (btnFade) Extensions::SetClickAction(*btnFade, [this] { HideMostVisible(); });
     for (engine::GameObject* child : gameObject().children())

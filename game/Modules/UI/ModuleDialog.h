@@ -43,6 +43,7 @@ namespace Tessil::Modules {
 
 class ModuleLanguage;
 class ModuleMain;
+class ModuleNetwork;
 class ModuleSocial;
 class ModuleView;
 
@@ -56,8 +57,8 @@ public:
     float scaleTime = 0.2f;   // seconds of a dialog panel's scale-in
     engine::UIImage* imgFade = nullptr;  // the dim layer, under the dialogs
     engine::Button* btnFade = nullptr;   // the button on the dim layer
-    std::string appVersion = "1.0.0";    // the app's own, against a news item's "VersionsLowerThan"
-    std::string appId = "game.bacteria"; // the app's store identifier
+    std::string appVersion;  // the app's own, against a news item's "VersionsLowerThan"
+    std::string appId;       // the app's store identifier
     const Utils::StoredValue lastShownNewsId{"lastShownNewsId"};
 
     // Takes a dialog of the container into the stack; one that joins after Init is taken in by its first
@@ -95,6 +96,7 @@ private:
     Injection::Inject<ModuleView> moduleView;
     Injection::Inject<ModuleLanguage> lang;
     Injection::Inject<ModuleSocial> social;
+    Injection::Inject<ModuleNetwork> network;
     Injection::Inject<UI::Dialogs::DialogCustom> dialogCustom;
 
     std::vector<UI::Dialog*> dialogs_;
