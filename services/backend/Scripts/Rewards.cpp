@@ -61,6 +61,16 @@ HourlyBonusSetting ReadHourlyBonusSetting(soci::session& sql) {
     return {json["time"].get<std::int64_t>() * 60, json["reward"].get<std::int64_t>()};
 }
 
+std::int64_t HourlyBonusUnlockTime(soci::session& sql, const std::string& playerId, const HourlyBonusSetting& bonus) {
+    long long last = 0, createdAt = 0;
+    soci::indicator claimed = soci::i_null;
+    sql << "SELECT r.last_hourly_bonus_at, a.created_at FROM accounts a LEFT JOIN player_rewards r "
+           "ON r.player_id = a.player_id WHERE a.player_id = :p",
+        soci::use(playerId), soci::into(last, claimed), soci::into(createdAt);
+    if (claimed != soci::i_ok || last == 0) return createdAt;
+    return last + bonus.periodSeconds;
+}
+
 std::int64_t PayReward(Call& call, soci::session& sql, std::int64_t amount, const char* reason) {
     const auto balance = MoveCoins(sql, call.playerId, amount, reason, call.requestId);
     if (!balance) throw ApiError(ErrorCode::AccountNotFound, "the account no longer exists");

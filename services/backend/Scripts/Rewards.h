@@ -37,6 +37,11 @@ struct HourlyBonusSetting {
 // Title data "hourly_bonus"; a ScriptFailure "HourlyBonusNotSet" when it is absent or malformed.
 HourlyBonusSetting ReadHourlyBonusSetting(soci::session& sql);
 
+// The moment from which the player may claim the hourly bonus: a period after the last claim
+// (so an operator's change of the period applies at once), or, for a player who never
+// claimed, the moment the account was made.
+std::int64_t HourlyBonusUnlockTime(soci::session& sql, const std::string& playerId, const HourlyBonusSetting& bonus);
+
 // Pays amount to the player through the ledger and returns the new balance.
 std::int64_t PayReward(Call& call, soci::session& sql, std::int64_t amount, const char* reason);
 
