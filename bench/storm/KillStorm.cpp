@@ -100,7 +100,8 @@ private:
 };
 
 struct Tally {
-    std::atomic<long long> done{0}, refused{0}, unanswered{0};
+    // failed: answered 500, the server could not complete a request it should have.
+    std::atomic<long long> done{0}, refused{0}, failed{0}, unanswered{0};
 };
 
 // One client of one round: signs in with its device, then sends random requests until stopped.
@@ -108,7 +109,7 @@ void Storm(int port, int client, unsigned seed, const std::atomic<bool>& stop, T
     httplib::Client http("127.0.0.1", port);
     http.set_keep_alive(true);
     http.set_tcp_nodelay(true);
-    http.set_connection_timeout(1, 0);
+    http.set_connection_timeout(0, 200000);
     http.set_read_timeout(5, 0);
     std::mt19937 random(seed);
     char device[40];
@@ -124,7 +125,9 @@ void Storm(int port, int client, unsigned seed, const std::atomic<bool>& stop, T
         }
         const auto answer = nlohmann::json::parse(result->body, nullptr, false);
         const bool scriptError = answer.contains("data") && answer["data"].is_object() && answer["data"].contains("error");
-        (result->status == 200 && !scriptError ? tally.done : tally.refused)++;
+        (result->status >= 500                  ? tally.failed
+         : result->status == 200 && !scriptError ? tally.done
+                                                 : tally.refused)++;
         return answer;
     };
     while (!stop && ticket.empty()) {
@@ -237,6 +240,11 @@ int main(int argc, char** argv) {
         services::Database db(address, 1);
         services::backend::ApplySchema(db);
         db.InTransaction([](soci::session& sql) {
+            // The checks between kills look rows up by request id, which the server itself never does.
+            sql << "CREATE INDEX IF NOT EXISTS storm_ledger_by_request ON ledger (request_id)";
+            sql << "CREATE INDEX IF NOT EXISTS storm_inventory_by_request ON inventory (request_id)";
+            sql << "CREATE INDEX IF NOT EXISTS storm_matches_by_request ON paid_matches (request_id)";
+            sql << "CREATE INDEX IF NOT EXISTS storm_rewards_by_request ON match_rewards (request_id)";
             for (int i = 0; i < kStormItems; ++i)
                 services::backend::WriteCatalogItem(
                     sql, {StormItem(i), i % 2 ? "Hats" : "Icons", "Storm item", "", PriceOf(i), "", "{}"});
@@ -248,10 +256,12 @@ int main(int argc, char** argv) {
     std::mt19937 random(seed);
     Tally tally;
     int damagedRounds = 0;
-    double stormSeconds = 0;
+    double stormSeconds = 0, startSeconds = 0, checkSeconds = 0;
     const auto start = Clock::now();
     for (int round = 1; round <= kills; ++round) {
+        const auto t0 = Clock::now();
         Server server(dataDir, dbUrl, folder + "/server.log");
+        const auto t1 = Clock::now();
         if (server.port() <= 0) {
             std::fprintf(stderr, "round %d: the server did not start; see %s/server.log\n", round, folder.c_str());
             return 1;
@@ -269,9 +279,13 @@ int main(int argc, char** argv) {
         server.Kill();
         stormSeconds += killAfterMs / 1000.0;
         for (auto& thread : threads) thread.join();
+        const auto t2 = Clock::now();
 
         services::Database db(address, 1);
         const Damage damage = Inspect(db);
+        const auto t3 = Clock::now();
+        startSeconds += std::chrono::duration<double>(t1 - t0).count();
+        checkSeconds += std::chrono::duration<double>(t3 - t2).count();
         if (damage.total() > 0) {
             ++damagedRounds;
             std::printf("round %d: DAMAGED: %lld balances off their ledger, %lld items without their coins, %lld purchase "
@@ -292,9 +306,11 @@ int main(int argc, char** argv) {
     });
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("%d kills in %.1f s (%.1f s of storm): %lld requests answered (%lld done, %lld refused by the rules), "
-                "%lld unanswered (in flight at a kill)\n",
-                kills, seconds, stormSeconds, tally.done + tally.refused, tally.done.load(), tally.refused.load(),
-                tally.unanswered.load());
+                "%lld failed, %lld unanswered (in flight at a kill)\n",
+                kills, seconds, stormSeconds, tally.done + tally.refused + tally.failed, tally.done.load(),
+                tally.refused.load(), tally.failed.load(), tally.unanswered.load());
+    std::printf("restarts until the server answered: %.1f ms on average; checks after a kill: %.1f ms on average\n",
+                1000 * startSeconds / kills, 1000 * checkSeconds / kills);
     std::printf("after the last kill: %lld accounts, %lld ledger rows, %lld items owned, %lld coins in balances\n", accounts,
                 ledgerRows, items, coins);
     std::printf("rounds left damaged: %d of %d: %s\n", damagedRounds, kills, damagedRounds == 0 ? "whole" : "DAMAGED");
