@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "services/common/Crypto.h"
 #include "services/common/ServerLog.h"
@@ -63,6 +64,7 @@ std::optional<std::string> ReadContent(const std::string& dir, std::string_view 
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }
