@@ -16,6 +16,11 @@ const char* NameOf(ErrorCode code) {
         case ErrorCode::UnknownScript: return "UnknownScript";
         case ErrorCode::MethodNotAllowed: return "MethodNotAllowed";
         case ErrorCode::PlayerNotFound: return "PlayerNotFound";
+        case ErrorCode::ItemNotFound: return "ItemNotFound";
+        case ErrorCode::PriceMismatch: return "PriceMismatch";
+        case ErrorCode::ItemAlreadyOwned: return "ItemAlreadyOwned";
+        case ErrorCode::InsufficientFunds: return "InsufficientFunds";
+        case ErrorCode::ContentNotFound: return "ContentNotFound";
         case ErrorCode::InternalError: return "InternalError";
     }
     return "Unknown";
@@ -26,7 +31,12 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::AccountNotFound:
         case ErrorCode::UnknownOperation:
         case ErrorCode::UnknownScript:
-        case ErrorCode::PlayerNotFound: return 404;
+        case ErrorCode::PlayerNotFound:
+        case ErrorCode::ItemNotFound:
+        case ErrorCode::ContentNotFound: return 404;
+        case ErrorCode::PriceMismatch:
+        case ErrorCode::ItemAlreadyOwned:
+        case ErrorCode::InsufficientFunds: return 409;
         case ErrorCode::AccountBanned: return 403;
         case ErrorCode::TicketMissing:
         case ErrorCode::TicketUnknown:
@@ -86,6 +96,11 @@ std::int64_t OptionalInt(const nlohmann::json& body, std::string_view field, std
     const auto number = value->get<std::int64_t>();
     if (number < min || number > max) Refuse(field, "must be between " + std::to_string(min) + " and " + std::to_string(max));
     return number;
+}
+
+std::int64_t RequireInt(const nlohmann::json& body, std::string_view field, std::int64_t min, std::int64_t max) {
+    if (!Find(body, field)) Refuse(field, "is required");
+    return OptionalInt(body, field, min, min, max);
 }
 
 }  // namespace services::backend

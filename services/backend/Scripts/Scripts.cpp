@@ -11,6 +11,12 @@ constexpr std::size_t kMaxScriptNameLength = 64;
 const std::map<std::string, ScriptFunction, std::less<>>& Scripts() {
     static const std::map<std::string, ScriptFunction, std::less<>> scripts = {
         {"PayOnlineMatchFee", PayOnlineMatchFee},
+        {"GetMatchReward", GetMatchReward},
+        {"GetGameoverExtraCoins", GetGameoverExtraCoins},
+        {"GetStoreReward", GetStoreReward},
+        {"GetHourlyBonusUnlockTime", GetHourlyBonusUnlockTime},
+        {"GetHourlyBonus", GetHourlyBonus},
+        {"GetFacebookLikeReward", GetFacebookLikeReward},
     };
     return scripts;
 }
