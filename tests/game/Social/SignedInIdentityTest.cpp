@@ -175,6 +175,31 @@ TEST_F(SignedInIdentity, TheNewestNewsItemShowsAfterSignInOnce) {
     EXPECT_EQ(engine->FindService<engine::Prefs>()->GetString("lastShownNewsId", ""), "n2");
 }
 
+TEST_F(SignedInIdentity, AContentKeyIconIsFetchedThroughItsAddressAndCachedUnderTheKey) {
+    const std::string png = *engine::Image(5, 7, {9, 8, 7, 255}).EncodePNG();
+    std::ofstream(backend.settings().contentDir + "/icon_test.png", std::ios::binary) << png;
+    StartSignedIn();
+    std::vector<engine::SpritePtr> got;
+    Social().LoadIcon("icon_test.png", [&](const engine::SpritePtr& icon) { got.push_back(icon); });
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got[0], Social().texIconDefault) << "the default icon while the picture comes";
+    ASSERT_TRUE(got[1] && got[1]->image);
+    EXPECT_EQ(got[1]->image->width(), 5);
+
+    got.clear();
+    Social().LoadIcon("icon_test.png", [&](const engine::SpritePtr& icon) { got.push_back(icon); });
+    ASSERT_EQ(got.size(), 1u) << "from the cache, at once";
+    EXPECT_EQ(got[0]->image->height(), 7);
+    EXPECT_EQ(Client().InFlight(), 0u);
+
+    got.clear();
+    Social().LoadIcon("no_such_icon.png", [&](const engine::SpritePtr& icon) { got.push_back(icon); });
+    Settle();
+    EXPECT_EQ(got, std::vector<engine::SpritePtr>{Social().texIconDefault}) << "an unknown key keeps the default icon";
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("no_such_icon.png"), std::string::npos) << errors.back();
+}
+
 TEST_F(SignedInIdentity, AnAppBelowTheMinimumVersionIsAskedToUpdate) {
     backend.db().InTransaction([&](soci::session& sql) { sql << "UPDATE title_data SET value = '99.0' WHERE name = 'min_version'"; });
     backend.db().InTransaction([&](soci::session& sql) { sql << "DELETE FROM title_news"; });
