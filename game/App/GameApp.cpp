@@ -28,6 +28,7 @@
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "platform/Backend/BackendClient.h"
+#include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
 #include "Scene/BuildIntro.h"
 #include "Utils/Random.h"
@@ -77,6 +78,8 @@ void AddServices(engine::Engine& engine, const GameOptions& options) {
     const bool opensOutside = !options.headless && !options.recordOutside;
     engine.AddService<platform::OutsideWorld>(opensOutside ? platform::OutsideWorld::Mode::Open
                                                    : platform::OutsideWorld::Mode::Record);
+    // Likewise only a player at a window gets the desktop's clipboard written.
+    engine.AddService<platform::Clipboard>(opensOutside ? platform::Clipboard::Mode::Use : platform::Clipboard::Mode::Record);
 }
 
 // A player at a window with no --server gets the game's own services, on this machine's loopback
