@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "services/backend/Accounts.h"
+#include "services/backend/Leaderboard.h"
 #include "services/backend/RoomToken.h"
 #include "services/backend/Scripts/Scripts.h"
+#include "services/backend/Statistics.h"
 #include "services/backend/TitleData.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
@@ -46,6 +48,8 @@ BackendService::BackendService(Database& db, BackendSettings settings) : db_(db)
     AddWalletOperations(operations_);
     AddScriptOperations(operations_);
     AddRoomTokenOperations(operations_);
+    AddStatisticsOperations(operations_);
+    AddLeaderboardOperations(operations_);
 }
 
 void BackendService::Install(httplib::Server& server) {

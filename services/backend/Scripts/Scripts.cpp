@@ -11,6 +11,7 @@ constexpr std::size_t kMaxScriptNameLength = 64;
 const std::map<std::string, ScriptFunction, std::less<>>& Scripts() {
     static const std::map<std::string, ScriptFunction, std::less<>> scripts = {
         {"PayOnlineMatchFee", PayOnlineMatchFee},
+        {"GetStats", GetStats},
     };
     return scripts;
 }

@@ -36,5 +36,6 @@ void AddScriptOperations(OperationTable& table);
 
 // The scripts, one file each.
 nlohmann::json PayOnlineMatchFee(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetStats(Call& call, const nlohmann::json& argument, soci::session& sql);
 
 }  // namespace services::backend
