@@ -5,8 +5,11 @@
 // player's profile with all four statistics, so a client can show a player
 // from the list without asking again.
 //
-// Both reads go down the rank index; a player's position is two counts on it
-// (see LeaderboardPosition), so neither sorts the players.
+// Both reads walk the rank index from a key (a rank and a player id) instead
+// of skipping entries with OFFSET, and a player's position is two range counts
+// on it (see LeaderboardPosition), so nothing sorts the players. With 100,000
+// players on SQLite a top list takes under a millisecond and a player's own
+// place a few (bench/leaderboard).
 #include "services/backend/Api.h"
 
 namespace services::backend {
