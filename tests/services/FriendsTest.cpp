@@ -106,6 +106,29 @@ TEST_P(FriendsTest, RefusesOneselfUnknownPlayersAndBadArguments) {
     EXPECT_EQ(backend->Count("friendly_battle_invites"), 0);
 }
 
+TEST_P(FriendsTest, FullFriendListTakesNoNewRequestInEitherDirection) {
+    const SignedIn &a = players[0], &b = players[1];
+    // b already has 1000 waiting requests from players made for the test.
+    backend->db().InTransaction([&](soci::session& sql) {
+        for (int i = 0; i < 1000; ++i) {
+            const std::string id = "FILLER" + std::to_string(i);
+            sql << "INSERT INTO accounts (player_id, display_name, created_at, last_login_at) VALUES (:p, 'Filler', 0, 0)",
+                soci::use(id);
+            sql << "INSERT INTO friendships (player_id, friend_id, status, tags, created_at) "
+                   "VALUES (:p, :f, 'request_from', '[\"request_from\"]', 0)",
+                soci::use(b.playerId), soci::use(id);
+        }
+    });
+    EXPECT_EQ(ErrorOf(Script(a, "SendFriendRequest", {{"receiver", b.playerId}})), "FriendListFull");
+    EXPECT_EQ(ErrorOf(Script(b, "SendFriendRequest", {{"receiver", a.playerId}})), "FriendListFull");
+    EXPECT_TRUE(FriendsOf(a).empty());
+    // Room again once b lets one go.
+    backend->db().InTransaction([&](soci::session& sql) {
+        sql << "DELETE FROM friendships WHERE player_id = :p AND friend_id = 'FILLER0'", soci::use(b.playerId);
+    });
+    EXPECT_EQ(ErrorOf(Script(a, "SendFriendRequest", {{"receiver", b.playerId}})), "");
+}
+
 TEST_P(FriendsTest, SimultaneousRequestsBothWaysMakeOneRelation) {
     const SignedIn &a = players[0], &b = players[1];
     std::string errors[2];
