@@ -152,7 +152,7 @@ TEST_P(FriendsTest, SimultaneousRequestsBothWaysMakeOneRelation) {
 TEST_P(FriendsTest, FriendListShowsProfilesAndEachSideWritesOnlyItsOwnTags) {
     const SignedIn &a = players[0], &b = players[1], &c = players[2];
     ASSERT_EQ(backend->Call("UpdateDisplayName", {{"displayName", "Bea"}}, b.ticket).status, 200);
-    ASSERT_EQ(backend->Call("UpdateAvatarUrl", {{"avatarUrl", "Icons/icon_4.png"}}, b.ticket).status, 200);
+    ASSERT_EQ(backend->Call("UpdateAvatarUrl", {{"avatarUrl", "icon_4.png"}}, b.ticket).status, 200);
     ASSERT_EQ(ErrorOf(Script(a, "SendFriendRequest", {{"receiver", b.playerId}})), "");
     ASSERT_EQ(ErrorOf(Script(c, "SendFriendRequest", {{"receiver", a.playerId}})), "");
 
@@ -162,7 +162,7 @@ TEST_P(FriendsTest, FriendListShowsProfilesAndEachSideWritesOnlyItsOwnTags) {
     EXPECT_EQ(bea["tags"], nlohmann::json({"request_to"}));
     EXPECT_EQ(bea["profile"]["playerId"], b.playerId);
     EXPECT_EQ(bea["profile"]["displayName"], "Bea");
-    EXPECT_EQ(bea["profile"]["avatarUrl"], "Icons/icon_4.png");
+    EXPECT_EQ(bea["profile"]["avatarUrl"], "icon_4.png");
     EXPECT_GT(bea["profile"]["lastLoginAt"].get<long long>(), 0);
     EXPECT_EQ(bea["profile"]["statistics"].size(), 4u);
     EXPECT_EQ(list.at(c.playerId)["tags"], nlohmann::json({"request_from"}));
