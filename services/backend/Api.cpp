@@ -16,6 +16,15 @@ const char* NameOf(ErrorCode code) {
         case ErrorCode::UnknownScript: return "UnknownScript";
         case ErrorCode::MethodNotAllowed: return "MethodNotAllowed";
         case ErrorCode::PlayerNotFound: return "PlayerNotFound";
+        case ErrorCode::StatisticsNotPlausible: return "StatisticsNotPlausible";
+        case ErrorCode::UnknownStatistic: return "UnknownStatistic";
+        case ErrorCode::NoMatchToScore: return "NoMatchToScore";
+        case ErrorCode::NotInFriendList: return "NotInFriendList";
+        case ErrorCode::InvalidUserData: return "InvalidUserData";
+        case ErrorCode::UserDataFull: return "UserDataFull";
+        case ErrorCode::InvalidAvatarUrl: return "InvalidAvatarUrl";
+        case ErrorCode::DeviceLinkedElsewhere: return "DeviceLinkedElsewhere";
+        case ErrorCode::DeviceNotLinked: return "DeviceNotLinked";
         case ErrorCode::ItemNotFound: return "ItemNotFound";
         case ErrorCode::PriceMismatch: return "PriceMismatch";
         case ErrorCode::ItemAlreadyOwned: return "ItemAlreadyOwned";
@@ -32,12 +41,18 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::UnknownOperation:
         case ErrorCode::UnknownScript:
         case ErrorCode::PlayerNotFound:
+        case ErrorCode::NotInFriendList:
+        case ErrorCode::DeviceNotLinked:
         case ErrorCode::ItemNotFound:
         case ErrorCode::ContentNotFound: return 404;
+        case ErrorCode::NoMatchToScore:
+        case ErrorCode::UserDataFull:
+        case ErrorCode::DeviceLinkedElsewhere:
         case ErrorCode::PriceMismatch:
         case ErrorCode::ItemAlreadyOwned:
         case ErrorCode::InsufficientFunds: return 409;
-        case ErrorCode::AccountBanned: return 403;
+        case ErrorCode::AccountBanned:
+        case ErrorCode::StatisticsNotPlausible: return 403;
         case ErrorCode::TicketMissing:
         case ErrorCode::TicketUnknown:
         case ErrorCode::TicketExpired: return 401;
@@ -45,7 +60,10 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::MethodNotAllowed: return 405;
         case ErrorCode::InternalError: return 500;
         case ErrorCode::InvalidRequest:
-        case ErrorCode::InvalidDisplayName: return 400;
+        case ErrorCode::InvalidDisplayName:
+        case ErrorCode::UnknownStatistic:
+        case ErrorCode::InvalidUserData:
+        case ErrorCode::InvalidAvatarUrl: return 400;
     }
     return 400;
 }

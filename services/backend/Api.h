@@ -41,6 +41,16 @@ enum class ErrorCode : int {
     ItemAlreadyOwned = 1022,
     InsufficientFunds = 1023,
     ContentNotFound = 1024,
+    // Statistics, leaderboards, profiles, user data and devices.
+    StatisticsNotPlausible = 1030,
+    UnknownStatistic = 1031,
+    NoMatchToScore = 1032,
+    NotInFriendList = 1033,
+    InvalidUserData = 1034,
+    UserDataFull = 1035,
+    InvalidAvatarUrl = 1036,
+    DeviceLinkedElsewhere = 1037,
+    DeviceNotLinked = 1038,
     InternalError = 1500,
 };
 
@@ -66,6 +76,8 @@ struct BackendSettings {
     std::int64_t roomTokenLifetimeSeconds = 60 * 60;
     // Coins a new account starts with, credited through the ledger like every other movement.
     std::int64_t startingBalance = 500;
+    // How long a friendly-battle invitation stays open.
+    std::int64_t friendlyBattleInviteSeconds = 10 * 60;
     // A match against the computer pays at most once in this many seconds: no real match is
     // shorter, so a client asking faster is asking for matches that were not played.
     std::int64_t minMatchSeconds = 30;

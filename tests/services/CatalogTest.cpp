@@ -153,7 +153,8 @@ TEST_P(CatalogTest, PurchaseTakesTheCatalogPriceOnceAndRefusalsTakeNothing) {
 }
 
 TEST_P(CatalogTest, SimultaneousPurchasesGrantOnlyWhatTheBalancePaysAndEachItemOnce) {
-    AddItems(50, 10);
+    // Items 0 to 49 for the first burst, 50 for the second.
+    AddItems(51, 10);
     SetBalance(50);
     const auto storm = [&](const std::function<std::string(int)>& itemOf, int clients) {
         std::atomic<int> granted{0}, refused{0};
@@ -178,9 +179,10 @@ TEST_P(CatalogTest, SimultaneousPurchasesGrantOnlyWhatTheBalancePaysAndEachItemO
     EXPECT_GE(refused, 43);
     ExpectWholePurchases(0, 5);
 
-    // One item bought by many clients at once is granted once.
+    // One item bought by many clients at once is granted once. It is one the first burst did not
+    // ask for: any five of its items may have been the ones it bought.
     SetBalance(100);
-    const auto [sameGranted, sameRefused] = storm([](int) { return std::string("test_item_49"); }, 10);
+    const auto [sameGranted, sameRefused] = storm([](int) { return std::string("test_item_50"); }, 10);
     EXPECT_EQ(sameGranted, 1);
     EXPECT_GE(sameRefused, 8);
     ExpectWholePurchases(90, 6);
