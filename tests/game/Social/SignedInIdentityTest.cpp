@@ -15,6 +15,7 @@
 #include "engine/Storage/PrefsFile.h"
 #include "engine/UI/InputField.h"
 #include "engine/UI/Text.h"
+#include "engine/UI/UIImage.h"
 #include "game/Lobby/LobbyFixture.h"
 #include "Modules/Network/ModuleNetwork.h"
 #include "Modules/Social/DisplayName.h"
@@ -198,6 +199,39 @@ TEST_F(SignedInIdentity, AContentKeyIconIsFetchedThroughItsAddressAndCachedUnder
     EXPECT_EQ(got, std::vector<engine::SpritePtr>{Social().texIconDefault}) << "an unknown key keeps the default icon";
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("no_such_icon.png"), std::string::npos) << errors.back();
+}
+
+TEST_F(SignedInIdentity, TheProfilesAvatarAndStatisticsReachTheHomeScreenAndTheDevice) {
+    const std::string png = *engine::Image(5, 7, {9, 8, 7, 255}).EncodePNG();
+    std::ofstream(backend.settings().contentDir + "/icon_test.png", std::ios::binary) << png;
+    StartSignedIn();
+    const std::string playerId = scene.network->PlayerID();
+    bool set = false;
+    Client().Call("UpdateAvatarUrl", {{"avatarUrl", "icon_test.png"}}, [&](const nlohmann::json&) { set = true; });
+    ASSERT_TRUE(RunUntil([&] { return set; }));
+
+    engine.reset();  // the next launch
+    StartSignedIn();
+    ASSERT_TRUE(RunUntil([&] {
+        const auto* icon = scene.interface.home->imgAvatar->sprite.get();
+        return icon && icon->image && icon->image->width() == 5;
+    })) << "the home screen shows the profile's icon";
+    Settle();
+    const auto files = Modules::Social::LoadLocalPlayerFiles(dataDir.path());
+    ASSERT_TRUE(files.record && files.avatar);
+    EXPECT_EQ(files.record->iconUrl, "icon_test.png");
+    EXPECT_EQ(files.avatar->width(), 5) << "the device keeps the downloaded icon";
+
+    // The statistics are the back-end's, as anybody reads them.
+    const services::testing::SignedIn other = backend.SignIn("another-device-00000001");
+    const auto stats = backend.Call("ExecuteScript", {{"functionName", "GetStats"}, {"functionParameter", {{"userId", playerId}}}},
+                                    other.ticket);
+    ASSERT_EQ(stats.code(), 0) << stats.body.dump();
+    int rank = -1;
+    for (const auto& entry : stats.data()["functionResult"]["Statistics"])
+        if (entry["StatisticName"] == "rank") rank = entry["Value"].get<int>();
+    EXPECT_EQ(files.record->Rank, rank);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(SignedInIdentity, AnAppBelowTheMinimumVersionIsAskedToUpdate) {
