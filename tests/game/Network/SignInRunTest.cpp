@@ -133,6 +133,18 @@ TEST_F(SignInRunTest, AGameDrivenThroughItsInputAnswersEachStateWhileItRuns) {
     std::stringstream log;
     log << err.rdbuf();
     EXPECT_EQ(ErrorLines(log.str()), "");
+
+    // A bad line that arrives ends the run as a bad script file does, naming its line.
+    const std::string badLog = (folder.path() / "bad.err").string();
+    GameProcess bad({"--script", "-", "--data-dir", (folder.path() / "other").string(), "--map", "01_Classic"},
+                    folder.path().string(), badLog);
+    bad.Send("wait 0.1");
+    bad.Send("fly away");
+    EXPECT_EQ(bad.Finish(std::chrono::seconds(30)), 2);
+    std::ifstream badErr(badLog);
+    std::stringstream badText;
+    badText << badErr.rdbuf();
+    EXPECT_NE(badText.str().find("script:-:line 2: unknown command: fly"), std::string::npos) << badText.str();
 }
 
 TEST_F(SignInRunTest, AWaitThatNeverComesTrueEndsWithTheValueItFound) {
