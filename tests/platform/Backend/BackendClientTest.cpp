@@ -120,6 +120,8 @@ TEST_F(ClientTest, SignsInAndAnswersEachCallOnceOnTheMainThreadOnALaterFrame) {
 
     Heard inventory, fee;
     client.Call("GetUserInventory", nlohmann::json::object(), Result(inventory), Failure(inventory));
+    // The two run on different workers: the balance is read before the fee only if the read is answered first.
+    Settle();
     client.ExecuteScript("PayOnlineMatchFee", nullptr, Result(fee), Failure(fee));
     Settle();
     for (int i = 0; i < 5; ++i) engine->RunFrames(1);  // nothing comes twice
