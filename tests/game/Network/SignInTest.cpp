@@ -192,7 +192,8 @@ TEST_F(SignInTest, ABackendThatComesUpLateIsFoundByTheRetryAndOnlyOneFailureIsLo
     engine->OnFocusChanged.Raise(false);
     engine->OnFocusChanged.Raise(true);
     Wait(2);
-    EXPECT_EQ(Client().InFlight(), 0u);
+    // Other modules still talk to the back-end (the analytics send their batch); no sign-in is among them.
+    EXPECT_FALSE(Network().IsLoggingIn());
     EXPECT_EQ(preAuths, 1);
 }
 
