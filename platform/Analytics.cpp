@@ -8,7 +8,7 @@ namespace platform {
 bool IsAnalyticsEventName(std::string_view name) {
     if (name.empty() || name.size() > Analytics::kMaxNameLength) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
     });
 }
 
@@ -28,7 +28,7 @@ void Analytics::SetTransport(Transport transport, std::function<bool()> canSend)
 
 bool Analytics::Send(std::string_view name, nlohmann::json data) {
     if (!IsAnalyticsEventName(name)) {
-        engine_.log().Warning("[Analytics] Event refused, its name is not 1 to 64 letters, digits and _: " +
+        engine_.log().Warning("[Analytics] Event refused, its name is not 1 to 64 letters, digits, _ and .: " +
                               nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         return false;
     }

@@ -18,7 +18,8 @@
 //   endpoint refused as malformed is dropped (sending it again would be
 //   refused again) and logged. A batch with no answer after batchTimeout
 //   seconds counts as failed, so a lost answer never stops the queue.
-// - Event names are 1 to 64 letters, digits and "_"; data is a JSON object of
+// - Event names are 1 to 64 letters, digits, "_" and "." ("Store.LikeFacebook");
+//   data is a JSON object of
 //   at most 4 KiB. An event outside these is refused at once with a warning,
 //   so it cannot spoil a batch of good ones.
 //
@@ -106,7 +107,7 @@ private:
     uint64_t generation_ = 0;
 };
 
-// An event name the endpoint takes: 1 to 64 of A-Z, a-z, 0-9 and "_".
+// An event name the endpoint takes: 1 to 64 of A-Z, a-z, 0-9, "_" and ".".
 bool IsAnalyticsEventName(std::string_view name);
 
 }  // namespace platform

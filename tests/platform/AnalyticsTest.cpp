@@ -132,12 +132,13 @@ TEST_F(AnalyticsQueue, ALostAnswerCountsAsAFailureAfterTheTimeLimit) {
 }
 
 TEST_F(AnalyticsQueue, EventsTheEndpointWouldRefuseAreRefusedAtOnce) {
-    for (const std::string& name : {std::string(), std::string("Store.LikeFacebook"), std::string("a b"),
-                                   std::string(65, 'x'), std::string("\xC3\xA9")})
+    for (const std::string& name : {std::string(), std::string("a b"), std::string("a-b"), std::string(65, 'x'),
+                                   std::string("\xC3\xA9")})
         EXPECT_FALSE(analytics.Send(name)) << name;
     EXPECT_TRUE(analytics.Send(std::string(64, 'x')));
+    EXPECT_TRUE(analytics.Send("Store.LikeFacebook"));
     EXPECT_FALSE(analytics.Send("Big", {{"blob", std::string(5000, 'a')}}));
-    EXPECT_EQ(analytics.Queued(), 1u);
+    EXPECT_EQ(analytics.Queued(), 2u);
 }
 
 TEST_F(AnalyticsQueue, TheUserIdIsSentOncePerChange) {
