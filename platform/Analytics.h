@@ -19,9 +19,8 @@
 //   refused again) and logged. A batch with no answer after batchTimeout
 //   seconds counts as failed, so a lost answer never stops the queue.
 // - Event names are 1 to 64 letters, digits, "_" and "." ("Store.LikeFacebook");
-//   data is a JSON object of
-//   at most 4 KiB. An event outside these is refused at once with a warning,
-//   so it cannot spoil a batch of good ones.
+//   data is a JSON object of at most 4 KiB. An event outside these is refused
+//   at once with a warning, so it cannot spoil a batch of good ones.
 //
 // What it deliberately does not do: keep the queue across runs, sample,
 // or order events between two devices.
