@@ -15,6 +15,7 @@
 #include "engine/UI/UIImage.h"
 #include "Modules/Languages/LanguageApplier.h"
 #include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/ModuleLeaderboard.h"
 #include "Modules/Store/ModuleStore.h"
 #include "UI/Dialogs/DialogSettings.h"
 #include "UI/Views/Maps/ItemView.h"
@@ -98,6 +99,13 @@ void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& 
     GameObject& balance = At(engine, wallet, "balance", {0, 0.5f}, {115, 0}, {180, 80}, {0, 0.5f});
     home.txtCoinBalance = &Label(engine, balance, "txtCoinBalance", {52, Palette::UiWhite, engine::TextAlignment::Left});
     home.wallet = wallet.GetComponent<RectTransform>();
+
+    GameObject& rank = At(engine, root, "rank", {0, 1}, {380, -210}, {260, 110}, {0, 1});
+    Image(rank, art.popupPill, true);
+    Image(At(engine, rank, "imgRank", {0, 0.5f}, {60, 0}, {76, 76}), art.icons.trophy, false, false, Palette::UiGold);
+    GameObject& rankValue = At(engine, rank, "value", {0, 0.5f}, {115, 0}, {125, 80}, {0, 0.5f});
+    home.txtRank = &Label(engine, rankValue, "txtRank", {52, Palette::UiWhite, engine::TextAlignment::Left});
+    home.rank = rank.GetComponent<RectTransform>();
 
     GameObject& bonus = At(engine, root, "bonus", kCentre, {0, 300}, {620, 120});  // under the title
     Image(bonus, art.popupPill, true);
@@ -186,6 +194,10 @@ HomeScene BuildHome(engine::Engine& engine) {
     scene.store->name = "Store";
     scene.store->initOrder = InitOrder::Store;
     scene.store->initOnStart = true;
+    scene.leaderboard = &modules.AddComponent<Modules::ModuleLeaderboard>();
+    scene.leaderboard->name = "Leaderboard";
+    scene.leaderboard->initOrder = InitOrder::Leaderboard;
+    scene.leaderboard->initOnStart = true;
     return scene;
 }
 
