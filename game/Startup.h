@@ -42,6 +42,7 @@ enum : int {
     Settings,
     Tutorial,
     Overlay,
+    Network,  // last: every module has subscribed to the sign-in's events before it starts one
 };
 }
 

@@ -26,6 +26,7 @@ class ModuleLanguage;
 class ModuleMain;
 class ModuleMaps;
 class ModuleMatch;
+class ModuleNetwork;
 }
 
 namespace Tessil::Scene {
@@ -43,6 +44,7 @@ struct GameScene {
     Modules::ModuleAI* ai = nullptr;
     Modules::ModuleLanguage* language = nullptr;
     Modules::ModuleEffects* effects = nullptr;
+    Modules::ModuleNetwork* network = nullptr;
     engine::Camera* camera = nullptr;
     engine::Canvas* canvas = nullptr;
     MatchLauncher* launcher = nullptr;
