@@ -35,6 +35,16 @@ enum class ErrorCode : int {
     UnknownScript = 1009,
     MethodNotAllowed = 1010,
     PlayerNotFound = 1011,
+    // Statistics, leaderboards, profiles, user data and devices.
+    StatisticsNotPlausible = 1030,
+    UnknownStatistic = 1031,
+    NoMatchToScore = 1032,
+    NotInFriendList = 1033,
+    InvalidUserData = 1034,
+    UserDataFull = 1035,
+    InvalidAvatarUrl = 1036,
+    DeviceLinkedElsewhere = 1037,
+    DeviceNotLinked = 1038,
     InternalError = 1500,
 };
 
@@ -60,6 +70,8 @@ struct BackendSettings {
     std::int64_t roomTokenLifetimeSeconds = 60 * 60;
     // Coins a new account starts with, credited through the ledger like every other movement.
     std::int64_t startingBalance = 500;
+    // How long a friendly-battle invitation stays open.
+    std::int64_t friendlyBattleInviteSeconds = 10 * 60;
     // Signs the tokens of the room service and the chat; never logged.
     std::string tokenKey;
 };
@@ -89,5 +101,6 @@ std::optional<std::string> OptionalString(const nlohmann::json& body, std::strin
 bool OptionalBool(const nlohmann::json& body, std::string_view field, bool fallback);
 std::int64_t OptionalInt(const nlohmann::json& body, std::string_view field, std::int64_t fallback, std::int64_t min,
                          std::int64_t max);
+std::int64_t RequireInt(const nlohmann::json& body, std::string_view field, std::int64_t min, std::int64_t max);
 
 }  // namespace services::backend

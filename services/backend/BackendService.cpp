@@ -6,9 +6,14 @@
 #include <stdexcept>
 
 #include "services/backend/Accounts.h"
+#include "services/backend/Devices.h"
+#include "services/backend/Friends.h"
+#include "services/backend/Leaderboard.h"
 #include "services/backend/RoomToken.h"
 #include "services/backend/Scripts/Scripts.h"
+#include "services/backend/Statistics.h"
 #include "services/backend/TitleData.h"
+#include "services/backend/UserData.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
@@ -46,6 +51,11 @@ BackendService::BackendService(Database& db, BackendSettings settings) : db_(db)
     AddWalletOperations(operations_);
     AddScriptOperations(operations_);
     AddRoomTokenOperations(operations_);
+    AddStatisticsOperations(operations_);
+    AddLeaderboardOperations(operations_);
+    AddFriendOperations(operations_);
+    AddUserDataOperations(operations_);
+    AddDeviceOperations(operations_);
 }
 
 void BackendService::Install(httplib::Server& server) {

@@ -18,6 +18,12 @@ int VersionOf(std::string_view fileName) {
     return version;
 }
 
+bool IsApplied(soci::session& sql, int version) {
+    long long rows = 0;
+    sql << "SELECT COUNT(*) FROM schema_version WHERE version = :v", soci::use(version), soci::into(rows);
+    return rows > 0;
+}
+
 int ReadVersion(soci::session& sql) {
     int version = 0;
     soci::indicator present = soci::i_null;
@@ -62,7 +68,9 @@ int ApplySchema(Database& db) {
             // Two servers starting on one PostgreSQL database take turns here; on SQLite the
             // immediate transaction already excludes the other writer.
             if (db.Kind() == DatabaseKind::Postgresql) sql << "LOCK TABLE schema_version IN EXCLUSIVE MODE";
-            if (ReadVersion(sql) >= version) return false;
+            // Each file by its own row, not by the highest version: files written on parallel
+            // branches can arrive out of number order, and a lower one must still be applied.
+            if (IsApplied(sql, version)) return false;
             for (const std::string& statement : SplitStatements(file.sql)) sql << statement;
             const std::string name(file.name);
             const long long now = NowSeconds();

@@ -5,6 +5,7 @@
 
 #include "services/backend/Accounts.h"
 #include "services/backend/RoomToken.h"
+#include "services/backend/Statistics.h"
 #include "services/backend/TitleData.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
@@ -27,7 +28,7 @@ constexpr const char* kUsage =
     "  balance PLAYER_ID          print the balance and check it against the ledger\n"
     "  ban PLAYER_ID              ban a player and end the player's sessions\n"
     "  unban PLAYER_ID            let a banned player back\n"
-    "  player PLAYER_ID           print the account\n"
+    "  player PLAYER_ID           print the account, its statistics and its friends\n"
     "  token relay|chat PLAYER_ID print a token for the room service or the chat\n";
 
 constexpr long long kMaxGrant = 1000000000;
@@ -147,27 +148,51 @@ int BanCommand(Context& c, const std::vector<std::string>& w, bool banned) {
     return 0;
 }
 
+struct Relation {
+    std::string friendId, displayName, status;
+};
+
 int PlayerCommand(Context& c, const std::vector<std::string>& w) {
     Expect(w, 2);
     struct Details {
         backend::AccountRecord account;
-        long long paidMatches;
+        long long paidMatches, scoredMatches;
+        backend::PlayerStatistics statistics;
+        std::int64_t position;
+        std::vector<Relation> relations;
     };
     const auto details = c.db.InTransaction([&](soci::session& sql) -> std::optional<Details> {
         const auto account = backend::FindAccount(sql, w[1]);
         if (!account) return std::nullopt;
-        long long paid = 0;
-        sql << "SELECT COUNT(*) FROM paid_matches WHERE player_id = :p", soci::use(w[1]), soci::into(paid);
-        return Details{*account, paid};
-    });
+        Details d{*account, 0, 0, {}, 0, {}};
+        sql << "SELECT COUNT(*) FROM paid_matches WHERE player_id = :p", soci::use(w[1]), soci::into(d.paidMatches);
+        sql << "SELECT COUNT(*) FROM paid_matches WHERE player_id = :p AND scored = 1", soci::use(w[1]),
+            soci::into(d.scoredMatches);
+        d.statistics = backend::ReadStatistics(sql, w[1]).value_or(backend::PlayerStatistics{});
+        d.position = backend::LeaderboardPosition(sql, w[1], d.statistics.rank);
+        soci::rowset<soci::row> rows = (sql.prepare << "SELECT f.friend_id, a.display_name, f.status FROM friendships f "
+                                                       "JOIN accounts a ON a.player_id = f.friend_id "
+                                                       "WHERE f.player_id = :p ORDER BY f.created_at, f.friend_id",
+                                        soci::use(w[1]));
+        for (const soci::row& row : rows)
+            d.relations.push_back({row.get<std::string>(0), row.get<std::string>(1), row.get<std::string>(2)});
+        return d;
+    }, Access::Read);
     if (!details) {
         c.err << "no player " << w[1] << '\n';
         return 1;
     }
     const auto& a = details->account;
-    c.out << "player " << a.playerId << "\n  display name: " << a.displayName << "\n  created: " << a.createdAt
-          << "\n  last login: " << a.lastLoginAt << "\n  banned: " << (a.banned ? "yes" : "no")
-          << "\n  balance: " << a.balance << "\n  paid online matches: " << details->paidMatches << '\n';
+    const auto& s = details->statistics;
+    c.out << "player " << a.playerId << "\n  display name: " << a.displayName << "\n  avatar: " << a.avatarUrl
+          << "\n  created: " << a.createdAt << "\n  last login: " << a.lastLoginAt
+          << "\n  banned: " << (a.banned ? "yes" : "no") << "\n  balance: " << a.balance
+          << "\n  paid online matches: " << details->paidMatches << " (" << details->scoredMatches << " scored)"
+          << "\n  statistics: rank " << s.rank << ", wins " << s.wins << ", loses " << s.loses << ", games left "
+          << s.gamesLeft << "\n  leaderboard position: " << details->position
+          << "\n  friends and requests: " << details->relations.size() << '\n';
+    for (const Relation& r : details->relations)
+        c.out << "    " << r.friendId << " " << r.displayName << " (" << r.status << ")\n";
     return 0;
 }
 

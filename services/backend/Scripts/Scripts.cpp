@@ -11,6 +11,12 @@ constexpr std::size_t kMaxScriptNameLength = 64;
 const std::map<std::string, ScriptFunction, std::less<>>& Scripts() {
     static const std::map<std::string, ScriptFunction, std::less<>> scripts = {
         {"PayOnlineMatchFee", PayOnlineMatchFee},
+        {"GetStats", GetStats},
+        {"SendFriendRequest", SendFriendRequest},
+        {"AcceptFriendRequest", AcceptFriendRequest},
+        {"RemoveFriend", RemoveFriend},
+        {"SendFriendlyBattleRequest", SendFriendlyBattleRequest},
+        {"GetFriendlyBattleInvites", GetFriendlyBattleInvites},
     };
     return scripts;
 }
