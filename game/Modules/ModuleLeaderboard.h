@@ -27,6 +27,10 @@
 #include "UI/Views/Leaderboard/Item.h"
 #include "UI/Views/ViewLeaderboard.h"
 
+namespace platform {
+class BackendClient;
+}
+
 namespace Tessil::UI::Views {
 class ViewHome;
 }
@@ -35,6 +39,7 @@ namespace Tessil::Modules {
 
 class ModuleLanguage;
 class ModuleMatch;
+class ModuleNetwork;
 
 // One entry of a leaderboard answer.
 struct LeaderboardEntry {
@@ -94,6 +99,7 @@ private:
     void SetLocalStats(Stats stats);
     void RefreshFailed();
     std::string LocalPlayerId() const;
+    platform::BackendClient* Backend();  // the client when signed in, else null
     std::string YouSuffix();
     UI::Views::Leaderboard::Item ToItem(const LeaderboardEntry& entry, bool local);
 
@@ -101,6 +107,7 @@ private:
     std::optional<std::vector<LeaderboardEntry>> shownEntries_;
     std::optional<LeaderboardEntry> shownPlayer_;
 
+    Injection::Inject<ModuleNetwork> network;
     Injection::Inject<ModuleMatch> match;
     Injection::Inject<ModuleLanguage> lang;
     Injection::Inject<UI::Views::ViewHome> home;

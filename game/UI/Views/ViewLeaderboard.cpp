@@ -50,6 +50,12 @@ void ViewLeaderboard::SetPersonal(const Leaderboard::Item& player) {
     if (personalItem) SetItemData(*personalItem, player, false);
 }
 
+void ViewLeaderboard::ShowLoading() {
+    Clear();
+    ShowFailed(false);
+    SetLoading(true);
+}
+
 void ViewLeaderboard::SetFailed() {
     Clear();
     SetLoading(false);

@@ -54,6 +54,8 @@ public:
     void SetPersonal(const Leaderboard::Item& player);
     // Removes the lines and hides the player's own.
     void Clear();
+    // Removes the lines and shows the loading line instead of them (or of the failed state).
+    void ShowLoading();
     // The list could not be had: the lines go and the message with its retry button shows.
     void SetFailed();
 
