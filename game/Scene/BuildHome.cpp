@@ -73,7 +73,8 @@ engine::Button& RoundButton(engine::Engine& engine, GameObject& parent, const st
 // ---- the title: one letter a bone, side by side on a common baseline; the letters' rims, bones
 // of their own, lie behind all the letters so the word has one outline.
 void BuildTitle(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
-    GameObject& title = At(engine, root, "title", kTop, {0, -520}, {1000, 240}, {0.5f, 0});
+    // Low enough to leave the wallet and the rank room under the profile.
+    GameObject& title = At(engine, root, "title", kTop, {0, -575}, {1000, 240}, {0.5f, 0});
     home.title = title.GetComponent<RectTransform>();
     auto& clip = Kit::TitleWord(engine, title, art);
     home.titleAnimation = &clip;
