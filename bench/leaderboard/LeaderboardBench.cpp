@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     const auto someone = [&](int i) { return ids[(static_cast<std::size_t>(i) * 7919) % ids.size()]; };
 
     Time("GetLeaderboard top 10", calls, [&](int) { return post("GetLeaderboard", {{"maxResultsCount", 10}}); });
-    Time("GetLeaderboard 100 from place 50000", calls,
+    const std::string deepPage = "GetLeaderboard 100 from place " + std::to_string(players / 2);
+    Time(deepPage.c_str(), calls,
          [&](int) { return post("GetLeaderboard", {{"startPosition", players / 2}, {"maxResultsCount", 100}}); });
     Time("GetLeaderboardAroundPlayer 1", calls,
          [&](int i) { return post("GetLeaderboardAroundPlayer", {{"playerId", someone(i)}}); });

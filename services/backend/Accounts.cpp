@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "services/backend/Content.h"
 #include "services/backend/Statistics.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
@@ -18,7 +19,6 @@ constexpr std::size_t kMaxDisplayNameLength = 16;
 constexpr std::size_t kMaxTicketLength = 128;
 constexpr std::size_t kMaxPlayerIdLength = 64;
 constexpr std::size_t kMaxAvatarUrlLength = 512;
-constexpr std::size_t kMaxContentKeyLength = 256;
 // 32 random bytes: far beyond guessing, and the stored hash tells nothing about the ticket.
 constexpr std::size_t kTicketBytes = 32;
 
@@ -167,11 +167,9 @@ std::optional<std::string> AvatarUrlProblem(std::string_view url) {
             return "a web address is http:// or https://, a host name and printable characters without spaces";
         return std::nullopt;
     }
-    const auto keyChar = [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '/'; };
-    if (url.size() > kMaxContentKeyLength || !std::all_of(url.begin(), url.end(), keyChar) || url.front() == '/' ||
-        url.find("..") != std::string_view::npos || url.find("//") != std::string_view::npos)
-        return "an avatar address is a web address or a content key: up to 256 letters, digits, \"_\", \"-\", "
-               "\".\" and \"/\" with no \"..\", no \"//\" and no \"/\" first";
+    if (ContentKeyProblem(url))
+        return "an avatar address is a web address or a content key: 1 to 128 letters, digits, \".\", \"_\" and \"-\", "
+               "starting with a letter or digit";
     return std::nullopt;
 }
 

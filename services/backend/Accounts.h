@@ -32,7 +32,7 @@ std::string DeviceHash(std::string_view deviceId);
 std::optional<std::string> DisplayNameProblem(std::string_view name);
 
 // Why url cannot be an avatar address, or nullopt when it can: empty (the default icon), an
-// http(s) address, or a content key of the back-end (a relative path such as "Icons/icon_3.png").
+// http(s) address, or a content key of the back-end (see Content.h), such as "icon_3.png".
 std::optional<std::string> AvatarUrlProblem(std::string_view url);
 
 struct AccountRecord {

@@ -25,6 +25,11 @@ const char* NameOf(ErrorCode code) {
         case ErrorCode::InvalidAvatarUrl: return "InvalidAvatarUrl";
         case ErrorCode::DeviceLinkedElsewhere: return "DeviceLinkedElsewhere";
         case ErrorCode::DeviceNotLinked: return "DeviceNotLinked";
+        case ErrorCode::ItemNotFound: return "ItemNotFound";
+        case ErrorCode::PriceMismatch: return "PriceMismatch";
+        case ErrorCode::ItemAlreadyOwned: return "ItemAlreadyOwned";
+        case ErrorCode::InsufficientFunds: return "InsufficientFunds";
+        case ErrorCode::ContentNotFound: return "ContentNotFound";
         case ErrorCode::InternalError: return "InternalError";
     }
     return "Unknown";
@@ -37,12 +42,17 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::UnknownScript:
         case ErrorCode::PlayerNotFound:
         case ErrorCode::NotInFriendList:
-        case ErrorCode::DeviceNotLinked: return 404;
-        case ErrorCode::AccountBanned:
-        case ErrorCode::StatisticsNotPlausible: return 403;
+        case ErrorCode::DeviceNotLinked:
+        case ErrorCode::ItemNotFound:
+        case ErrorCode::ContentNotFound: return 404;
         case ErrorCode::NoMatchToScore:
         case ErrorCode::UserDataFull:
-        case ErrorCode::DeviceLinkedElsewhere: return 409;
+        case ErrorCode::DeviceLinkedElsewhere:
+        case ErrorCode::PriceMismatch:
+        case ErrorCode::ItemAlreadyOwned:
+        case ErrorCode::InsufficientFunds: return 409;
+        case ErrorCode::AccountBanned:
+        case ErrorCode::StatisticsNotPlausible: return 403;
         case ErrorCode::TicketMissing:
         case ErrorCode::TicketUnknown:
         case ErrorCode::TicketExpired: return 401;
@@ -108,7 +118,7 @@ std::int64_t OptionalInt(const nlohmann::json& body, std::string_view field, std
 
 std::int64_t RequireInt(const nlohmann::json& body, std::string_view field, std::int64_t min, std::int64_t max) {
     if (!Find(body, field)) Refuse(field, "is required");
-    return OptionalInt(body, field, 0, min, max);
+    return OptionalInt(body, field, min, min, max);
 }
 
 }  // namespace services::backend

@@ -35,6 +35,12 @@ enum class ErrorCode : int {
     UnknownScript = 1009,
     MethodNotAllowed = 1010,
     PlayerNotFound = 1011,
+    // The catalog, purchases and content.
+    ItemNotFound = 1020,
+    PriceMismatch = 1021,
+    ItemAlreadyOwned = 1022,
+    InsufficientFunds = 1023,
+    ContentNotFound = 1024,
     // Statistics, leaderboards, profiles, user data and devices.
     StatisticsNotPlausible = 1030,
     UnknownStatistic = 1031,
@@ -72,6 +78,13 @@ struct BackendSettings {
     std::int64_t startingBalance = 500;
     // How long a friendly-battle invitation stays open.
     std::int64_t friendlyBattleInviteSeconds = 10 * 60;
+    // A match against the computer pays at most once in this many seconds: no real match is
+    // shorter, so a client asking faster is asking for matches that were not played.
+    std::int64_t minMatchSeconds = 30;
+    // The store's rewarded video pays at most once in this many seconds.
+    std::int64_t videoCooldownSeconds = 120;
+    // Files served under /content/KEY; empty serves none.
+    std::string contentDir;
     // Signs the tokens of the room service and the chat; never logged.
     std::string tokenKey;
 };
@@ -83,6 +96,9 @@ struct Call {
     std::string playerId;
     // Made by the server for every request; written into each ledger row the request causes.
     std::string requestId;
+    // "http://HOST:PORT" by which the client reached this server (from its Host header), for
+    // answers that hand out addresses of the server's own.
+    std::string origin;
 };
 
 struct Operation {

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
         auto db = services::server::OpenStorage(dataDir, options.dbUrl, 8);
         services::backend::BackendSettings settings;
         settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+        settings.contentDir = services::server::ContentDir(dataDir);
         services::backend::BackendServer backend(*db, settings);
         const int port = backend.Start(options.listen, options.port);
         std::printf("backend listening on http://%s:%d\n", options.listen.c_str(), port);

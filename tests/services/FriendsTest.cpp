@@ -106,6 +106,29 @@ TEST_P(FriendsTest, RefusesOneselfUnknownPlayersAndBadArguments) {
     EXPECT_EQ(backend->Count("friendly_battle_invites"), 0);
 }
 
+TEST_P(FriendsTest, FullFriendListTakesNoNewRequestInEitherDirection) {
+    const SignedIn &a = players[0], &b = players[1];
+    // b already has 1000 waiting requests from players made for the test.
+    backend->db().InTransaction([&](soci::session& sql) {
+        for (int i = 0; i < 1000; ++i) {
+            const std::string id = "FILLER" + std::to_string(i);
+            sql << "INSERT INTO accounts (player_id, display_name, created_at, last_login_at) VALUES (:p, 'Filler', 0, 0)",
+                soci::use(id);
+            sql << "INSERT INTO friendships (player_id, friend_id, status, tags, created_at) "
+                   "VALUES (:p, :f, 'request_from', '[\"request_from\"]', 0)",
+                soci::use(b.playerId), soci::use(id);
+        }
+    });
+    EXPECT_EQ(ErrorOf(Script(a, "SendFriendRequest", {{"receiver", b.playerId}})), "FriendListFull");
+    EXPECT_EQ(ErrorOf(Script(b, "SendFriendRequest", {{"receiver", a.playerId}})), "FriendListFull");
+    EXPECT_TRUE(FriendsOf(a).empty());
+    // Room again once b lets one go.
+    backend->db().InTransaction([&](soci::session& sql) {
+        sql << "DELETE FROM friendships WHERE player_id = :p AND friend_id = 'FILLER0'", soci::use(b.playerId);
+    });
+    EXPECT_EQ(ErrorOf(Script(a, "SendFriendRequest", {{"receiver", b.playerId}})), "");
+}
+
 TEST_P(FriendsTest, SimultaneousRequestsBothWaysMakeOneRelation) {
     const SignedIn &a = players[0], &b = players[1];
     std::string errors[2];
@@ -129,7 +152,7 @@ TEST_P(FriendsTest, SimultaneousRequestsBothWaysMakeOneRelation) {
 TEST_P(FriendsTest, FriendListShowsProfilesAndEachSideWritesOnlyItsOwnTags) {
     const SignedIn &a = players[0], &b = players[1], &c = players[2];
     ASSERT_EQ(backend->Call("UpdateDisplayName", {{"displayName", "Bea"}}, b.ticket).status, 200);
-    ASSERT_EQ(backend->Call("UpdateAvatarUrl", {{"avatarUrl", "Icons/icon_4.png"}}, b.ticket).status, 200);
+    ASSERT_EQ(backend->Call("UpdateAvatarUrl", {{"avatarUrl", "icon_4.png"}}, b.ticket).status, 200);
     ASSERT_EQ(ErrorOf(Script(a, "SendFriendRequest", {{"receiver", b.playerId}})), "");
     ASSERT_EQ(ErrorOf(Script(c, "SendFriendRequest", {{"receiver", a.playerId}})), "");
 
@@ -139,7 +162,7 @@ TEST_P(FriendsTest, FriendListShowsProfilesAndEachSideWritesOnlyItsOwnTags) {
     EXPECT_EQ(bea["tags"], nlohmann::json({"request_to"}));
     EXPECT_EQ(bea["profile"]["playerId"], b.playerId);
     EXPECT_EQ(bea["profile"]["displayName"], "Bea");
-    EXPECT_EQ(bea["profile"]["avatarUrl"], "Icons/icon_4.png");
+    EXPECT_EQ(bea["profile"]["avatarUrl"], "icon_4.png");
     EXPECT_GT(bea["profile"]["lastLoginAt"].get<long long>(), 0);
     EXPECT_EQ(bea["profile"]["statistics"].size(), 4u);
     EXPECT_EQ(list.at(c.playerId)["tags"], nlohmann::json({"request_from"}));

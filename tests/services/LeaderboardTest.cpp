@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_P(LeaderboardTest, TopListIsInRankOrderWithTiesByPlayerId) {
-    ASSERT_EQ(backend->Call("UpdateAvatarUrl", {{"avatarUrl", "Icons/icon_2.png"}}, ordered[0].player.ticket).status, 200);
+    ASSERT_EQ(backend->Call("UpdateAvatarUrl", {{"avatarUrl", "icon_2.png"}}, ordered[0].player.ticket).status, 200);
     const Answer top = backend->Call("GetLeaderboard", {{"statisticName", "rank"}, {"maxResultsCount", 10}}, ticket());
     ASSERT_EQ(top.status, 200) << top.body;
     EXPECT_EQ(IdsOf(top, 0), OrderedIds(0, 5));
@@ -74,7 +74,7 @@ TEST_P(LeaderboardTest, TopListIsInRankOrderWithTiesByPlayerId) {
         EXPECT_EQ(entry["statValue"], ordered[i].rank);
         EXPECT_EQ(entry["profile"]["statistics"][0], (nlohmann::json{{"StatisticName", "rank"}, {"Value", ordered[i].rank}}));
         EXPECT_TRUE(entry["profile"]["lastLoginAt"].get<long long>() > 0);
-        EXPECT_EQ(entry["avatarUrl"], i == 0 ? "Icons/icon_2.png" : "");
+        EXPECT_EQ(entry["avatarUrl"], i == 0 ? "icon_2.png" : "");
         // The statistics script reports the same place.
         const Answer stats = backend->Call(
             "ExecuteScript", {{"functionName", "GetStats"}, {"functionParameter", {{"userId", ordered[i].player.playerId}}}},

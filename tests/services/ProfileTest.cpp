@@ -17,8 +17,8 @@ TEST_P(ProfileTest, AvatarAddressIsAWebAddressOrAContentKey) {
         bool accepted;
     } cases[] = {
         {"https://example.org/icons/a.png", true},
-        {"http://127.0.0.1:8780/content/Icons/icon_1.png?v=2", true},
-        {"Icons/icon_3.png", true},
+        {"http://127.0.0.1:8780/content/icon_1.png?v=2", true},
+        {"icon_3.png", true},
         {"", true},  // back to the default icon
         {"ftp://example.org/a.png", false},
         {"javascript:alert(1)", false},
@@ -30,7 +30,8 @@ TEST_P(ProfileTest, AvatarAddressIsAWebAddressOrAContentKey) {
         {"Icons//a.png", false},
         {"file:///etc/passwd", false},
         {"https://example.org/" + std::string(500, 'a'), false},
-        {std::string(257, 'a'), false},
+        {std::string(129, 'a'), false},
+        {".hidden.png", false},
     };
     std::string current;
     for (const auto& c : cases) {

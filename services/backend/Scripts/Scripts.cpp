@@ -17,6 +17,12 @@ const std::map<std::string, ScriptFunction, std::less<>>& Scripts() {
         {"RemoveFriend", RemoveFriend},
         {"SendFriendlyBattleRequest", SendFriendlyBattleRequest},
         {"GetFriendlyBattleInvites", GetFriendlyBattleInvites},
+        {"GetMatchReward", GetMatchReward},
+        {"GetGameoverExtraCoins", GetGameoverExtraCoins},
+        {"GetStoreReward", GetStoreReward},
+        {"GetHourlyBonusUnlockTime", GetHourlyBonusUnlockTime},
+        {"GetHourlyBonus", GetHourlyBonus},
+        {"GetFacebookLikeReward", GetFacebookLikeReward},
     };
     return scripts;
 }

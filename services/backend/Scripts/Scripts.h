@@ -42,5 +42,11 @@ nlohmann::json AcceptFriendRequest(Call& call, const nlohmann::json& argument, s
 nlohmann::json RemoveFriend(Call& call, const nlohmann::json& argument, soci::session& sql);
 nlohmann::json SendFriendlyBattleRequest(Call& call, const nlohmann::json& argument, soci::session& sql);
 nlohmann::json GetFriendlyBattleInvites(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetMatchReward(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetGameoverExtraCoins(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetStoreReward(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetHourlyBonusUnlockTime(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetHourlyBonus(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetFacebookLikeReward(Call& call, const nlohmann::json& argument, soci::session& sql);
 
 }  // namespace services::backend
