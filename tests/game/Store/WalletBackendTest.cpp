@@ -123,8 +123,6 @@ TEST_F(WalletBackendTest, AWonMatchAgainstTheComputerPaysAndTheGameOverScreenCou
     ListenToBalance();
     PlayAiMatchThatBlueWins();
     Settle();
-    for (const std::string& error : errors)
-        if (error.find("UnknownScript") != std::string::npos) GTEST_SKIP() << "this server has no GetMatchReward: " << error;
     EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(rewards, std::vector<int>{40});
     EXPECT_EQ(Store().PlayerBalance(), 540);
