@@ -365,6 +365,7 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err, st
                              : options.mode == "tutorial" ? Match::Types::Tutorial
                                                           : Match::Types::Hotseat;
     sceneOptions.aiLevel = options.aiLevel;
+    sceneOptions.aiLevelChosen = options.aiLevelChosen;
     sceneOptions.seed = options.seed;
     sceneOptions.language = options.language;
     sceneOptions.developmentBuild = options.console;

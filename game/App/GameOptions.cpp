@@ -81,6 +81,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
             auto [ptr, ec] = std::from_chars(level.data(), level.data() + level.size(), o.aiLevel);
             if (ec != std::errc() || ptr != level.data() + level.size() || o.aiLevel < 1 || o.aiLevel > 6)
                 return {std::nullopt, "--ai-level needs a depth from 1 to 6"};
+            o.aiLevelChosen = true;
         } else if (a == "--lang") {
             static const char* const kCodes[] = {"eng", "rus", "deu", "dut", "esp", "fra", "ita", "jpn", "chn"};
             if (!value(o.language) || std::find(std::begin(kCodes), std::end(kCodes), o.language) == std::end(kCodes))

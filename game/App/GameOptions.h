@@ -19,6 +19,7 @@ struct GameOptions {
     int height = 960;
     std::string mode;  // --mode hotseat|ai|tutorial: the kind of the first match; empty: none asked
     int aiLevel = 2;                // --ai-level N: the computer's search depth
+    bool aiLevelChosen = false;     // --ai-level was given
     uint64_t seed = 0;              // --seed S: the computer's choices repeat from run to run
     std::string language;           // --lang CODE: eng, rus, deu, dut, esp, fra, ita, jpn or chn for this run
     bool console = false;           // --console: the development console with the log

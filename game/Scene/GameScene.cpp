@@ -162,6 +162,7 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         scene.input = &AddModule<Modules::ModuleInput>(engine, modules, "Input", InitOrder::Input);
         scene.ai = &AddModule<Modules::ModuleAI>(engine, modules, "AI", InitOrder::AI);
         scene.ai->difficulty = options.aiLevel;
+        scene.ai->difficultyChosen = options.aiLevelChosen;
         scene.ai->fixedSeed = options.seed;
         // Every user-interface module comes after the language.
         scene.language = &AddModule<Modules::ModuleLanguage>(engine, modules, "Language", InitOrder::Language);

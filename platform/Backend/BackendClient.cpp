@@ -23,6 +23,12 @@ constexpr const char* kTicketHeader = "X-Session-Ticket";
 // missing, unknown, expired.
 bool RefusesTicket(int code) { return code >= 1002 && code <= 1005; }
 
+// A member's text, empty when it is absent or not text: answers come from outside.
+std::string TextOf(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 // What a worker brings back: the raw answer, read on the main thread.
 struct Outcome {
     bool noAnswer = false;
@@ -245,10 +251,11 @@ struct BackendClient::Impl {
                                     (why.empty() ? "" : ": " + why)});
         if (const auto error = answer->find("error"); error != answer->end() && error->is_object()) {
             BackendError failure;
-            failure.code = error->value("code", 0) > 0 ? error->value("code", 0) : BackendError::kNoAnswer;
-            if (const auto name = error->find("name"); name != error->end() && name->is_string()) failure.name = *name;
-            if (const auto text = error->find("message"); text != error->end() && text->is_string())
-                failure.message = *text;
+            if (const auto code = error->find("code");
+                code != error->end() && code->is_number_integer() && *code > 0 && *code < 1000000)
+                failure.code = code->get<int>();
+            failure.name = TextOf(*error, "name");
+            failure.message = TextOf(*error, "message");
             if (entry.kind != Kind::Login && RefusesTicket(failure.code) && !ticket.empty()) {
                 ticket.clear();
                 client.OnSignedOut.Raise();
@@ -265,11 +272,8 @@ struct BackendClient::Impl {
                 return;
             case Kind::Script: {
                 if (const auto error = data->find("error"); error != data->end() && error->is_object()) {
-                    BackendError failure{BackendError::kScriptError, "ScriptError", ""};
-                    if (const auto name = error->find("error"); name != error->end() && name->is_string())
-                        failure.name = *name;
-                    if (const auto text = error->find("message"); text != error->end() && text->is_string())
-                        failure.message = *text;
+                    BackendError failure{BackendError::kScriptError, TextOf(*error, "error"), TextOf(*error, "message")};
+                    if (failure.name.empty()) failure.name = "ScriptError";
                     return Fail(entry, failure);
                 }
                 const auto result = data->find("functionResult");

@@ -27,6 +27,13 @@ namespace {
 constexpr int kAccountNotFound = 1001;
 constexpr int kAccountBanned = 1002;
 
+// A member's text, empty when it is absent or not text: the answer comes from outside.
+std::string TextOf(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return {};
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 // "true" or "false" in any letter case; anything else is none.
 std::optional<bool> ParseBoolean(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -100,7 +107,7 @@ void ModuleNetwork::Login() {
 }
 
 void ModuleNetwork::PreAuthenticate(const nlohmann::json& result) {
-    playerID_ = result.value("playerId", std::string());
+    playerID_ = TextOf(result, "playerId");
     Backend().Call(
         "GetRoomServiceToken", nlohmann::json::object(),
         [this](const nlohmann::json& token) { AuthenticateRelay(token); },
@@ -111,8 +118,8 @@ void ModuleNetwork::PreAuthenticate(const nlohmann::json& result) {
     isPlayerBanned_ = false;
     lastFailureReport_.clear();
     loginDisplayName_.clear();
-    if (const auto profile = result.find("playerProfile"); profile != result.end() && profile->is_object())
-        loginDisplayName_ = profile->value("displayName", std::string());
+    if (const auto profile = result.find("playerProfile"); profile != result.end())
+        loginDisplayName_ = TextOf(*profile, "displayName");
     OnPreAuth.Raise();
     CheckOnlineModeAvailability();
     Log("Login: Success! PlayerID: " + playerID_ + ". Entity type: device");
@@ -121,7 +128,7 @@ void ModuleNetwork::PreAuthenticate(const nlohmann::json& result) {
 void ModuleNetwork::AuthenticateRelay(const nlohmann::json& result) {
     // The room service admits the player with this token as its user id PlayerID; it is kept
     // until matchmaking connects to it.
-    roomServiceToken_ = result.value("token", std::string());
+    roomServiceToken_ = TextOf(result, "token");
 }
 
 void ModuleNetwork::OnBackendLoginError(const platform::BackendError* error) {

@@ -46,6 +46,10 @@ protected:
         const std::string prefix = "backend listening on http://127.0.0.1:";
         ASSERT_EQ(server->firstLine().rfind(prefix, 0), 0u) << server->firstLine();
         address = "127.0.0.1:" + std::to_string(std::atoi(server->firstLine().c_str() + prefix.size()));
+        // Not the game's default, so a test sees whether the title data reached the computer.
+        const auto set = RunServerBinary({"admin", "--data-dir", (folder.path() / "server").string(), "title-data", "set",
+                                          "ai_level", "3"});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
     }
 
     std::string Script(const std::string& name, const std::string& text) {
@@ -68,15 +72,18 @@ protected:
 };
 
 TEST_F(SignInRunTest, AScriptedRunSignsInAndABannedPlayerGetsTheBanDialogOnTheNextLaunch) {
-    const GameRun first = Launch(Script("signin.test", "wait-state signedIn true 30\nstate\n"));
+    const std::string serverData = (folder.path() / "server").string();
+    // The computer's depth chosen on the command line outranks the operators' title data.
+    const GameRun first = Launch(Script("signin.test", "wait-state signedIn true 30\nwait 1\nstate\n"), {"--ai-level", "4"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(ErrorLines(first.err), "");
     const nlohmann::json signedIn = LastState(first.out);
     ASSERT_EQ(signedIn.value("signedIn", false), true) << first.out;
+    EXPECT_EQ(signedIn["aiLevel"], 4);
     const std::string player = signedIn.value("playerId", "");
     ASSERT_FALSE(player.empty());
 
-    const auto ban = RunServerBinary({"admin", "--data-dir", (folder.path() / "server").string(), "ban", player});
+    const auto ban = RunServerBinary({"admin", "--data-dir", serverData, "ban", player});
     ASSERT_EQ(ban.exitCode, 0) << ban.err;
 
     // Both languages' pictures stay beside the test's build for a look.
@@ -92,6 +99,7 @@ TEST_F(SignInRunTest, AScriptedRunSignsInAndABannedPlayerGetsTheBanDialogOnTheNe
         EXPECT_EQ(ErrorLines(next.err), "") << "a ban is shown to the player, not logged as a fault";
         const nlohmann::json state = LastState(next.out);
         EXPECT_EQ(state["signedIn"], false);
+        EXPECT_EQ(state["aiLevel"], 2) << "a banned player's game reads no title data";
         EXPECT_EQ(state["dialogs"], nlohmann::json::array({"DialogCustom"}));
         EXPECT_TRUE(std::filesystem::exists(shot));
     }
@@ -102,6 +110,8 @@ TEST_F(SignInRunTest, AGameDrivenThroughItsInputAnswersEachStateWhileItRuns) {
                       "01_Classic"},
                      folder.path().string(), (folder.path() / "game.err").string());
     game.Send("wait-state signedIn true 30");
+    // The computer asked for the title data at start; it gets the copy the sign-in loads.
+    game.Send("wait-state aiLevel 3 10");
     game.Send("state");
     const std::optional<std::string> line = game.ReadLine(std::chrono::seconds(60));
     ASSERT_TRUE(line) << "the state line comes while the input stays open";
@@ -123,6 +133,18 @@ TEST_F(SignInRunTest, AGameDrivenThroughItsInputAnswersEachStateWhileItRuns) {
     std::stringstream log;
     log << err.rdbuf();
     EXPECT_EQ(ErrorLines(log.str()), "");
+
+    // A bad line that arrives ends the run as a bad script file does, naming its line.
+    const std::string badLog = (folder.path() / "bad.err").string();
+    GameProcess bad({"--script", "-", "--data-dir", (folder.path() / "other").string(), "--map", "01_Classic"},
+                    folder.path().string(), badLog);
+    bad.Send("wait 0.1");
+    bad.Send("fly away");
+    EXPECT_EQ(bad.Finish(std::chrono::seconds(30)), 2);
+    std::ifstream badErr(badLog);
+    std::stringstream badText;
+    badText << badErr.rdbuf();
+    EXPECT_NE(badText.str().find("script:-:line 2: unknown command: fly"), std::string::npos) << badText.str();
 }
 
 TEST_F(SignInRunTest, AWaitThatNeverComesTrueEndsWithTheValueItFound) {

@@ -272,19 +272,24 @@ TEST_F(ClientTest, AnswersThatAreNotTheBackendsAreRefused) {
     foreign.server.Post("/api/NoData", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("{\"other\":1}", "application/json");
     });
+    foreign.server.Post("/api/OddError", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"error":{"code":"1002","name":5}})", "application/json");
+        response.status = 403;
+    });
     foreign.server.Post("/api/LoginWithDevice", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"data":{"playerId":"X","sessionTicket":"T"}})", "application/json");
     });
     foreign.Start();
     Point("http://127.0.0.1:" + std::to_string(foreign.port()));
     SignIn(DeviceId(1));
-    for (const char* operation : {"Huge", "Deep", "Html", "NoData"}) {
+    for (const char* operation : {"Huge", "Deep", "Html", "NoData", "OddError"}) {
         Heard heard;
         client.Call(operation, nlohmann::json::object(), Result(heard), Failure(heard));
         ASSERT_TRUE(RunUntil([&] { return heard.results + heard.errors > 0; })) << operation;
         EXPECT_EQ(heard.results, 0) << operation;
         EXPECT_EQ(heard.error.code, BackendError::kNoAnswer) << operation << ": " << heard.error.Report();
     }
+    EXPECT_TRUE(client.IsSignedIn()) << "only the back-end's own codes end a session";
     client.Configure({});  // closes the kept-alive connection before the server stops
 }
 
