@@ -34,6 +34,7 @@ enum : int {
     AI,
     Language,
     Store,
+    Leaderboard,
     Social,
     Effects,
     Dialog,

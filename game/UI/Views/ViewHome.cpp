@@ -60,7 +60,7 @@ void ViewHome::Prepare() {
 
     const float titleScale = Extensions::NeedToAdjustScale() ? 0.9f : 1.0f;
     if (title) title->gameObject().localScale = {titleScale, titleScale, 1};
-    for (engine::RectTransform* panel : {profile, wallet, bonus})
+    for (engine::RectTransform* panel : {profile, wallet, bonus, rank})
         if (panel) panel->gameObject().localScale = {0, 0, 1};
 
     if (store) {
@@ -91,16 +91,31 @@ void ViewHome::SetNickname(const std::string& name) {
 void ViewHome::SetProfileInfo(const Player& player) {
     SetNickname(player.Nickname);
     if (imgAvatar) imgAvatar->sprite = player.Icon ? player.Icon : texIconDefault;
+    // The record's rank until the leaderboard tells a newer one.
+    if (txtRank) txtRank->text = std::to_string(player.Rank);
     PopIn(profile, 0);
     PopIn(wallet, 0.1f);
+    PopIn(rank, 0.1f);
 }
 
 void ViewHome::OnBalanceSet(const Modules::OnBalanceSetHandler& change) {
     if (txtCoinBalance) txtCoinBalance->text = ThousandsSeparated(change.New);
 }
 
+void ViewHome::ShowWallet() { PopIn(wallet, 0); }
+
+void ViewHome::OnLocalStatsUpdated(const std::vector<CloudScript::StatisticValue>& stats) {
+    for (const CloudScript::StatisticValue& statistic : stats) {
+        if (statistic.StatisticName != "rank") continue;
+        if (txtRank) txtRank->text = std::to_string(statistic.Value);
+        PopIn(rank, 0);
+        return;
+    }
+}
+
 void ViewHome::PopIn(engine::RectTransform* panel, float delay) {
-    if (!panel) return;
+    // Every new figure would otherwise restart the pop of a panel that is already in.
+    if (!panel || panel->gameObject().localScale.x == 1.0f) return;
     engine::DOScale(panel->gameObject(), 1.0f, 0.25f)->SetEase(engine::Ease::OutBack)->SetDelay(delay);
 }
 
