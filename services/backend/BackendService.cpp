@@ -127,8 +127,8 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
     }
 }
 
-BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits)
-    : service_(db, std::move(settings)), http_(std::make_unique<httplib::Server>()) {
+BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits, const TlsFiles& tls)
+    : service_(db, std::move(settings)), secure_(tls.enabled()), http_(MakeHttpServer(tls)) {
     ApplyHttpLimits(*http_, limits);
     service_.Install(*http_);
 }
@@ -136,7 +136,7 @@ BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits 
 BackendServer::~BackendServer() { Stop(); }
 
 int BackendServer::Start(const std::string& host, int port) {
-    const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    const int bound = BindWithBacklog(*http_, host, port);
     if (bound <= 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
     thread_ = std::thread([this] { http_->listen_after_bind(); });
     // Stop() only reaches a server that has begun listening, so Start returns after that.
