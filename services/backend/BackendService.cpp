@@ -6,12 +6,14 @@
 #include <stdexcept>
 
 #include "services/backend/Accounts.h"
+#include "services/backend/Events.h"
 #include "services/backend/RoomToken.h"
 #include "services/backend/Scripts/Scripts.h"
 #include "services/backend/TitleData.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
+#include "services/common/JsonBody.h"
 #include "services/common/ServerLog.h"
 
 namespace services::backend {
@@ -46,6 +48,7 @@ BackendService::BackendService(Database& db, BackendSettings settings) : db_(db)
     AddWalletOperations(operations_);
     AddScriptOperations(operations_);
     AddRoomTokenOperations(operations_);
+    AddEventOperations(operations_);
 }
 
 void BackendService::Install(httplib::Server& server) {
@@ -85,8 +88,11 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
 
     const auto found = operations_.find(operation);
     if (found == operations_.end()) return refuse(ErrorCode::UnknownOperation, "no operation is named \"" + operation + "\"");
-    nlohmann::json body = request.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(request.body, nullptr, false);
-    if (body.is_discarded()) return refuse(ErrorCode::InvalidRequest, "the body is not JSON");
+    std::string problem;
+    const auto parsed = request.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object())
+                                             : ParseClientJson(request.body, kMaxRequestJsonDepth, problem);
+    if (!parsed) return refuse(ErrorCode::InvalidRequest, problem);
+    const nlohmann::json& body = *parsed;
     if (!body.is_object()) return refuse(ErrorCode::InvalidRequest, "the body must be a JSON object");
 
     const Operation& op = found->second;
