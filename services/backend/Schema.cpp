@@ -25,6 +25,15 @@ int ReadVersion(soci::session& sql) {
     return present == soci::i_ok ? version : 0;
 }
 
+// Asked of each file on its own rather than against the highest version: files of work done
+// side by side can arrive out of number order (005 before 004), and a database that already
+// holds 005 must still get 004 when it comes.
+bool IsApplied(soci::session& sql, int version) {
+    int count = 0;
+    sql << "SELECT COUNT(*) FROM schema_version WHERE version = :v", soci::use(version), soci::into(count);
+    return count > 0;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitStatements(std::string_view sql) {
@@ -62,7 +71,7 @@ int ApplySchema(Database& db) {
             // Two servers starting on one PostgreSQL database take turns here; on SQLite the
             // immediate transaction already excludes the other writer.
             if (db.Kind() == DatabaseKind::Postgresql) sql << "LOCK TABLE schema_version IN EXCLUSIVE MODE";
-            if (ReadVersion(sql) >= version) return false;
+            if (IsApplied(sql, version)) return false;
             for (const std::string& statement : SplitStatements(file.sql)) sql << statement;
             const std::string name(file.name);
             const long long now = NowSeconds();

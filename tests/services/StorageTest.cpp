@@ -5,6 +5,7 @@
 #include <soci/postgresql/soci-postgresql.h>
 
 #include <stdexcept>
+#include <string_view>
 
 #include "TestBackend.h"
 #include "services/backend/Schema.h"
@@ -16,7 +17,8 @@ class StorageTest : public BackendTest {};
 
 TEST_P(StorageTest, SchemaIsAppliedOnceAndRecorded) {
     const int files = static_cast<int>(backend::SchemaFiles().size());
-    EXPECT_EQ(backend::SchemaVersion(backend->db()), files);
+    const std::string_view newest = backend::SchemaFiles().back().name;
+    EXPECT_EQ(backend::SchemaVersion(backend->db()), std::stoi(std::string(newest.substr(0, 3))));
     EXPECT_EQ(backend->Count("schema_version"), files);
     // A restart over the same database applies nothing and keeps the seeded data as it is.
     backend->db().InTransaction([](soci::session& sql) { sql << "UPDATE title_data SET value = '55' WHERE name = 'entry_price'"; });
@@ -28,6 +30,20 @@ TEST_P(StorageTest, SchemaIsAppliedOnceAndRecorded) {
         return value;
     });
     EXPECT_EQ(price, "55");
+}
+
+TEST_P(StorageTest, FileNumberedBelowTheNewestAppliedIsStillApplied) {
+    // As when the files of work done side by side arrive out of order: the database holds
+    // every file but the second, whose number is below the newest applied.
+    backend->db().InTransaction([](soci::session& sql) {
+        sql << "DELETE FROM schema_version WHERE version = 2";
+        sql << "DROP TABLE title_news";
+        sql << "DROP TABLE title_data";
+    });
+    EXPECT_EQ(backend::ApplySchema(backend->db()), 1);
+    EXPECT_EQ(backend->Count("schema_version"), static_cast<long long>(backend::SchemaFiles().size()));
+    const SignedIn player = backend->SignIn(DeviceId(1));
+    EXPECT_EQ(backend->Call("GetTitleData", {}, player.ticket).data()["data"]["entry_price"], "40");
 }
 
 TEST_P(StorageTest, FailedOperationLeavesNoTrace) {
