@@ -4,11 +4,13 @@
 // that can pay 10 take exactly 10.
 //
 //   bench-services [--db URL] [--clients N] [--accounts N]
-//   bench-services --server HOST:PORT [--clients N] [--accounts N]
+//   bench-services --server HOST:PORT [--server-pid PID] [--clients N] [--accounts N]
 // Without --db the database is an SQLite file in a temporary folder. With
 // --server the load goes to a bacteria-server running elsewhere (so that it can
 // be pinned to its own cores: taskset -c 0,1 bacteria-server ...), and only the
-// registrations and sign-ins are measured.
+// registrations and sign-ins are measured; with its process id, also the server's
+// CPU time per request, which a machine busy with other work disturbs far less
+// than the rates.
 #include <httplib.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -36,6 +39,7 @@ struct Phase {
     double seconds = 0;
     std::vector<double> latenciesMs;
     int failures = 0;
+    double cpuSeconds = 0;  // the server's, when its process is known
 };
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -45,9 +49,28 @@ double Percentile(std::vector<double> values, double fraction) {
 }
 
 void Report(const char* name, const Phase& phase) {
-    std::printf("%-14s %8.0f per second   p50 %6.2f ms   p99 %6.2f ms   failures %d\n", name,
+    std::printf("%-14s %8.0f per second   p50 %6.2f ms   p99 %6.2f ms   failures %d", name,
                 phase.latenciesMs.size() / phase.seconds, Percentile(phase.latenciesMs, 0.5),
                 Percentile(phase.latenciesMs, 0.99), phase.failures);
+    if (phase.cpuSeconds > 0)
+        std::printf("   server CPU %5.0f us per request", phase.cpuSeconds * 1e6 / phase.latenciesMs.size());
+    std::printf("\n");
+}
+
+// User and system CPU seconds a process has used so far, from /proc; 0 when unknown.
+double CpuSecondsOf(int pid) {
+    if (pid <= 0) return 0;
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file) return 0;
+    char text[1024] = {};
+    const std::size_t size = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    // Fields 14 and 15 (utime, stime) follow the command name, which ends at the last ')'.
+    const char* rest = std::strrchr(text, ')');
+    if (!rest || size == 0) return 0;
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return 0;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::string DeviceId(int i) {
@@ -102,11 +125,12 @@ bool SignIn(httplib::Client& client, int device, bool create, std::string* ticke
 
 int main(int argc, char** argv) {
     std::string dbUrl, external;
-    int clients = 32, accounts = 4000;
+    int clients = 32, accounts = 4000, serverPid = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--db") dbUrl = argv[i + 1];
         else if (flag == "--server") external = argv[i + 1];
+        else if (flag == "--server-pid") serverPid = std::atoi(argv[i + 1]);
         else if (flag == "--clients") clients = std::max(1, std::atoi(argv[i + 1]));
         else if (flag == "--accounts") accounts = std::max(100, std::atoi(argv[i + 1]));
     }
@@ -122,13 +146,17 @@ int main(int argc, char** argv) {
         }
         const std::string host = external.substr(0, colon);
         std::printf("back-end at %s, %d clients\n", external.c_str(), clients);
-        const Phase registrations = Run(host, port, clients, accounts, [&](httplib::Client& c, int i) {
+        double cpu = CpuSecondsOf(serverPid);
+        Phase registrations = Run(host, port, clients, accounts, [&](httplib::Client& c, int i) {
             return SignIn(c, base + i, true);
         });
+        registrations.cpuSeconds = CpuSecondsOf(serverPid) - cpu;
         Report("registrations", registrations);
-        const Phase signIns = Run(host, port, clients, accounts * 2, [&](httplib::Client& c, int i) {
+        cpu = CpuSecondsOf(serverPid);
+        Phase signIns = Run(host, port, clients, accounts * 2, [&](httplib::Client& c, int i) {
             return SignIn(c, base + i % accounts, false);
         });
+        signIns.cpuSeconds = CpuSecondsOf(serverPid) - cpu;
         Report("sign-ins", signIns);
         return registrations.failures == 0 && signIns.failures == 0 ? 0 : 1;
     }
