@@ -10,6 +10,8 @@ storage=$2
 shift 2
 server_cpus=${SERVER_CPUS:-0,1}
 client_cpus=${CLIENT_CPUS:-2-9}
+# SERVER_BIN: another server binary to measure (an older build, for a comparison).
+server_bin=${SERVER_BIN:-$build/bin/bacteria-server}
 work=$(mktemp -d /tmp/bacteria-pinned-XXXXXX)
 server_pid=""
 pg_bin=""
@@ -33,7 +35,7 @@ if [ "$storage" = postgresql ]; then
 fi
 
 mkdir -p "$work/data"
-taskset -c "$server_cpus" "$build/bin/bacteria-server" --data-dir "$work/data" --port 0 "${db_flags[@]}" \
+taskset -c "$server_cpus" "$server_bin" --data-dir "$work/data" --port 0 "${db_flags[@]}" \
   >"$work/out" 2>"$work/server.log" &
 server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
