@@ -18,20 +18,17 @@ int VersionOf(std::string_view fileName) {
     return version;
 }
 
+bool IsApplied(soci::session& sql, int version) {
+    long long rows = 0;
+    sql << "SELECT COUNT(*) FROM schema_version WHERE version = :v", soci::use(version), soci::into(rows);
+    return rows > 0;
+}
+
 int ReadVersion(soci::session& sql) {
     int version = 0;
     soci::indicator present = soci::i_null;
     sql << "SELECT MAX(version) FROM schema_version", soci::into(version, present);
     return present == soci::i_ok ? version : 0;
-}
-
-// Asked of each file on its own rather than against the highest version: files of work done
-// side by side can arrive out of number order (005 before 004), and a database that already
-// holds 005 must still get 004 when it comes.
-bool IsApplied(soci::session& sql, int version) {
-    int count = 0;
-    sql << "SELECT COUNT(*) FROM schema_version WHERE version = :v", soci::use(version), soci::into(count);
-    return count > 0;
 }
 
 }  // namespace
@@ -71,6 +68,8 @@ int ApplySchema(Database& db) {
             // Two servers starting on one PostgreSQL database take turns here; on SQLite the
             // immediate transaction already excludes the other writer.
             if (db.Kind() == DatabaseKind::Postgresql) sql << "LOCK TABLE schema_version IN EXCLUSIVE MODE";
+            // Each file by its own row, not by the highest version: files written on parallel
+            // branches can arrive out of number order, and a lower one must still be applied.
             if (IsApplied(sql, version)) return false;
             for (const std::string& statement : SplitStatements(file.sql)) sql << statement;
             const std::string name(file.name);

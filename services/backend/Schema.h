@@ -18,8 +18,8 @@ struct SchemaFile {
 // Every schema file, in version order.
 const std::vector<SchemaFile>& SchemaFiles();
 
-// Applies the files the database has not had yet (a file numbered below the highest applied
-// one included); returns how many it applied.
+// Applies, in version order, every file the database has no schema_version row of; returns
+// how many it applied.
 // Throws when a file fails (its transaction is rolled back, the version stays).
 int ApplySchema(Database& db);
 

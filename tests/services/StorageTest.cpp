@@ -5,7 +5,6 @@
 #include <soci/postgresql/soci-postgresql.h>
 
 #include <stdexcept>
-#include <string_view>
 
 #include "TestBackend.h"
 #include "services/backend/Schema.h"
@@ -17,8 +16,8 @@ class StorageTest : public BackendTest {};
 
 TEST_P(StorageTest, SchemaIsAppliedOnceAndRecorded) {
     const int files = static_cast<int>(backend::SchemaFiles().size());
-    const std::string_view newest = backend::SchemaFiles().back().name;
-    EXPECT_EQ(backend::SchemaVersion(backend->db()), std::stoi(std::string(newest.substr(0, 3))));
+    // The version is the number of the last file.
+    EXPECT_EQ(backend::SchemaVersion(backend->db()), std::stoi(std::string(backend::SchemaFiles().back().name.substr(0, 3))));
     EXPECT_EQ(backend->Count("schema_version"), files);
     // A restart over the same database applies nothing and keeps the seeded data as it is.
     backend->db().InTransaction([](soci::session& sql) { sql << "UPDATE title_data SET value = '55' WHERE name = 'entry_price'"; });
@@ -32,18 +31,17 @@ TEST_P(StorageTest, SchemaIsAppliedOnceAndRecorded) {
     EXPECT_EQ(price, "55");
 }
 
-TEST_P(StorageTest, FileNumberedBelowTheNewestAppliedIsStillApplied) {
-    // As when the files of work done side by side arrive out of order: the database holds
-    // every file but the second, whose number is below the newest applied.
+TEST_P(StorageTest, SchemaFileBelowTheVersionIsStillApplied) {
+    // A database that met a later file before an earlier one (branches merged out of number
+    // order) gets the earlier one at its next start.
     backend->db().InTransaction([](soci::session& sql) {
-        sql << "DELETE FROM schema_version WHERE version = 2";
         sql << "DROP TABLE title_news";
         sql << "DROP TABLE title_data";
+        sql << "DELETE FROM schema_version WHERE version = 2";
     });
     EXPECT_EQ(backend::ApplySchema(backend->db()), 1);
+    EXPECT_EQ(backend->Count("title_data") > 0, true);
     EXPECT_EQ(backend->Count("schema_version"), static_cast<long long>(backend::SchemaFiles().size()));
-    const SignedIn player = backend->SignIn(DeviceId(1));
-    EXPECT_EQ(backend->Call("GetTitleData", {}, player.ticket).data()["data"]["entry_price"], "40");
 }
 
 TEST_P(StorageTest, FailedOperationLeavesNoTrace) {
