@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Storage/JsonInput.h"
+
 namespace Tessil::CloudScript {
 
 namespace {
@@ -45,9 +47,10 @@ Localization Localization::FromJson(const nlohmann::json& json) {
 }
 
 std::optional<Localization> Localization::Parse(std::string_view text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    return FromJson(json);
+    // The record is flat; anything nested deeper than its members comes from a damaged or hostile source.
+    const auto json = engine::ParseOutsideJson(text, /*maxDepth=*/4, nullptr);
+    if (!json || !json->is_object()) return std::nullopt;
+    return FromJson(*json);
 }
 
 }  // namespace Tessil::CloudScript

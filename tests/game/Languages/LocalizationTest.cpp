@@ -28,6 +28,10 @@ TEST(Localization, AbsentOrNonTextMembersStayEmpty) {
     EXPECT_EQ(Localization::FromJson(nlohmann::json::array()).GetLocalization("eng"), "");
     EXPECT_FALSE(Localization::Parse("not json"));
     EXPECT_FALSE(Localization::Parse("\"eng\""));
+    // Custom data comes from the catalog: a pile of brackets is refused, not walked recursively.
+    const std::string deep = R"({"eng": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_FALSE(Localization::Parse(deep));
+    EXPECT_FALSE(HatLocalization::Parse(deep));
 }
 
 TEST(HatLocalization, PosReadsTwoNumbersOrFallsBackToZero) {
