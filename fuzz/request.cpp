@@ -1,6 +1,7 @@
 // The back-end's reading of a request, on any bytes: the body's JSON (with its depth bound),
 // the ticket header, and the field readers of every operation, through the same entry point
-// the HTTP server calls, over a real (in-memory) database.
+// the HTTP server calls, over a real database (an SQLite file in a temporary folder; an
+// in-memory one would be a different database in each session of the pool).
 //
 // Input: the operation's name, a line feed, the ticket header, a line feed, then the body.
 // A ticket of "@" stands for a valid ticket, so that the operations behind the ticket check
@@ -10,11 +11,13 @@
 // "error" whose code and status belong together. A 500 means an operation met input that no
 // reader checked, which a client must never be able to cause.
 #include <httplib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +33,15 @@ using services::backend::BackendService;
 // A fresh back-end now and then, so that the accounts a long run creates do not pile up.
 constexpr int kRunsPerBackend = 20000;
 
+std::string TemporaryFolder() {
+    char pattern[] = "/tmp/bacteria-fuzz-request-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    return pattern;
+}
+
 struct Backend {
-    Backend() : db({services::DatabaseKind::Sqlite, ":memory:"}, 1) {
+    explicit Backend(const std::string& where)
+        : folder(where), db({services::DatabaseKind::Sqlite, where + "/backend.db"}, 1) {
         services::backend::ApplySchema(db);
         services::backend::BackendSettings settings;
         settings.tokenKey = "the fuzz target's key of at least thirty-two characters";
@@ -42,6 +52,11 @@ struct Backend {
         service->Handle("LoginWithDevice", request, response);
         ticket = nlohmann::json::parse(response.body)["data"]["sessionTicket"];
     }
+    ~Backend() {
+        service.reset();
+        std::filesystem::remove_all(folder);
+    }
+    std::string folder;
     services::Database db;
     std::unique_ptr<BackendService> service;
     std::string ticket;
@@ -60,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int runs = 0;
     if (!backend || ++runs % kRunsPerBackend == 0) {
         backend.reset();
-        backend = std::make_unique<Backend>();
+        backend = std::make_unique<Backend>(TemporaryFolder());
     }
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -27,9 +27,10 @@ sigset_t StopSignals() {
     return signals;
 }
 
-// Request threads of the back-end: a kept-alive connection holds one while it lasts, so
-// there are enough for many clients at once; each waits on the database most of the time.
-constexpr std::size_t kBackendThreads = 64;
+// Request threads of the back-end: a kept-alive connection holds one until it has been idle
+// for the keep-alive time, and a client beyond the threads waits that long for its first
+// answer, so there are many; an idle one costs only its stack.
+constexpr std::size_t kBackendThreads = 256;
 // Database sessions shared by those threads.
 constexpr std::size_t kDatabaseSessions = 8;
 
