@@ -115,7 +115,7 @@ std::string ServerUsage() {
     std::string names, ports;
     for (const KnownService& known : KnownServices()) {
         names += (names.empty() ? "" : ",") + known.name;
-        ports += "  " + known.portFlag + " P" + std::string(known.portFlag.size() < 14 ? 14 - known.portFlag.size() : 1, ' ') +
+        ports += "  " + known.portFlag + " P" + std::string(known.portFlag.size() < 16 ? 16 - known.portFlag.size() : 1, ' ') +
                  "port of the " + known.name + "; 0 picks a free one; default " + std::to_string(known.defaultPort) + "\n";
     }
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
