@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "services/backend/Content.h"
+#include "services/backend/Statistics.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
@@ -16,10 +18,10 @@ constexpr std::size_t kMaxDeviceIdLength = 256;
 constexpr std::size_t kMaxDisplayNameLength = 16;
 constexpr std::size_t kMaxTicketLength = 128;
 constexpr std::size_t kMaxPlayerIdLength = 64;
+constexpr std::size_t kMaxAvatarUrlLength = 512;
 // 32 random bytes: far beyond guessing, and the stored hash tells nothing about the ticket.
 constexpr std::size_t kTicketBytes = 32;
 
-std::string DeviceHash(std::string_view deviceId) { return Sha256Hex("device:" + std::string(deviceId)); }
 std::string TicketHash(std::string_view ticket) { return Sha256Hex("ticket:" + std::string(ticket)); }
 
 std::string NewPlayerId() {
@@ -33,17 +35,10 @@ std::string GeneratedDisplayName() {
     return "Player" + std::string(4 - digits.size(), '0') + digits;
 }
 
-std::string CheckedDeviceId(const nlohmann::json& body) {
-    std::string id = RequireString(body, "deviceId", kMaxDeviceIdLength);
-    const bool printable = std::all_of(id.begin(), id.end(), [](unsigned char c) { return c > 32 && c < 127; });
-    if (id.size() < kMinDeviceIdLength || !printable)
-        throw ApiError(ErrorCode::InvalidRequest, "field \"deviceId\" must be 16 to 256 printable characters");
-    return id;
-}
-
 nlohmann::json AccountJson(const AccountRecord& account) {
     return {{"playerId", account.playerId},
             {"displayName", account.displayName},
+            {"avatarUrl", account.avatarUrl},
             {"createdAt", account.createdAt},
             {"lastLoginAt", account.lastLoginAt}};
 }
@@ -62,6 +57,7 @@ std::string CreateAccount(soci::session& sql, const std::string& deviceHash, con
     // Another sign-in of the same device created its account at the same moment (our insert
     // waited for it): run the whole sign-in again, which then finds that account.
     if (link.get_affected_rows() == 0) throw RetryTransaction{};
+    CreateStatistics(sql, playerId);
     if (call.settings.startingBalance > 0)
         MoveCoins(sql, playerId, call.settings.startingBalance, "starting_balance", call.requestId);
     return playerId;
@@ -115,6 +111,13 @@ nlohmann::json UpdateDisplayName(Call& call, soci::session& sql) {
     return {{"displayName", name}};
 }
 
+nlohmann::json UpdateAvatarUrl(Call& call, soci::session& sql) {
+    const std::string url = RequireString(call.body, "avatarUrl", std::string::npos);
+    if (auto problem = AvatarUrlProblem(url)) throw ApiError(ErrorCode::InvalidAvatarUrl, *problem);
+    sql << "UPDATE accounts SET avatar_url = :u WHERE player_id = :p", soci::use(url), soci::use(call.playerId);
+    return {{"avatarUrl", url}};
+}
+
 nlohmann::json GetPlayerProfile(Call& call, soci::session& sql) {
     const std::string playerId = OptionalString(call.body, "playerId", kMaxPlayerIdLength).value_or(call.playerId);
     const auto account = FindAccount(sql, playerId);
@@ -123,6 +126,16 @@ nlohmann::json GetPlayerProfile(Call& call, soci::session& sql) {
 }
 
 }  // namespace
+
+std::string DeviceHash(std::string_view deviceId) { return Sha256Hex("device:" + std::string(deviceId)); }
+
+std::string CheckedDeviceId(const nlohmann::json& body) {
+    std::string id = RequireString(body, "deviceId", kMaxDeviceIdLength);
+    const bool printable = std::all_of(id.begin(), id.end(), [](unsigned char c) { return c > 32 && c < 127; });
+    if (id.size() < kMinDeviceIdLength || !printable)
+        throw ApiError(ErrorCode::InvalidRequest, "field \"deviceId\" must be 16 to 256 printable characters");
+    return id;
+}
 
 std::optional<std::string> DisplayNameProblem(std::string_view name) {
     if (name.empty() || name.size() > kMaxDisplayNameLength) return "a display name has 1 to 16 characters";
@@ -133,6 +146,30 @@ std::optional<std::string> DisplayNameProblem(std::string_view name) {
     if (!std::all_of(name.begin(), name.end(), allowed))
         return "a display name holds only letters, digits, spaces, \"-\", \"|\", \"(\" and \")\"";
     if (name.front() == ' ' || name.back() == ' ') return "a display name does not start or end with a space";
+    return std::nullopt;
+}
+
+std::optional<std::string> AvatarUrlProblem(std::string_view url) {
+    if (url.size() > kMaxAvatarUrlLength) return "an avatar address has at most 512 characters";
+    if (url.empty()) return std::nullopt;
+    for (std::string_view scheme : {"https://", "http://"}) {
+        if (url.substr(0, scheme.size()) != scheme) continue;
+        const std::string_view rest = url.substr(scheme.size());
+        const std::string_view host = rest.substr(0, rest.find_first_of(":/?#"));
+        const auto hostChar = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; };
+        // Printable ASCII without spaces, quotes, angle brackets and backslashes: safe to
+        // hand to any downloader and to show.
+        const auto urlChar = [](unsigned char c) {
+            return c > 32 && c < 127 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '`';
+        };
+        if (host.empty() || !std::all_of(host.begin(), host.end(), hostChar) ||
+            !std::all_of(rest.begin(), rest.end(), urlChar))
+            return "a web address is http:// or https://, a host name and printable characters without spaces";
+        return std::nullopt;
+    }
+    if (ContentKeyProblem(url))
+        return "an avatar address is a web address or a content key: 1 to 128 letters, digits, \".\", \"_\" and \"-\", "
+               "starting with a letter or digit";
     return std::nullopt;
 }
 
@@ -158,10 +195,11 @@ std::optional<AccountRecord> FindAccount(soci::session& sql, const std::string& 
     long long createdAt = 0, lastLoginAt = 0, balance = 0;
     int banned = 0;
     soci::indicator found = soci::i_null;
-    sql << "SELECT player_id, display_name, created_at, last_login_at, banned, balance FROM accounts "
+    sql << "SELECT player_id, display_name, avatar_url, created_at, last_login_at, banned, balance FROM accounts "
            "WHERE player_id = :p",
         soci::use(playerId), soci::into(account.playerId, found), soci::into(account.displayName),
-        soci::into(createdAt), soci::into(lastLoginAt), soci::into(banned), soci::into(balance);
+        soci::into(account.avatarUrl), soci::into(createdAt), soci::into(lastLoginAt), soci::into(banned),
+        soci::into(balance);
     if (found != soci::i_ok) return std::nullopt;
     account.createdAt = createdAt;
     account.lastLoginAt = lastLoginAt;
@@ -185,6 +223,7 @@ void AddAccountOperations(OperationTable& table) {
     table["GetAccountInfo"] = {true, Access::Read, GetAccountInfo};
     table["UpdateDisplayName"] = {true, Access::Write, UpdateDisplayName};
     table["GetPlayerProfile"] = {true, Access::Read, GetPlayerProfile};
+    table["UpdateAvatarUrl"] = {true, Access::Write, UpdateAvatarUrl};
 }
 
 }  // namespace services::backend

@@ -22,13 +22,23 @@ void AddAccountOperations(OperationTable& table);
 // ticket, and for a ticket of an account that has been banned since.
 std::string PlayerOfTicket(soci::session& sql, std::string_view ticket, std::int64_t now);
 
+// The device id of a sign-in or link request, checked: 16 to 256 printable characters, no spaces.
+std::string CheckedDeviceId(const nlohmann::json& body);
+// What the devices table keeps of a device id.
+std::string DeviceHash(std::string_view deviceId);
+
 // Why name cannot be a display name, or nullopt when it can: 1 to 16 characters
 // from ASCII letters, digits, space, "-", "|", "(" and ")", not starting or ending with a space.
 std::optional<std::string> DisplayNameProblem(std::string_view name);
 
+// Why url cannot be an avatar address, or nullopt when it can: empty (the default icon), an
+// http(s) address, or a content key of the back-end (see Content.h), such as "icon_3.png".
+std::optional<std::string> AvatarUrlProblem(std::string_view url);
+
 struct AccountRecord {
     std::string playerId;
     std::string displayName;
+    std::string avatarUrl;
     std::int64_t createdAt = 0;
     std::int64_t lastLoginAt = 0;
     bool banned = false;

@@ -16,6 +16,20 @@ const char* NameOf(ErrorCode code) {
         case ErrorCode::UnknownScript: return "UnknownScript";
         case ErrorCode::MethodNotAllowed: return "MethodNotAllowed";
         case ErrorCode::PlayerNotFound: return "PlayerNotFound";
+        case ErrorCode::StatisticsNotPlausible: return "StatisticsNotPlausible";
+        case ErrorCode::UnknownStatistic: return "UnknownStatistic";
+        case ErrorCode::NoMatchToScore: return "NoMatchToScore";
+        case ErrorCode::NotInFriendList: return "NotInFriendList";
+        case ErrorCode::InvalidUserData: return "InvalidUserData";
+        case ErrorCode::UserDataFull: return "UserDataFull";
+        case ErrorCode::InvalidAvatarUrl: return "InvalidAvatarUrl";
+        case ErrorCode::DeviceLinkedElsewhere: return "DeviceLinkedElsewhere";
+        case ErrorCode::DeviceNotLinked: return "DeviceNotLinked";
+        case ErrorCode::ItemNotFound: return "ItemNotFound";
+        case ErrorCode::PriceMismatch: return "PriceMismatch";
+        case ErrorCode::ItemAlreadyOwned: return "ItemAlreadyOwned";
+        case ErrorCode::InsufficientFunds: return "InsufficientFunds";
+        case ErrorCode::ContentNotFound: return "ContentNotFound";
         case ErrorCode::InternalError: return "InternalError";
     }
     return "Unknown";
@@ -26,8 +40,19 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::AccountNotFound:
         case ErrorCode::UnknownOperation:
         case ErrorCode::UnknownScript:
-        case ErrorCode::PlayerNotFound: return 404;
-        case ErrorCode::AccountBanned: return 403;
+        case ErrorCode::PlayerNotFound:
+        case ErrorCode::NotInFriendList:
+        case ErrorCode::DeviceNotLinked:
+        case ErrorCode::ItemNotFound:
+        case ErrorCode::ContentNotFound: return 404;
+        case ErrorCode::NoMatchToScore:
+        case ErrorCode::UserDataFull:
+        case ErrorCode::DeviceLinkedElsewhere:
+        case ErrorCode::PriceMismatch:
+        case ErrorCode::ItemAlreadyOwned:
+        case ErrorCode::InsufficientFunds: return 409;
+        case ErrorCode::AccountBanned:
+        case ErrorCode::StatisticsNotPlausible: return 403;
         case ErrorCode::TicketMissing:
         case ErrorCode::TicketUnknown:
         case ErrorCode::TicketExpired: return 401;
@@ -35,7 +60,10 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::MethodNotAllowed: return 405;
         case ErrorCode::InternalError: return 500;
         case ErrorCode::InvalidRequest:
-        case ErrorCode::InvalidDisplayName: return 400;
+        case ErrorCode::InvalidDisplayName:
+        case ErrorCode::UnknownStatistic:
+        case ErrorCode::InvalidUserData:
+        case ErrorCode::InvalidAvatarUrl: return 400;
     }
     return 400;
 }
@@ -86,6 +114,11 @@ std::int64_t OptionalInt(const nlohmann::json& body, std::string_view field, std
     const auto number = value->get<std::int64_t>();
     if (number < min || number > max) Refuse(field, "must be between " + std::to_string(min) + " and " + std::to_string(max));
     return number;
+}
+
+std::int64_t RequireInt(const nlohmann::json& body, std::string_view field, std::int64_t min, std::int64_t max) {
+    if (!Find(body, field)) Refuse(field, "is required");
+    return OptionalInt(body, field, min, min, max);
 }
 
 }  // namespace services::backend

@@ -35,6 +35,22 @@ enum class ErrorCode : int {
     UnknownScript = 1009,
     MethodNotAllowed = 1010,
     PlayerNotFound = 1011,
+    // The catalog, purchases and content.
+    ItemNotFound = 1020,
+    PriceMismatch = 1021,
+    ItemAlreadyOwned = 1022,
+    InsufficientFunds = 1023,
+    ContentNotFound = 1024,
+    // Statistics, leaderboards, profiles, user data and devices.
+    StatisticsNotPlausible = 1030,
+    UnknownStatistic = 1031,
+    NoMatchToScore = 1032,
+    NotInFriendList = 1033,
+    InvalidUserData = 1034,
+    UserDataFull = 1035,
+    InvalidAvatarUrl = 1036,
+    DeviceLinkedElsewhere = 1037,
+    DeviceNotLinked = 1038,
     InternalError = 1500,
 };
 
@@ -60,6 +76,15 @@ struct BackendSettings {
     std::int64_t roomTokenLifetimeSeconds = 60 * 60;
     // Coins a new account starts with, credited through the ledger like every other movement.
     std::int64_t startingBalance = 500;
+    // How long a friendly-battle invitation stays open.
+    std::int64_t friendlyBattleInviteSeconds = 10 * 60;
+    // A match against the computer pays at most once in this many seconds: no real match is
+    // shorter, so a client asking faster is asking for matches that were not played.
+    std::int64_t minMatchSeconds = 30;
+    // The store's rewarded video pays at most once in this many seconds.
+    std::int64_t videoCooldownSeconds = 120;
+    // Files served under /content/KEY; empty serves none.
+    std::string contentDir;
     // Signs the tokens of the room service and the chat; never logged.
     std::string tokenKey;
 };
@@ -71,6 +96,9 @@ struct Call {
     std::string playerId;
     // Made by the server for every request; written into each ledger row the request causes.
     std::string requestId;
+    // "http://HOST:PORT" by which the client reached this server (from its Host header), for
+    // answers that hand out addresses of the server's own.
+    std::string origin;
 };
 
 struct Operation {
@@ -89,5 +117,6 @@ std::optional<std::string> OptionalString(const nlohmann::json& body, std::strin
 bool OptionalBool(const nlohmann::json& body, std::string_view field, bool fallback);
 std::int64_t OptionalInt(const nlohmann::json& body, std::string_view field, std::int64_t fallback, std::int64_t min,
                          std::int64_t max);
+std::int64_t RequireInt(const nlohmann::json& body, std::string_view field, std::int64_t min, std::int64_t max);
 
 }  // namespace services::backend

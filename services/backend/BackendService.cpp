@@ -2,14 +2,23 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <stdexcept>
 
 #include "services/backend/Accounts.h"
+#include "services/backend/Catalog.h"
+#include "services/backend/Content.h"
+#include "services/backend/Devices.h"
 #include "services/backend/Events.h"
+#include "services/backend/Friends.h"
+#include "services/backend/Leaderboard.h"
 #include "services/backend/RoomToken.h"
 #include "services/backend/Scripts/Scripts.h"
+#include "services/backend/Statistics.h"
 #include "services/backend/TitleData.h"
+#include "services/backend/UserData.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
@@ -34,6 +43,20 @@ void AnswerError(httplib::Response& response, const std::string& requestId, Erro
             {"requestId", requestId}});
 }
 
+// A Host header of a name or address with an optional port; anything else (or none, from an
+// HTTP/1.0 client) gives the address the request arrived at, so an answer never carries a
+// client's odd text as an address.
+std::string OriginOf(const httplib::Request& request) {
+    const std::string host = request.get_header_value("Host");
+    const bool plain = !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    });
+    if (plain) return "http://" + host;
+    const bool ipv6 = request.local_addr.find(':') != std::string::npos;
+    return "http://" + (ipv6 ? "[" + request.local_addr + "]" : request.local_addr) + ":" +
+           std::to_string(request.local_port);
+}
+
 std::string Describe(const std::string& requestId, const std::string& operation, const std::string& playerId) {
     std::string text = "request " + requestId + " " + operation;
     if (!playerId.empty()) text += " player " + playerId;
@@ -48,10 +71,18 @@ BackendService::BackendService(Database& db, BackendSettings settings) : db_(db)
     AddWalletOperations(operations_);
     AddScriptOperations(operations_);
     AddRoomTokenOperations(operations_);
+    AddStatisticsOperations(operations_);
+    AddLeaderboardOperations(operations_);
+    AddFriendOperations(operations_);
+    AddUserDataOperations(operations_);
+    AddDeviceOperations(operations_);
+    AddCatalogOperations(operations_);
+    AddContentOperations(operations_);
     AddEventOperations(operations_);
 }
 
 void BackendService::Install(httplib::Server& server) {
+    InstallContentRoute(server, settings_);
     server.Post(R"(/api/([A-Za-z0-9_]{1,64}))", [this](const httplib::Request& request, httplib::Response& response) {
         Handle(request.matches[1], request, response);
     });
@@ -97,8 +128,9 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
 
     const Operation& op = found->second;
     const std::string ticket = request.get_header_value(kTicketHeader);
+    const std::string origin = OriginOf(request);
     for (int attempt = 1;; ++attempt) {
-        Call call{body, settings_, {}, requestId};
+        Call call{body, settings_, {}, requestId, origin};
         try {
             nlohmann::json data = db_.InTransaction([&](soci::session& sql) {
                 if (op.needsTicket) call.playerId = PlayerOfTicket(sql, ticket, NowSeconds());

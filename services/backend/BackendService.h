@@ -9,6 +9,8 @@
 // transaction; an error anywhere rolls it back, so a refused request changes
 // nothing. Every request gets an id of the server's, logged with its outcome
 // and written into the ledger rows it causes.
+//
+// Beside the API, GET /content/KEY serves the content files (see Content.h).
 #include <memory>
 #include <string>
 #include <thread>

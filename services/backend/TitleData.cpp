@@ -51,9 +51,14 @@ std::optional<std::string> DottedVersion(std::string_view value) {
 
 std::optional<std::string> HourlyBonus(std::string_view value) {
     const auto json = nlohmann::json::parse(value, nullptr, false);
-    if (!json.is_object() || !json.contains("time") || !json["time"].is_number_integer() || json["time"].get<long long>() <= 0 ||
-        !json.contains("reward") || !json["reward"].is_number_integer() || json["reward"].get<long long>() < 0)
-        return "must be a JSON object with a whole \"time\" above 0 (minutes) and a whole \"reward\" of 0 or more";
+    const auto wholeWithin = [&](const char* member, long long min, long long max) {
+        return json.contains(member) && json[member].is_number_integer() && json[member].get<long long>() >= min &&
+               json[member].get<long long>() <= max;
+    };
+    // Bounded so that the period in seconds and a balance plus the reward cannot overflow.
+    if (!json.is_object() || !wholeWithin("time", 1, 1000000) || !wholeWithin("reward", 0, 1000000))
+        return "must be a JSON object with a whole \"time\" from 1 to 1000000 (minutes) and a whole \"reward\" from 0 "
+               "to 1000000";
     return std::nullopt;
 }
 
@@ -118,7 +123,7 @@ std::optional<std::string> TitleDataValueProblem(std::string_view key, std::stri
     } else if (key == "online_move_time") {
         problem = WholeInRange(value, 1, 3600);
     } else if (key == "entry_price" || key == "win_reward" || key == "lose_reward" || key == "lose_ai_reward" ||
-               key == "reward_value") {
+               key == "reward_value" || key == "like_reward") {
         problem = WholeInRange(value, 0, 1000000);
     } else if (key == "ai_level") {
         problem = WholeInRange(value, 1, 6);

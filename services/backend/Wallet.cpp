@@ -1,6 +1,7 @@
 #include "services/backend/Wallet.h"
 
 #include "services/backend/Accounts.h"
+#include "services/backend/Catalog.h"
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
 
@@ -14,7 +15,7 @@ constexpr const char* kCoins = "CO";
 nlohmann::json GetUserInventory(Call& call, soci::session& sql) {
     const auto account = FindAccount(sql, call.playerId);
     if (!account) throw ApiError(ErrorCode::AccountNotFound, "the account no longer exists");
-    return {{"virtualCurrency", {{kCoins, account->balance}}}, {"inventory", nlohmann::json::array()}};
+    return {{"virtualCurrency", {{kCoins, account->balance}}}, {"inventory", InventoryOf(sql, call.playerId)}};
 }
 
 }  // namespace

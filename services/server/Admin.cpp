@@ -1,11 +1,18 @@
 #include "services/server/Admin.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <ostream>
+#include <sstream>
 
 #include "services/backend/Accounts.h"
+#include "services/backend/Catalog.h"
+#include "services/backend/Content.h"
 #include "services/backend/Events.h"
 #include "services/backend/RoomToken.h"
+#include "services/backend/Statistics.h"
 #include "services/backend/TitleData.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
@@ -28,8 +35,12 @@ constexpr const char* kUsage =
     "  balance PLAYER_ID          print the balance and check it against the ledger\n"
     "  ban PLAYER_ID              ban a player and end the player's sessions\n"
     "  unban PLAYER_ID            let a banned player back\n"
-    "  player PLAYER_ID           print the account\n"
+    "  player PLAYER_ID           print the account, its items, statistics and friends\n"
     "  token relay|chat PLAYER_ID print a token for the room service or the chat\n"
+    "  catalog list               print the catalog\n"
+    "  catalog add ITEM_ID hat|icon PRICE NAME [PICTURE_FILE]\n"
+    "                             add an item (or change one's class, price, name and picture);\n"
+    "                             the picture (PNG or JPEG) is copied into the data folder's content/\n"
     "  events [--since UNIX]      count the analytics events by name (received since UNIX seconds)\n";
 
 constexpr long long kMaxGrant = 1000000000;
@@ -149,27 +160,56 @@ int BanCommand(Context& c, const std::vector<std::string>& w, bool banned) {
     return 0;
 }
 
+struct Relation {
+    std::string friendId, displayName, status;
+};
+
 int PlayerCommand(Context& c, const std::vector<std::string>& w) {
     Expect(w, 2);
     struct Details {
         backend::AccountRecord account;
-        long long paidMatches;
+        long long paidMatches, scoredMatches;
+        nlohmann::json inventory;
+        backend::PlayerStatistics statistics;
+        std::int64_t position;
+        std::vector<Relation> relations;
     };
     const auto details = c.db.InTransaction([&](soci::session& sql) -> std::optional<Details> {
         const auto account = backend::FindAccount(sql, w[1]);
         if (!account) return std::nullopt;
-        long long paid = 0;
-        sql << "SELECT COUNT(*) FROM paid_matches WHERE player_id = :p", soci::use(w[1]), soci::into(paid);
-        return Details{*account, paid};
-    });
+        Details d{*account, 0, 0, backend::InventoryOf(sql, w[1]), {}, 0, {}};
+        sql << "SELECT COUNT(*) FROM paid_matches WHERE player_id = :p", soci::use(w[1]), soci::into(d.paidMatches);
+        sql << "SELECT COUNT(*) FROM paid_matches WHERE player_id = :p AND scored = 1", soci::use(w[1]),
+            soci::into(d.scoredMatches);
+        d.statistics = backend::ReadStatistics(sql, w[1]).value_or(backend::PlayerStatistics{});
+        d.position = backend::LeaderboardPosition(sql, w[1], d.statistics.rank);
+        soci::rowset<soci::row> rows = (sql.prepare << "SELECT f.friend_id, a.display_name, f.status FROM friendships f "
+                                                       "JOIN accounts a ON a.player_id = f.friend_id "
+                                                       "WHERE f.player_id = :p ORDER BY f.created_at, f.friend_id",
+                                        soci::use(w[1]));
+        for (const soci::row& row : rows)
+            d.relations.push_back({row.get<std::string>(0), row.get<std::string>(1), row.get<std::string>(2)});
+        return d;
+    }, Access::Read);
     if (!details) {
         c.err << "no player " << w[1] << '\n';
         return 1;
     }
     const auto& a = details->account;
-    c.out << "player " << a.playerId << "\n  display name: " << a.displayName << "\n  created: " << a.createdAt
-          << "\n  last login: " << a.lastLoginAt << "\n  banned: " << (a.banned ? "yes" : "no")
-          << "\n  balance: " << a.balance << "\n  paid online matches: " << details->paidMatches << '\n';
+    const auto& s = details->statistics;
+    c.out << "player " << a.playerId << "\n  display name: " << a.displayName << "\n  avatar: " << a.avatarUrl
+          << "\n  created: " << a.createdAt << "\n  last login: " << a.lastLoginAt
+          << "\n  banned: " << (a.banned ? "yes" : "no") << "\n  balance: " << a.balance
+          << "\n  paid online matches: " << details->paidMatches << " (" << details->scoredMatches << " scored)" << '\n';
+    c.out << "  items: " << details->inventory.size() << '\n';
+    for (const auto& item : details->inventory)
+        c.out << "    " << item["ItemId"].get<std::string>() << " (" << item["ItemClass"].get<std::string>() << ", paid "
+              << item["UnitPrice"].get<long long>() << " CO)\n";
+    c.out << "  statistics: rank " << s.rank << ", wins " << s.wins << ", loses " << s.loses << ", games left "
+          << s.gamesLeft << "\n  leaderboard position: " << details->position
+          << "\n  friends and requests: " << details->relations.size() << '\n';
+    for (const Relation& r : details->relations)
+        c.out << "    " << r.friendId << " " << r.displayName << " (" << r.status << ")\n";
     return 0;
 }
 
@@ -213,6 +253,119 @@ int EventsCommand(Context& c, const std::vector<std::string>& w) {
     return 0;
 }
 
+int CatalogList(Context& c) {
+    const auto items = c.db.InTransaction([](soci::session& sql) { return backend::ReadCatalog(sql); });
+    c.out << items.size() << " items\n";
+    for (const auto& item : items)
+        c.out << std::left << std::setw(20) << item.itemId << ' ' << std::setw(6) << item.itemClass << std::right
+              << std::setw(8) << item.price << " CO  " << item.displayName << "  picture: "
+              << (item.imageKey.empty() ? "none" : item.imageKey) << '\n';
+    return 0;
+}
+
+// The item class a word of the command line names, or empty.
+std::string ItemClassOf(const std::string& word) {
+    if (word == "hat" || word == "hats" || word == backend::kHats) return backend::kHats;
+    if (word == "icon" || word == "icons" || word == backend::kIcons) return backend::kIcons;
+    return {};
+}
+
+// The names of a new item, one per language the game reads, all NAME until someone translates them.
+std::string DefaultCustomData(const std::string& name, const std::string& itemClass) {
+    nlohmann::json data = nlohmann::json::object();
+    for (const char* code : {"eng", "rus", "deu", "dut", "chn", "esp", "fra", "ita", "jpn"}) data[code] = name;
+    if (itemClass == backend::kHats) data["pos"] = "0,0";
+    return data.dump();
+}
+
+// Copies the picture into the content folder under ITEM_ID.EXT and returns that key; empty (with
+// a message) when the file cannot be a picture of ours.
+std::string InstallPicture(Context& c, const std::string& itemId, const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (extension != ".png" && extension != ".jpg" && extension != ".jpeg") {
+        c.err << "refused: the picture must be a .png or .jpg file\n";
+        return {};
+    }
+    std::error_code error;
+    // Only a regular file is read: a FIFO or a device in its place would block or never end.
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > backend::kMaxContentBytes || error) {
+        c.err << "refused: " << path << " is not a readable file of at most " << backend::kMaxContentBytes << " bytes\n";
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string key = itemId + extension;
+    const std::string dir = ContentDir(c.dataDir);
+    // Written aside and renamed, so a server never serves half a picture.
+    const std::string temporary = dir + "/." + key + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << bytes.str();
+        if (!out) {
+            c.err << "failed: cannot write " << temporary << '\n';
+            return {};
+        }
+    }
+    std::filesystem::rename(temporary, dir + "/" + key, error);
+    if (error) {
+        c.err << "failed: cannot write " << dir << "/" << key << ": " << error.message() << '\n';
+        return {};
+    }
+    return key;
+}
+
+int CatalogAdd(Context& c, const std::vector<std::string>& w) {
+    if (w.size() != 6 && w.size() != 7) throw UsageError{};
+    backend::CatalogItem item;
+    item.itemId = w[2];
+    item.itemClass = ItemClassOf(w[3]);
+    item.displayName = w[5];
+    if (const auto problem = backend::ItemIdProblem(item.itemId)) {
+        c.err << "refused: " << *problem << '\n';
+        return 1;
+    }
+    if (item.itemClass.empty()) throw UsageError{};
+    try {
+        std::size_t used = 0;
+        item.price = std::stoll(w[4], &used);
+        if (used != w[4].size() || item.price < 0 || item.price > kMaxGrant) throw std::invalid_argument("price");
+    } catch (const std::logic_error&) {
+        c.err << "refused: PRICE must be a whole number from 0 to " << kMaxGrant << '\n';
+        return 1;
+    }
+    if (item.displayName.empty() || item.displayName.size() > 64) {
+        c.err << "refused: NAME has 1 to 64 bytes\n";
+        return 1;
+    }
+    std::string picture;
+    if (w.size() == 7 && (picture = InstallPicture(c, item.itemId, w[6])).empty()) return 1;
+    const bool added = c.db.InTransaction([&](soci::session& sql) {
+        // An item that exists keeps its description, its translated names and, without a new
+        // picture, its picture.
+        if (const auto old = backend::FindCatalogItem(sql, item.itemId)) {
+            item.description = old->description;
+            item.customData = old->customData;
+            item.imageKey = old->imageKey;
+        } else {
+            item.customData = DefaultCustomData(item.displayName, item.itemClass);
+        }
+        if (!picture.empty()) item.imageKey = picture;
+        return backend::WriteCatalogItem(sql, item);
+    });
+    c.out << (added ? "added " : "updated ") << item.itemId << ": " << item.itemClass << ", " << item.price << " CO, "
+          << item.displayName << ", picture " << (item.imageKey.empty() ? "none" : item.imageKey) << '\n';
+    return 0;
+}
+
+int CatalogCommand(Context& c, const std::vector<std::string>& w) {
+    if (w.size() == 2 && w[1] == "list") return CatalogList(c);
+    if (w.size() >= 2 && w[1] == "add") return CatalogAdd(c, w);
+    throw UsageError{};
+}
+
 int RunCommand(Context& c, const std::vector<std::string>& w) {
     const std::string& command = w.front();
     if (command == "title-data") return TitleDataCommand(c, w);
@@ -223,6 +376,7 @@ int RunCommand(Context& c, const std::vector<std::string>& w) {
     if (command == "unban") return BanCommand(c, w, false);
     if (command == "player") return PlayerCommand(c, w);
     if (command == "token") return TokenCommand(c, w);
+    if (command == "catalog") return CatalogCommand(c, w);
     if (command == "events") return EventsCommand(c, w);
     throw UsageError{};
 }
@@ -242,13 +396,16 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // storage is touched, so a mistyped command changes nothing and makes no files.
     static const std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> commands = {
         {"title-data", {2, 4}}, {"news", {4, 4}}, {"grant", {3, 3}}, {"balance", {2, 2}},  {"ban", {2, 2}},
-        {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},    {"events", {1, 3}},
+        {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},  {"catalog", {2, 7}}, {"events", {1, 3}},
     };
     const auto command = words.empty() ? commands.end()
                                        : std::find_if(commands.begin(), commands.end(),
                                                       [&](const auto& entry) { return entry.first == words.front(); });
+    const bool catalogShape = words.empty() || words.front() != "catalog" ||
+                              (words.size() == 2 && words[1] == "list") ||
+                              (words.size() >= 6 && words[1] == "add");
     const bool known = command != commands.end() && words.size() >= command->second.first &&
-                       words.size() <= command->second.second;
+                       words.size() <= command->second.second && catalogShape;
     if (!known) {
         err << kUsage;
         return 2;

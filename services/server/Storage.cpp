@@ -24,6 +24,13 @@ std::string PrepareDataDir(const std::string& dataDir) {
     return dir;
 }
 
+std::string ContentDir(const std::string& dataDir) {
+    const std::string dir = dataDir + "/content";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    return dir;
+}
+
 std::unique_ptr<Database> OpenStorage(const std::string& dataDir, const std::string& dbUrl, std::size_t poolSize) {
     DatabaseAddress address{DatabaseKind::Sqlite, dataDir + "/backend.db"};
     if (!dbUrl.empty()) {

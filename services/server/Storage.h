@@ -17,6 +17,9 @@ struct StorageOptions {
 // The data folder, made (mode 0700) when missing. Throws std::runtime_error when it cannot be made.
 std::string PrepareDataDir(const std::string& dataDir);
 
+// The folder of the files served under /content/ (the catalog's pictures), made when missing.
+std::string ContentDir(const std::string& dataDir);
+
 // Throws std::runtime_error or soci::soci_error with the reason when the database cannot be opened or migrated.
 std::unique_ptr<Database> OpenStorage(const std::string& dataDir, const std::string& dbUrl, std::size_t poolSize);
 

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         if (options->Runs("backend")) {
             services::backend::BackendSettings settings;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+            settings.contentDir = services::server::ContentDir(dataDir);
             services::HttpLimits limits;
             limits.threads = kBackendThreads;
             backend = std::make_unique<services::backend::BackendServer>(*db, settings, limits, options->tls);

@@ -149,6 +149,22 @@ TEST_P(AdminTest, CommandsChangeTheStorageTheServerServes) {
     EXPECT_NE(check.out.find("INCONSISTENT"), std::string::npos) << check.out;
 }
 
+TEST_P(AdminTest, PlayerShowsStatisticsPositionAndFriends) {
+    const SignedIn a = backend->SignIn(DeviceId(1)), b = backend->SignIn(DeviceId(2));
+    ASSERT_EQ(backend->Call("UpdateDisplayName", {{"displayName", "Bea"}}, b.ticket).status, 200);
+    ASSERT_EQ(backend->Call("ExecuteScript",
+                            {{"functionName", "SendFriendRequest"}, {"functionParameter", {{"receiver", b.playerId}}}},
+                            a.ticket).status, 200);
+    backend->db().InTransaction([&](soci::session& sql) {
+        sql << "UPDATE player_statistics SET rank = 9, wins = 2, loses = 1 WHERE player_id = :p", soci::use(a.playerId);
+    });
+    const Finished run = Admin({"player", a.playerId});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& line : std::vector<std::string>{"statistics: rank 9, wins 2, loses 1, games left 0", "leaderboard position: 0",
+                                    "friends and requests: 1", b.playerId + " Bea (request_to)"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, AdminTest, kBothStorages, StorageParamName);
 
 TEST(AdminTokenTest, TokenCommandSignsWithTheServersKey) {

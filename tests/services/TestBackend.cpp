@@ -40,6 +40,10 @@ TestBackend::TestBackend(Storage storage, backend::BackendSettings settings) : s
     db_ = std::make_unique<Database>(address, 8);
     backend::ApplySchema(*db_);
     if (settings_.tokenKey.empty()) settings_.tokenKey = "a test key of at least thirty-two characters";
+    if (settings_.contentDir.empty()) {
+        settings_.contentDir = folder_ + "/content";
+        std::filesystem::create_directories(settings_.contentDir);
+    }
     server_ = std::make_unique<backend::BackendServer>(*db_, settings_);
     port_ = server_->Start("127.0.0.1", 0);
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);

@@ -58,6 +58,11 @@ TEST(TitleDataTest, ValuesTheGameCannotReadAreRefused) {
         {"hourly_bonus", R"({"time":60,"reward":20})", true},
         {"hourly_bonus", R"({"time":0,"reward":20})", false},
         {"hourly_bonus", R"({"time":"60","reward":20})", false},
+        // Bounded so that the period in seconds and a balance plus the reward cannot overflow.
+        {"hourly_bonus", R"({"time":1000001,"reward":20})", false},
+        {"hourly_bonus", R"({"time":60,"reward":9223372036854775807})", false},
+        {"hourly_bonus", R"({"time":60,"reward":-1})", false},
+        {"like_reward", "100", true},     {"like_reward", "many", false},
         {"chat_colors", R"({"data":[{"color":"#ff0000","users":["A1"]}]})", true},
         {"chat_colors", R"({"data":[{"color":"#ff0000","users":[1]}]})", false},
         {"chat_colors", "[]", false},

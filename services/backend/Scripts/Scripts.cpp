@@ -11,6 +11,18 @@ constexpr std::size_t kMaxScriptNameLength = 64;
 const std::map<std::string, ScriptFunction, std::less<>>& Scripts() {
     static const std::map<std::string, ScriptFunction, std::less<>> scripts = {
         {"PayOnlineMatchFee", PayOnlineMatchFee},
+        {"GetStats", GetStats},
+        {"SendFriendRequest", SendFriendRequest},
+        {"AcceptFriendRequest", AcceptFriendRequest},
+        {"RemoveFriend", RemoveFriend},
+        {"SendFriendlyBattleRequest", SendFriendlyBattleRequest},
+        {"GetFriendlyBattleInvites", GetFriendlyBattleInvites},
+        {"GetMatchReward", GetMatchReward},
+        {"GetGameoverExtraCoins", GetGameoverExtraCoins},
+        {"GetStoreReward", GetStoreReward},
+        {"GetHourlyBonusUnlockTime", GetHourlyBonusUnlockTime},
+        {"GetHourlyBonus", GetHourlyBonus},
+        {"GetFacebookLikeReward", GetFacebookLikeReward},
     };
     return scripts;
 }

@@ -36,5 +36,17 @@ void AddScriptOperations(OperationTable& table);
 
 // The scripts, one file each.
 nlohmann::json PayOnlineMatchFee(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetStats(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json SendFriendRequest(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json AcceptFriendRequest(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json RemoveFriend(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json SendFriendlyBattleRequest(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetFriendlyBattleInvites(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetMatchReward(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetGameoverExtraCoins(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetStoreReward(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetHourlyBonusUnlockTime(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetHourlyBonus(Call& call, const nlohmann::json& argument, soci::session& sql);
+nlohmann::json GetFacebookLikeReward(Call& call, const nlohmann::json& argument, soci::session& sql);
 
 }  // namespace services::backend
