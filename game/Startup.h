@@ -41,6 +41,7 @@ enum : int {
     Settings,
     Tutorial,
     Overlay,
+    Network,  // last: every module has subscribed to the sign-in's events before it starts one
 };
 }
 

@@ -27,10 +27,12 @@
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
+#include "platform/Backend/BackendClient.h"
 #include "platform/OutsideWorld.h"
 #include "Scene/BuildIntro.h"
 #include "Utils/Random.h"
 #include "Scene/GameScene.h"
+#include "services/embedded/EmbeddedServices.h"
 
 namespace Tessil::App {
 
@@ -39,6 +41,18 @@ namespace {
 constexpr int kFramesPerSecond = 60;
 const std::string kIntroScene = "Intro";
 const std::string kGameScene = "Game";  // the intro's default
+
+// --server names the back-end; a run without one is offline (--offline, scripts and headless
+// runs, whose outputs must not depend on a server being around).
+void ConnectBackend(platform::BackendClient& backend, const GameOptions& options) {
+    if (options.offline) return;
+    if (const std::optional<platform::BackendAddress> address = options.ServerAddress()) {
+        platform::BackendConfig config;
+        config.baseUrl = address->Url();
+        config.caFile = options.serverCa;
+        backend.Configure(config);
+    }
+}
 
 // The services in the order the frame needs them: the window pumps events before input reads them.
 void AddServices(engine::Engine& engine, const GameOptions& options) {
@@ -65,6 +79,62 @@ void AddServices(engine::Engine& engine, const GameOptions& options) {
                                                    : platform::OutsideWorld::Mode::Record);
 }
 
+// A player at a window with no --server gets the game's own services, on this machine's loopback
+// ports, or those of another game already hosting them there.
+std::unique_ptr<services::embedded::RunningServices> HostServices(engine::Engine& engine,
+                                                                  platform::BackendClient& backend) {
+    const std::string dataDir = engine.Get<engine::Paths>().persistentDataPath() + "/server";
+    std::string why;
+    auto services = services::embedded::Start(dataDir, {}, &why);
+    if (!services) {
+        engine.log().Error("[Network] The game cannot host its online services (" + why + "); playing offline.");
+        return nullptr;
+    }
+    platform::BackendConfig config;
+    config.baseUrl = "http://127.0.0.1:" + std::to_string(services->BackendPort());
+    backend.Configure(config);
+    return services;
+}
+
+// Script lines as they arrive on a stream (a test driving a running game): each is read only
+// once the one before has run.
+class StreamScript {
+public:
+    static constexpr size_t kMaxLineBytes = 64 * 1024;
+    explicit StreamScript(std::istream& in) : in_(in) {}
+
+    enum class Next { Command, End, Bad };
+    Next Read(ScriptCommand& command, std::string& error) {
+        for (;;) {
+            std::string line;
+            bool ended = true;
+            for (char c; in_.get(c);) {
+                ended = false;
+                if (c == '\n') break;
+                if (line.size() >= kMaxLineBytes) {
+                    error = "line " + std::to_string(lineNo_ + 1) + ": longer than " + std::to_string(kMaxLineBytes) + " bytes";
+                    return Next::Bad;
+                }
+                line += c;
+            }
+            if (ended && line.empty()) return Next::End;
+            ++lineNo_;
+            std::optional<ScriptCommand> parsed = ParseScriptLine(line, lineNo_, error);
+            if (!error.empty()) {
+                error = "line " + std::to_string(lineNo_) + ": " + error;
+                return Next::Bad;
+            }
+            if (!parsed) continue;
+            command = std::move(*parsed);
+            return Next::Command;
+        }
+    }
+
+private:
+    std::istream& in_;
+    int lineNo_ = 0;
+};
+
 class ScriptRunner {
 public:
     ScriptRunner(engine::Engine& engine, const Scene::GameScene& scene, std::ostream& out, std::ostream& err)
@@ -79,6 +149,21 @@ public:
         return 0;
     }
 
+    int Run(StreamScript& script) {
+        engine_.RunFrames(1);
+        for (;;) {
+            ScriptCommand c;
+            std::string error;
+            switch (script.Read(c, error)) {
+                case StreamScript::Next::End: return 0;
+                case StreamScript::Next::Bad: err_ << "script:-:" << error << "\n"; return 2;
+                case StreamScript::Next::Command: break;
+            }
+            if (!Execute(c)) return 2;
+            if (quit_ || engine_.QuitRequested()) return 0;
+        }
+    }
+
 private:
     bool Execute(const ScriptCommand& c) {
         using K = ScriptCommand::Kind;
@@ -88,6 +173,7 @@ private:
             case K::Cell: return TapCell(c);
             case K::Press: return Press(c);
             case K::Until: return Until(c);
+            case K::WaitState: return WaitState(c);
             case K::Monkey: return Monkey(c);
             case K::Key:
                 engine_.Get<engine::Input>().KeyDown(engine::Key::Escape);
@@ -117,6 +203,11 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             engine_.RunFrames(1);
+            // The manual clock runs far ahead of the network: a frame with back-end requests in
+            // flight lasts at least its own time, so a wait of S seconds gives an answer S real
+            // seconds, however fast the frames themselves are.
+            if (auto* backend = engine_.FindService<platform::BackendClient>(); backend && backend->InFlight() > 0)
+                backend->WaitForAnswer(std::chrono::milliseconds(1000 / kFramesPerSecond));
         }
         return true;
     }
@@ -175,6 +266,30 @@ private:
         return false;
     }
 
+    // The field's value equals the one written: as JSON when it reads as JSON, else as a string
+    // (and a string field also matches the text as written, so playerId 12AB and 1234 both work).
+    static bool StateMatches(const nlohmann::json& state, const ScriptCommand& c) {
+        const auto field = state.find(c.text);
+        if (field == state.end()) return false;
+        const nlohmann::json wanted = nlohmann::json::parse(c.value, nullptr, false);
+        if (!wanted.is_discarded() && *field == wanted) return true;
+        return field->is_string() && field->get<std::string>() == c.value;
+    }
+
+    bool WaitState(const ScriptCommand& c) {
+        const int frames = static_cast<int>(std::lround(c.seconds * kFramesPerSecond));
+        for (int i = 0; i < frames; ++i) {
+            if (StateMatches(StateOf(scene_), c)) return true;
+            if (!Frames(1, c.line)) return false;
+        }
+        const nlohmann::json state = StateOf(scene_);
+        if (StateMatches(state, c)) return true;
+        const auto field = state.find(c.text);
+        err_ << "script:" << c.line << ": " << c.text << " is " << (field == state.end() ? "absent" : field->dump())
+             << ", not " << c.value << ", after " << c.seconds << " s\n";
+        return false;
+    }
+
     bool Monkey(const ScriptCommand& c) {
         Utils::Random random(c.seed);
         const engine::Vec2 screen = engine::LogicalScreenSize(engine_);
@@ -215,9 +330,10 @@ private:
 
 }  // namespace
 
-int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
+int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err, std::istream* in) {
     std::vector<ScriptCommand> commands;
-    if (!options.script.empty()) {
+    const bool scriptFromInput = options.script == "-";
+    if (!options.script.empty() && !scriptFromInput) {
         std::string why;
         const std::optional<std::string> text = engine::ReadWholeFile(options.script, &why, kMaxScriptBytes);
         if (!text) {
@@ -232,8 +348,14 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
         commands = std::move(parsed.commands);
     }
 
+    // Declared before the engine, so they stop after it: no request of the game is left talking
+    // to a server that is already gone.
+    std::unique_ptr<services::embedded::RunningServices> hostedServices;
     auto engine = options.script.empty() ? std::make_unique<engine::Engine>() : engine::Engine::CreateManual();
     AddServices(*engine, options);
+    auto& backend = engine->Get<platform::BackendClient>();
+    ConnectBackend(backend, options);
+    if (!options.offline && options.server.empty() && !options.headless) hostedServices = HostServices(*engine, backend);
     Scene::GameSceneOptions sceneOptions;
     sceneOptions.startMatch = !options.map.empty() || !options.mode.empty();
     // A match asked for on the command line comes first; the first-run tutorial waits for a later run.
@@ -243,6 +365,7 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
                              : options.mode == "tutorial" ? Match::Types::Tutorial
                                                           : Match::Types::Hotseat;
     sceneOptions.aiLevel = options.aiLevel;
+    sceneOptions.aiLevelChosen = options.aiLevelChosen;
     sceneOptions.seed = options.seed;
     sceneOptions.language = options.language;
     sceneOptions.developmentBuild = options.console;
@@ -263,6 +386,10 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    if (scriptFromInput) {
+        StreamScript script(in ? *in : std::cin);
+        return ScriptRunner(*engine, scene, out, err).Run(script);
+    }
     if (!options.script.empty()) return ScriptRunner(*engine, scene, out, err).Run(commands);
     engine->Run();
     return 0;

@@ -7,7 +7,7 @@
 
 namespace Tessil::App {
 
-// Exit code: 0, or 2 for bad input (options, script, map name).
-int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err);
+// Exit code: 0, or 2 for bad input (options, script, map name). A script "-" is read from in.
+int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err, std::istream* in = nullptr);
 
 }  // namespace Tessil::App

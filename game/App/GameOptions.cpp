@@ -20,9 +20,13 @@ std::string GameUsage() {
            "  --lang CODE      use this language for the run: eng rus deu dut esp fra ita jpn chn\n"
            "  --console        show the development console with the game's log\n"
            "  --record-outside log links instead of opening them (always so headless)\n"
+           "  --server ADDR    sign in to the back-end at [http[s]://]HOST[:PORT] (port 8780 when none)\n"
+           "  --server-ca FILE check an https back-end's certificate against FILE's authorities\n"
+           "  --offline        play without any back-end (a window otherwise hosts its own)\n"
            "  --help           print this and exit\n"
            "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape | back |\n"
-           "  screenshot PATH | state | quit     (# starts a comment)\n";
+           "  screenshot PATH | state | wait-state FIELD VALUE SECONDS | quit     (# starts a comment)\n"
+           "  --script - reads the commands from standard input as they arrive\n";
 }
 
 namespace {
@@ -51,6 +55,14 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
         else if (a == "--headless") o.headless = true;
         else if (a == "--console") o.console = true;
         else if (a == "--record-outside") o.recordOutside = true;
+        else if (a == "--offline") o.offline = true;
+        else if (a == "--server") {
+            std::string why;
+            if (!value(o.server)) return {std::nullopt, "--server needs [http[s]://]HOST[:PORT]"};
+            if (!platform::ParseBackendAddress(o.server, &why)) return {std::nullopt, "--server " + o.server + ": " + why};
+        } else if (a == "--server-ca") {
+            if (!value(o.serverCa)) return {std::nullopt, "--server-ca needs a PEM file"};
+        }
         else if (a == "--map") { if (!value(o.map)) return {std::nullopt, "--map needs a map name"}; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return {std::nullopt, "--data-dir needs a folder"}; }
         else if (a == "--assets") { if (!value(o.assetsDir)) return {std::nullopt, "--assets needs a folder"}; }
@@ -69,6 +81,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
             auto [ptr, ec] = std::from_chars(level.data(), level.data() + level.size(), o.aiLevel);
             if (ec != std::errc() || ptr != level.data() + level.size() || o.aiLevel < 1 || o.aiLevel > 6)
                 return {std::nullopt, "--ai-level needs a depth from 1 to 6"};
+            o.aiLevelChosen = true;
         } else if (a == "--lang") {
             static const char* const kCodes[] = {"eng", "rus", "deu", "dut", "esp", "fra", "ita", "jpn", "chn"};
             if (!value(o.language) || std::find(std::begin(kCodes), std::end(kCodes), o.language) == std::end(kCodes))

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Backend/BackendAddress.h"
+
 namespace Tessil::App {
 
 struct GameOptions {
@@ -17,11 +19,18 @@ struct GameOptions {
     int height = 960;
     std::string mode;  // --mode hotseat|ai|tutorial: the kind of the first match; empty: none asked
     int aiLevel = 2;                // --ai-level N: the computer's search depth
+    bool aiLevelChosen = false;     // --ai-level was given
     uint64_t seed = 0;              // --seed S: the computer's choices repeat from run to run
     std::string language;           // --lang CODE: eng, rus, deu, dut, esp, fra, ita, jpn or chn for this run
     bool console = false;           // --console: the development console with the log
     bool recordOutside = false;     // --record-outside: links are logged, not opened (always so headless)
+    std::string server;             // --server [http[s]://]HOST[:PORT]: the back-end to sign in to; empty: embedded
+    std::string serverCa;           // --server-ca FILE: the authorities an https back-end is checked against
+    bool offline = false;           // --offline: no back-end at all, even at a window
     bool help = false;
+
+    // The back-end given by --server (already checked by the parser).
+    std::optional<platform::BackendAddress> ServerAddress() const { return platform::ParseBackendAddress(server); }
 };
 
 struct ParseResult {

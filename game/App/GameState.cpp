@@ -1,13 +1,12 @@
 #include "App/GameState.h"
 
-#include <nlohmann/json.hpp>
-
 #include "Modules/Bacteria/Bacterium.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/AI/ModuleAI.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"
+#include "Modules/Network/ModuleNetwork.h"
 #include "Modules/UI/ModuleDialog.h"
 #include "Modules/UI/ModuleView.h"
 #include "engine/Core/ValidUtf8.h"
@@ -53,8 +52,10 @@ std::string CurrentScreen(const Scene::GameScene& scene) {
     return screen ? screen->Name() : "";
 }
 
-std::string DescribeState(const Scene::GameScene& scene) {
-    if (!Loaded(scene)) return R"({"dialogs":[],"screen":"Intro"})";
+std::string DescribeState(const Scene::GameScene& scene) { return StateOf(scene).dump(); }
+
+nlohmann::json StateOf(const Scene::GameScene& scene) {
+    if (!Loaded(scene)) return {{"dialogs", nlohmann::json::array()}, {"screen", "Intro"}};
     const Modules::ModuleMatch& match = *scene.match;
     const Maps::Map* map = scene.board->Map();
     nlohmann::json j;
@@ -91,7 +92,12 @@ std::string DescribeState(const Scene::GameScene& scene) {
         for (const auto& request : world->Requests()) outside.push_back(engine::ValidUtf8(request.kind + " " + request.target));
         j["outside"] = outside;
     }
-    return j.dump();
+    // The account, in a run that has a back-end (an offline run has none to show).
+    if (scene.network && scene.network->IsOnlineConfigured()) {
+        j["signedIn"] = scene.network->IsLoggedIn();
+        j["playerId"] = engine::ValidUtf8(scene.network->PlayerID());
+    }
+    return j;
 }
 
 }  // namespace Tessil::App

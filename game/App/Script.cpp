@@ -47,6 +47,13 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptCo
         if (!arity(2) || !ParseNumber(w[2], c.seconds) || !std::isfinite(c.seconds) || c.seconds < 0 || c.seconds > 3600)
             return "until needs SCREEN and SECONDS from 0 to 3600";
         c.text = w[1];
+    } else if (verb == "wait-state") {
+        c.kind = K::WaitState;
+        if (w.size() < 4 || !ParseNumber(w.back(), c.seconds) || !std::isfinite(c.seconds) || c.seconds < 0 ||
+            c.seconds > 3600)
+            return "wait-state needs FIELD, VALUE and SECONDS from 0 to 3600";
+        c.text = w[1];
+        for (size_t i = 2; i + 1 < w.size(); ++i) c.value += (c.value.empty() ? "" : " ") + w[i];
     } else if (verb == "monkey") {
         c.kind = K::Monkey;
         if (!arity(2) || !ParseNumber(w[1], c.count) || c.count < 0 || c.count > 1000000 || !ParseNumber(w[2], c.seed))
@@ -76,6 +83,20 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptCo
 }
 
 }  // namespace
+
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNo, std::string& error) {
+    error.clear();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto words = Words(line);
+    if (words.empty() || words[0][0] == '#') return std::nullopt;
+    ScriptCommand command;
+    command.line = lineNo;
+    if (auto why = ParseLine(words, command)) {
+        error = *why;
+        return std::nullopt;
+    }
+    return command;
+}
 
 ScriptParseResult ParseScript(std::string_view text) {
     ScriptParseResult result;

@@ -7,7 +7,11 @@
 //                  its object's name, after the names of any of its ancestors, e.g. DialogPause/btnHome;
 //                  one whose middle is off the screen is an error
 //   until SCREEN S let the game run until SCREEN is the current screen, at most S seconds
-//   monkey N SEED  N random taps anywhere on the screen, with a back key or a pause now and then,
+//   wait-state FIELD VALUE S
+//                  let the game run until the state line's FIELD equals VALUE, at most S seconds.
+//                  VALUE is read as JSON when it is JSON text (true, 3, "Red", null, [..]) and as
+//                  a string otherwise, so turn Red and turn "Red" say the same; it may hold spaces
+////   monkey N SEED  N random taps anywhere on the screen, with a back key or a pause now and then,
 //                  the same for the same SEED: a player who presses everything
 //   key escape     the back key (Escape); "back" says the same
 //   screenshot P   write the last frame to the PNG file P
@@ -27,14 +31,15 @@ namespace Tessil::App {
 inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Cell, Press, Until, Monkey, Key, Screenshot, State, Quit };
+    enum class Kind { Wait, Tap, Cell, Press, Until, WaitState, Monkey, Key, Screenshot, State, Quit };
     Kind kind = Kind::Quit;
     double seconds = 0;
     float x = 0, y = 0;    // tap: canvas pixels
     int cellX = 0, cellY = 0;
     int count = 0;         // monkey: how many actions
     uint64_t seed = 0;     // monkey
-    std::string text;      // key name, screenshot path, button path or screen name
+    std::string text;      // key name, screenshot path, button path, screen name or state field
+    std::string value;     // wait-state: the value as written
     int line = 0;
 };
 
@@ -45,5 +50,9 @@ struct ScriptParseResult {
 };
 
 ScriptParseResult ParseScript(std::string_view text);
+
+// One line of a script read as it arrives (from standard input); lineNo is its number. None for a
+// blank line or a comment; error is set for a bad line.
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNo, std::string& error);
 
 }  // namespace Tessil::App

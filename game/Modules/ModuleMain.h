@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Tween/Ease.h"
 #include "engine/Tween/Tween.h"
@@ -23,6 +24,7 @@ class FocusEventListener;
 namespace Tessil::Modules {
 
 class ModuleMatch;
+class ModuleNetwork;
 
 class ModuleMain : public Module {
 public:
@@ -40,10 +42,13 @@ public:
     static Platforms Platform() { return Platforms::Other; }
     int GameLaunchesAmount() const;
 
-    // From the cache when present; before the back-end sign-in nothing answers.
+    // From the cache when present. Otherwise result waits for the next answer of the back-end,
+    // asked for now when the player is signed in, else at the sign-in; a run without a back-end
+    // never answers.
     void GetTitleData(std::function<void(const TitleData&)> result);
-    // Where the back-end's answer lands: it replaces the cache.
-    void SetTitleData(TitleData data) { titleData_ = std::move(data); }
+    // Where the back-end's answer lands: it replaces the cache and answers every waiting caller.
+    void SetTitleData(TitleData data);
+    bool HasTitleData() const { return titleData_.has_value(); }
 
     // Jumps the camera size to default + factor and animates it back over duration.
     void Zoom(float factor, float duration, engine::Ease ease);
@@ -52,11 +57,16 @@ protected:
     void OnInit() override;
 
 private:
-    void LoadTitleData(std::function<void(const TitleData&)> result);
+    void LoadTitleData();
+    void OnPreAuth();
 
     Injection::Inject<ModuleMatch> match;
+    Injection::Inject<ModuleNetwork> network;
     Utils::StoredValue gameLaunchesAmount{"GameLaunches", 0};
     std::optional<TitleData> titleData_;
+    // Callers that asked while the cache was absent, answered in the order they asked.
+    std::vector<std::function<void(const TitleData&)>> waiting_;
+    bool loading_ = false;  // a request is in flight: its answer serves every waiting caller
     engine::TweenPtr zoom_;
 };
 

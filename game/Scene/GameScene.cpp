@@ -26,6 +26,7 @@
 #include "Modules/ModuleEffects.h"
 #include "Modules/ModuleInput.h"
 #include "Modules/ModuleMain.h"
+#include "Modules/Network/ModuleNetwork.h"
 #include "Scene/BuildHome.h"
 #include "Scene/BuildInterface.h"
 #include "Scene/BuildMatchScreens.h"
@@ -161,11 +162,13 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         scene.input = &AddModule<Modules::ModuleInput>(engine, modules, "Input", InitOrder::Input);
         scene.ai = &AddModule<Modules::ModuleAI>(engine, modules, "AI", InitOrder::AI);
         scene.ai->difficulty = options.aiLevel;
+        scene.ai->difficultyChosen = options.aiLevelChosen;
         scene.ai->fixedSeed = options.seed;
         // Every user-interface module comes after the language.
         scene.language = &AddModule<Modules::ModuleLanguage>(engine, modules, "Language", InitOrder::Language);
         scene.language->forcedShortCode = options.language;
         scene.effects = &AddModule<Modules::ModuleEffects>(engine, modules, "Effects", InitOrder::Effects);
+        scene.network = &AddModule<Modules::ModuleNetwork>(engine, modules, "Network", InitOrder::Network);
 
         Modules::ModuleBoard* board = scene.board;
         board->cellSprites = boardArt.squareCells;

@@ -26,6 +26,7 @@ class ModuleLanguage;
 class ModuleMain;
 class ModuleMaps;
 class ModuleMatch;
+class ModuleNetwork;
 }
 
 namespace Tessil::Scene {
@@ -43,6 +44,7 @@ struct GameScene {
     Modules::ModuleAI* ai = nullptr;
     Modules::ModuleLanguage* language = nullptr;
     Modules::ModuleEffects* effects = nullptr;
+    Modules::ModuleNetwork* network = nullptr;
     engine::Camera* camera = nullptr;
     engine::Canvas* canvas = nullptr;
     MatchLauncher* launcher = nullptr;
@@ -59,6 +61,7 @@ struct GameSceneOptions {
     std::string firstMap;  // asset name; empty: the first map of the list
     Match::Types firstKind = Match::Types::Hotseat;
     int aiLevel = 2;
+    bool aiLevelChosen = false;  // given on the command line: it outranks the operators' title data
     uint64_t seed = 0;  // 0: the computer seeds from the clock
     std::string language;  // a three-letter short code forced for this run; empty: stored or device language
     bool developmentBuild = false;  // shows the log console

@@ -46,6 +46,7 @@ void ModuleAI::OnInit() {
 }
 
 void ModuleAI::LoadDifficulty(const std::map<std::string, std::string>& titleData) {
+    if (difficultyChosen) return;
     const auto error = [this](const std::string& e) { Error(e); };
     if (!Utils::ReadTitleInt(titleData, "ai_level", difficulty, error, kMinLevel, kMaxLevel) &&
         titleData.count("ai_level") == 0)

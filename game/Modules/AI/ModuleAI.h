@@ -53,6 +53,7 @@ public:
     static constexpr float DecisionTimeLimit = 10.0f;
 
     int difficulty = 2;                 // the search depth; title data may replace it
+    bool difficultyChosen = false;      // the player chose the depth (--ai-level): title data leaves it
     // 0: every decision shuffles with a generator seeded from the clock. Else decisions draw their
     // seeds from this one, so a scripted match plays the same every time.
     uint64_t fixedSeed = 0;

@@ -52,7 +52,16 @@ TEST(TitleDataValue, BadValueKeepsTheOneInForceAndNamesItsKey) {
 }
 
 // Every module's reader, through the title data as the back-end hands it over.
-class TitleDataReaders : public GameFixture {};
+class TitleDataReaders : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // The readers that asked at start-up wait for the first copy; they get a sound one here,
+        // so each case below meets only the reader it calls.
+        scene.main->SetTitleData({{"ai_level", "2"}});
+        errors.clear();
+    }
+};
 
 TEST_F(TitleDataReaders, EachKeepsItsValueOnABadOneAndLogsOnce) {
     Modules::ModuleStore& store = *scene.home.store;

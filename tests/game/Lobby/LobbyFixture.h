@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ protected:
         engine->Get<engine::EventSystem>();
         if (withRenderer) engine->Get<engine::Renderer>();
 
+        if (beforeScene) beforeScene();
         Scene::GameSceneOptions options;
         options.language = language;
         scene = Scene::BuildGameScene(*engine, options);
@@ -97,6 +99,8 @@ protected:
     UI::View* CurrentView() const { return scene.interface.views->lastView(); }
 
     bool withRenderer = false;
+    // Runs once the engine's services are there, before the scene is built and started.
+    std::function<void()> beforeScene;
     TempDir dataDir;
     std::unique_ptr<engine::Engine> engine;
     Scene::GameScene scene;

@@ -1,0 +1,94 @@
+#include "services/embedded/EmbeddedServices.h"
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "services/backend/BackendService.h"
+#include "services/common/PlayerToken.h"
+#include "services/common/ServerLog.h"
+#include "services/server/Storage.h"
+
+namespace services::embedded {
+
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr int kProbeSeconds = 2;
+// The game's own back-end serves one player (or two on one machine): a small pool will do.
+constexpr std::size_t kDatabaseConnections = 4;
+// The game waits for idle kept-alive connections when it stops its services (another game on the
+// machine may hold one); a second of idleness costs a client one loopback reconnection at most.
+constexpr std::time_t kKeepAliveSeconds = 1;
+
+HttpLimits Limits() {
+    HttpLimits limits;
+    limits.keepAliveSeconds = kKeepAliveSeconds;
+    limits.threads = 8;
+    return limits;
+}
+
+class OwnServices final : public RunningServices {
+public:
+    OwnServices(std::unique_ptr<Database> db, backend::BackendSettings settings)
+        : db_(std::move(db)), backend_(std::make_unique<backend::BackendServer>(*db_, std::move(settings), Limits())) {}
+    ~OwnServices() override {
+        backend_->Stop();
+        backend_.reset();
+    }
+    void Listen(int port) { port_ = backend_->Start(kLoopback, port); }
+    int BackendPort() const override { return port_; }
+    bool UsesAnotherProcess() const override { return false; }
+
+private:
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<backend::BackendServer> backend_;
+    int port_ = 0;
+};
+
+class OtherProcessServices final : public RunningServices {
+public:
+    explicit OtherProcessServices(int port) : port_(port) {}
+    int BackendPort() const override { return port_; }
+    bool UsesAnotherProcess() const override { return true; }
+
+private:
+    int port_;
+};
+
+}  // namespace
+
+bool BackendAnswersAt(int port) {
+    httplib::Client client(kLoopback, port);
+    client.set_connection_timeout(kProbeSeconds, 0);
+    client.set_read_timeout(kProbeSeconds, 0);
+    client.set_write_timeout(kProbeSeconds, 0);
+    // Without a ticket every back-end operation answers with its error shape; nothing changes.
+    const httplib::Result answer = client.Post("/api/GetAccountInfo", "{}", "application/json");
+    if (!answer || answer->body.size() > 64 * 1024) return false;
+    const nlohmann::json body = nlohmann::json::parse(answer->body, nullptr, false);
+    if (!body.is_object()) return false;
+    const auto error = body.find("error");
+    return error != body.end() && error->is_object() && error->contains("code") && (*error)["code"].is_number_integer();
+}
+
+std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, std::string* error) {
+    // A game already hosting them on this machine: share its services (and so its players).
+    if (BackendAnswersAt(ports.backend)) return std::make_unique<OtherProcessServices>(ports.backend);
+    try {
+        // Every request of the game's own would otherwise print a line in the game's log.
+        SetLogLevel(LogLevel::Warning);
+        const std::string dir = server::PrepareDataDir(dataDir);
+        auto db = server::OpenStorage(dir, "", kDatabaseConnections);
+        backend::BackendSettings settings;
+        settings.tokenKey = LoadOrCreateTokenKey(dir);
+        auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
+        services->Listen(ports.backend);
+        return services;
+    } catch (const std::exception& failure) {
+        if (error) *error = failure.what();
+        return nullptr;
+    }
+}
+
+}  // namespace services::embedded
