@@ -1,6 +1,7 @@
 #include "services/backend/BackendService.h"
 
 #include <httplib.h>
+#include <soci/postgresql/soci-postgresql.h>
 
 #include <algorithm>
 #include <cctype>
@@ -142,6 +143,20 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
             return Answer(response, 200, {{"data", data}});
         } catch (const RetryTransaction&) {
             if (attempt < kAttempts) continue;
+            LogError(Describe(requestId, operation, playerId) + " failed: it met concurrent changes " +
+                     std::to_string(kAttempts) + " times");
+            return AnswerError(response, requestId, ErrorCode::InternalError, "the server is busy; try again");
+        } catch (const soci::postgresql_soci_error& error) {
+            // PostgreSQL ended the transaction to break a deadlock with another request (or could
+            // not serialise it): nothing of it was kept, so running it again is safe, and the
+            // second run sees what the other request did.
+            const bool transient = error.sqlstate() == "40P01" || error.sqlstate() == "40001";
+            if (transient && attempt < kAttempts) continue;
+            if (!transient) {
+                LogError(Describe(requestId, operation, playerId) + " failed: " + error.what());
+                return AnswerError(response, requestId, ErrorCode::InternalError,
+                                   "the server could not complete the request");
+            }
             LogError(Describe(requestId, operation, playerId) + " failed: it met concurrent changes " +
                      std::to_string(kAttempts) + " times");
             return AnswerError(response, requestId, ErrorCode::InternalError, "the server is busy; try again");
