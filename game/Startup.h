@@ -33,6 +33,7 @@ enum : int {
     AI,
     Language,
     Store,
+    Leaderboard,
     Effects,
     Dialog,
     UI,

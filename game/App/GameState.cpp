@@ -5,6 +5,8 @@
 #include "Modules/AI/ModuleAI.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
+#include "Modules/ModuleLeaderboard.h"
+#include "Modules/Store/ModuleStore.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/Network/ModuleNetwork.h"
 #include "Modules/UI/ModuleDialog.h"
@@ -96,6 +98,9 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
     if (scene.network && scene.network->IsOnlineConfigured()) {
         j["signedIn"] = scene.network->IsLoggedIn();
         j["playerId"] = engine::ValidUtf8(scene.network->PlayerID());
+        // The wallet's stored copy and the rank as the leaderboard last heard it.
+        if (scene.home.store) j["balance"] = scene.home.store->PlayerBalance();
+        if (scene.home.leaderboard) j["rank"] = scene.home.leaderboard->PlayerRank();
     }
     return j;
 }

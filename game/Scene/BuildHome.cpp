@@ -15,6 +15,7 @@
 #include "engine/UI/UIImage.h"
 #include "Modules/Languages/LanguageApplier.h"
 #include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/ModuleLeaderboard.h"
 #include "Modules/Store/ModuleStore.h"
 #include "UI/Dialogs/DialogSettings.h"
 #include "UI/Views/Maps/ItemView.h"
@@ -72,7 +73,8 @@ engine::Button& RoundButton(engine::Engine& engine, GameObject& parent, const st
 // ---- the title: one letter a bone, side by side on a common baseline; the letters' rims, bones
 // of their own, lie behind all the letters so the word has one outline.
 void BuildTitle(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
-    GameObject& title = At(engine, root, "title", kTop, {0, -520}, {1000, 240}, {0.5f, 0});
+    // Low enough to leave the wallet and the rank room under the profile.
+    GameObject& title = At(engine, root, "title", kTop, {0, -575}, {1000, 240}, {0.5f, 0});
     home.title = title.GetComponent<RectTransform>();
     auto& clip = Kit::TitleWord(engine, title, art);
     home.titleAnimation = &clip;
@@ -98,6 +100,13 @@ void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& 
     GameObject& balance = At(engine, wallet, "balance", {0, 0.5f}, {115, 0}, {180, 80}, {0, 0.5f});
     home.txtCoinBalance = &Label(engine, balance, "txtCoinBalance", {52, Palette::UiWhite, engine::TextAlignment::Left});
     home.wallet = wallet.GetComponent<RectTransform>();
+
+    GameObject& rank = At(engine, root, "rank", {0, 1}, {380, -210}, {260, 110}, {0, 1});
+    Image(rank, art.popupPill, true);
+    Image(At(engine, rank, "imgRank", {0, 0.5f}, {60, 0}, {76, 76}), art.icons.trophy, false, false, Palette::UiGold);
+    GameObject& rankValue = At(engine, rank, "value", {0, 0.5f}, {115, 0}, {125, 80}, {0, 0.5f});
+    home.txtRank = &Label(engine, rankValue, "txtRank", {52, Palette::UiWhite, engine::TextAlignment::Left});
+    home.rank = rank.GetComponent<RectTransform>();
 
     GameObject& bonus = At(engine, root, "bonus", kCentre, {0, 300}, {620, 120});  // under the title
     Image(bonus, art.popupPill, true);
@@ -186,6 +195,10 @@ HomeScene BuildHome(engine::Engine& engine) {
     scene.store->name = "Store";
     scene.store->initOrder = InitOrder::Store;
     scene.store->initOnStart = true;
+    scene.leaderboard = &modules.AddComponent<Modules::ModuleLeaderboard>();
+    scene.leaderboard->name = "Leaderboard";
+    scene.leaderboard->initOrder = InitOrder::Leaderboard;
+    scene.leaderboard->initOnStart = true;
     return scene;
 }
 

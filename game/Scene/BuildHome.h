@@ -1,7 +1,8 @@
 #pragma once
 // The home screen and the map list on the game's canvas, laid out for the
 // 1080x1920 portrait canvas (the builders of their rows in Scene/Screens.h),
-// and the wallet module whose figures the home screen shows.
+// and the modules whose figures the home screen shows: the wallet and the
+// leaderboard (the rank).
 //
 // Call BuildHome before the Startup object is created, so start-up
 // registers, injects and initialises the wallet with the others.
@@ -9,6 +10,7 @@
 #include "Scene/BuildInterface.h"
 
 namespace Tessil::Modules {
+class ModuleLeaderboard;
 class ModuleStore;
 }
 
@@ -20,6 +22,7 @@ namespace Tessil::Scene {
 
 struct HomeScene {
     Modules::ModuleStore* store = nullptr;
+    Modules::ModuleLeaderboard* leaderboard = nullptr;
 };
 
 struct ScreenContext;

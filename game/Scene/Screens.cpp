@@ -3,6 +3,7 @@
 #include "Art/UiArt.h"
 #include "Scene/BuildHome.h"
 #include "Scene/BuildInterface.h"
+#include "Scene/BuildLeaderboard.h"
 #include "Scene/BuildMatchScreens.h"
 #include "Scene/BuildSettings.h"
 #include "UI/Dialogs/DialogCustom.h"
@@ -79,8 +80,8 @@ std::vector<ScreenRow> MakeTable() {
         {Screen<ViewOverlay>("ViewOverlay"), &Add<ViewOverlay>, &BuildOverlayScreen},
         {Screen<ViewGameover>("ViewGameover"), &Add<ViewGameover>, &BuildGameoverScreen},
         {Lobby(Screen<ViewStore>("ViewStore"), "tabStore"), &Add<ViewStore>, nullptr, &Icons::store},
-        {Lobby(Screen<ViewLeaderboard>("ViewLeaderboard"), "tabLeaderboard"), &Add<ViewLeaderboard>, nullptr,
-         &Icons::trophy},
+        {Lobby(Screen<ViewLeaderboard>("ViewLeaderboard"), "tabLeaderboard"), &Add<ViewLeaderboard>,
+         &BuildLeaderboardScreen, &Icons::trophy},
         {Lobby(Screen<ViewChat>("ViewChat"), "tabChat"), &Add<ViewChat>, nullptr, &Icons::chat},
         {Lobby(Screen<ViewFriends>("ViewFriends"), "tabFriends"), &Add<ViewFriends>, nullptr, &Icons::friends},
         {DialogRow<DialogPause>("DialogPause"), &Add<DialogPause>, &BuildPauseDialog},

@@ -42,6 +42,11 @@ void ViewGameover::Awake() {
     if (btnHome) Extensions::SetClickAction(*btnHome, [this] { OnHomeClicked.Raise(); });
     // The coins a match earned are the wallet's answer alone; without one the screen shows none.
     if (store) store->OnCoinRewardSet.Subscribe([this](int reward) { SetCoinsReward(reward); }, this);
+    // The balance shown follows every change of the wallet, like every other balance label.
+    if (store)
+        store->OnBalanceSet.Subscribe([this](Modules::ModuleStore*, const Modules::OnBalanceSetHandler& change) {
+            if (txtStatsCoins) txtStatsCoins->text = std::to_string(change.New);
+        }, this);
     if (lang)
         lang->OnLanguageSet.Subscribe([this](const Modules::Language&) {
             if (!IsVisible() || !match || !match->LastWinner()) return;

@@ -58,7 +58,7 @@ void ViewHome::Prepare() {
 
     const float titleScale = Extensions::NeedToAdjustScale() ? 0.9f : 1.0f;
     if (title) title->gameObject().localScale = {titleScale, titleScale, 1};
-    for (engine::RectTransform* panel : {profile, wallet, bonus})
+    for (engine::RectTransform* panel : {profile, wallet, bonus, rank})
         if (panel) panel->gameObject().localScale = {0, 0, 1};
 
     if (store) {
@@ -90,8 +90,20 @@ void ViewHome::OnBalanceSet(const Modules::OnBalanceSetHandler& change) {
     if (txtCoinBalance) txtCoinBalance->text = ThousandsSeparated(change.New);
 }
 
+void ViewHome::ShowWallet() { PopIn(wallet, 0); }
+
+void ViewHome::OnLocalStatsUpdated(const std::vector<CloudScript::StatisticValue>& stats) {
+    for (const CloudScript::StatisticValue& statistic : stats) {
+        if (statistic.StatisticName != "rank") continue;
+        if (txtRank) txtRank->text = std::to_string(statistic.Value);
+        PopIn(rank, 0);
+        return;
+    }
+}
+
 void ViewHome::PopIn(engine::RectTransform* panel, float delay) {
-    if (!panel) return;
+    // Every new figure would otherwise restart the pop of a panel that is already in.
+    if (!panel || panel->gameObject().localScale.x == 1.0f) return;
     engine::DOScale(panel->gameObject(), 1.0f, 0.25f)->SetEase(engine::Ease::OutBack)->SetDelay(delay);
 }
 

@@ -9,12 +9,18 @@
 // pushed in by the module that owns it. The profile, wallet and bonus panels
 // stay at scale zero until their data arrives (SetProfileInfo, ShowBonus).
 //
-// Not here: the profile's picture and rank (they come with the player's
-// account), and the search for an online opponent: until it exists the
+// The rank has a pill of its own beside the wallet. The wallet pops in with
+// the profile or with the back-end's first balance, the rank with the first
+// statistics that carry one, so a signed-in player sees both even before the
+// profile is loaded; a local change of the balance alone shows nothing.
+//
+// Not here: the profile's picture, and the search for an online opponent: until it exists the
 // online button only says why there is no online match (not enough coins,
 // or coming soon) and changes nothing.
 #include <string>
+#include <vector>
 
+#include "CloudScript/StatisticValue.h"
 #include "engine/Core/Engine.h"
 #include "Injection/Inject.h"
 #include "UI/View.h"
@@ -52,7 +58,9 @@ public:
     engine::RectTransform* wallet = nullptr;
     engine::RectTransform* title = nullptr;
     engine::RectTransform* bonus = nullptr;
+    engine::RectTransform* rank = nullptr;  // the rank's pill
     engine::Text* txtName = nullptr;
+    engine::Text* txtRank = nullptr;
     engine::Text* txtCoinBalance = nullptr;
     engine::Text* txtOnlinePrice = nullptr;
     engine::Text* txtBonusTimeLeft = nullptr;
@@ -77,6 +85,11 @@ public:
     void SetNickname(const std::string& name);
     // Coin label: a whole number with thousands separators.
     void OnBalanceSet(const Modules::OnBalanceSetHandler& change);
+    // The wallet pops in: the back-end has told the balance.
+    void ShowWallet();
+    // Rank label from the first statistic named "rank"; a list without one leaves the label as it
+    // was. The rank's pill pops in.
+    void OnLocalStatsUpdated(const std::vector<CloudScript::StatisticValue>& stats);
 
     // The match buttons and the title tap, as a touch on them runs them.
     void OnlineClick();

@@ -118,6 +118,8 @@ TEST_F(GameoverScreen, CoinRewardIsOnlyWhatTheWalletReports) {
     EXPECT_EQ(scene.home.store->PlayerBalance(), 500) << "showing a reward moves no coin";
     scene.home.store->OnCoinRewardSet.Raise(0);
     EXPECT_FALSE(Gameover().txtCoinsReward->enabled()) << "a reward of nothing is not shown";
+    scene.home.store->SetLocalPlayerBalance(1500);
+    EXPECT_EQ(Gameover().txtStatsCoins->text, "1500") << "the balance shown follows the wallet while the screen is up";
 
     scene.home.store->OnCoinRewardSet.Raise(7);
     Wait(1);

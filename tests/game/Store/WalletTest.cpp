@@ -8,6 +8,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Storage/Prefs.h"
 #include "game/Match/GameFixture.h"
+#include "Modules/Store/MatchReward.h"
 #include "Modules/Store/ModuleStore.h"
 
 namespace Tessil::Modules {
@@ -59,3 +60,38 @@ TEST_F(WalletTest, InitAnnouncesTheStoredPriceOnce) {
 
 }  // namespace
 }  // namespace Tessil::Modules
+
+namespace Tessil::Modules::Store {
+namespace {
+
+TEST(MatchReward, WhichEndsAskAndWhatTheScreenShows) {
+    using Types = Match::Types;
+    const RewardAmounts amounts{40, 25, 5};
+    const struct {
+        Types kind;
+        bool won, canceled, asks;
+        int shown;  // when it asks
+    } cases[] = {
+        {Types::AI, true, false, true, 40},
+        {Types::AI, false, false, true, 5},       // a lost match against the computer
+        {Types::Online, false, false, true, 25},  // a lost online match
+        {Types::Online, true, false, true, 40},
+        {Types::Online, true, true, true, 40},    // the other side left
+        {Types::Online, false, true, false, 0},   // the player left
+        {Types::AI, false, true, false, 0},
+        {Types::Hotseat, true, false, false, 0},
+        {Types::Hotseat, false, false, false, 0},
+        {Types::Tutorial, true, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << Utils::EnumName(c.kind) << (c.won ? " won" : " lost")
+                                          << (c.canceled ? " cancelled" : ""));
+        EXPECT_EQ(AsksMatchReward(c.kind, c.won, c.canceled), c.asks);
+        if (c.asks) {
+            EXPECT_EQ(ShownMatchReward(amounts, c.kind, c.won, c.canceled), c.shown);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Tessil::Modules::Store

@@ -80,16 +80,19 @@ TEST_F(TabBarTest, TappingATabSwitchesToItsScreenAndTurnsTheOthersOff) {
     EXPECT_FALSE(ui.tabChat->IsOn());
 }
 
-// The game itself shows only the tabs of screens that exist: home, for now.
+// The game itself shows only the tabs of screens that exist: home and the leaderboard, for now.
 class GameTabBarTest : public InterfaceFixture {};
 
 TEST_F(GameTabBarTest, OnlyTabsOfBuiltScreensShowAndTheySitInTheMiddle) {
     EXPECT_TRUE(ui.tabHome->gameObject().activeInHierarchy());
-    for (UI::Tab* tab : {ui.tabStore, ui.tabLeaderboard, ui.tabChat, ui.tabFriends})
+    EXPECT_TRUE(ui.tabLeaderboard->gameObject().activeInHierarchy());
+    for (UI::Tab* tab : {ui.tabStore, ui.tabChat, ui.tabFriends})
         EXPECT_FALSE(tab->gameObject().activeSelf()) << tab->gameObject().name;
     const engine::Rect home = ui.tabHome->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-    EXPECT_NEAR(home.x + home.width / 2, 270, 1) << "centred on the 540 px screen";
+    const engine::Rect board = ui.tabLeaderboard->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
     EXPECT_NEAR(home.width, 108, 1) << "a fifth of the bar";
+    EXPECT_NEAR(home.x + home.width, 270, 1) << "the two side by side, meeting in the middle of the 540 px screen";
+    EXPECT_NEAR(board.x, 270, 1);
 }
 
 TEST_F(TabBarTest, TheBadgeShowsOnlyAPositiveCount) {

@@ -1,0 +1,243 @@
+#include "Modules/ModuleLeaderboard.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "CloudScript/AnswerFields.h"
+#include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/Network/ModuleNetwork.h"
+#include "platform/Backend/BackendClient.h"
+#include "Modules/Match/ModuleMatch.h"
+#include "UI/Views/ViewHome.h"
+
+namespace Tessil::Modules {
+
+ModuleLeaderboard::ModuleLeaderboard() : network(this), match(this), lang(this), home(this) {}
+ModuleLeaderboard::~ModuleLeaderboard() = default;
+
+void ModuleLeaderboard::OnInit() {
+    if (network) network->OnPreAuth.Subscribe([this] { OnPreAuth(); }, this);
+    if (home) OnLocalStatsUpdated.Subscribe([this](const Stats& stats) { home->OnLocalStatsUpdated(stats); }, this);
+    if (lang) lang->OnLanguageSet.Subscribe([this](const Language&) {
+        if (shownEntries_) SetView(*shownEntries_, shownPlayer_, topPlayersLimit);
+    }, this);
+    if (UI::Views::ViewLeaderboard* board = View()) {
+        board->OnShow.Subscribe([this] { UpdateView(); }, this);
+        board->OnRetryClicked.Subscribe([this] { UpdateView(); }, this);
+        if (board->personalItem) board->personalItem->gameObject().SetActive(false);
+        board->SetLoading(true);
+    }
+}
+
+int ModuleLeaderboard::PlayerRank() const {
+    if (!LocalStats) return 0;
+    return Leaderboard::ValueOf(*LocalStats, "rank").value_or(0);
+}
+
+void ModuleLeaderboard::SetPlayerRank(int rank) {
+    if (!LocalStats) LocalStats.emplace();
+    if (CloudScript::StatisticValue* record = Leaderboard::Find(*LocalStats, "rank")) record->Value = rank;
+    else LocalStats->push_back({"rank", rank});
+}
+
+int ModuleLeaderboard::GetRankReward(Player::Types winner, bool wasCanceled, int playerRank, int enemyRank) {
+    const bool weWon = match && winner == match->PlayerType();
+    const int reward = Leaderboard::RankReward({highReward, midReward, lowReward}, weWon, wasCanceled, playerRank,
+                                               enemyRank);
+    OnRankRewardSet.Raise(reward);
+    return reward;
+}
+
+std::string ModuleLeaderboard::YouSuffix() { return " (" + (lang ? lang->GetLocal("you") : std::string("you")) + ")"; }
+
+UI::Views::Leaderboard::Item ModuleLeaderboard::ToItem(const LeaderboardEntry& entry, bool local) {
+    UI::Views::Leaderboard::Item item;
+    item.ID = entry.PlayFabId;
+    item.AvatarUrl = entry.AvatarUrl;
+    item.Place = entry.Position;
+    item.Rank = entry.StatValue;
+    if (!entry.DisplayName.empty()) item.Name = local ? entry.DisplayName + YouSuffix() : entry.DisplayName;
+    return item;
+}
+
+void ModuleLeaderboard::SetView(const std::vector<LeaderboardEntry>& entries,
+                                const std::optional<LeaderboardEntry>& player, int maxCap) {
+    UI::Views::ViewLeaderboard* board = View();
+    isRefreshingView = false;
+    shownEntries_ = entries;
+    shownPlayer_ = player;
+    if (!board) return;
+    const std::string me = LocalPlayerId();
+    const size_t n = std::min(entries.size(), static_cast<size_t>(std::max(maxCap, 0)));
+    std::vector<UI::Views::Leaderboard::Item> items;
+    for (size_t i = 0; i < n; ++i) items.push_back(ToItem(entries[i], !me.empty() && entries[i].PlayFabId == me));
+    if (player) {
+        board->Set(items, ToItem(*player, true));
+        return;
+    }
+    // Without its own entry the player's line comes from the statistics read at sign-in; with
+    // neither it stays hidden rather than showing a made-up place.
+    board->Set(items, {});
+    const auto place = LocalStats ? Leaderboard::ValueOf(*LocalStats, "pos") : std::nullopt;
+    if (!place) {
+        if (board->personalItem) board->personalItem->gameObject().SetActive(false);
+        return;
+    }
+    LeaderboardEntry own;
+    own.PlayFabId = me;
+    own.Position = *place;
+    own.StatValue = PlayerRank();
+    board->SetPersonal(ToItem(own, true));
+}
+
+void ModuleLeaderboard::RefreshFailed() {
+    isRefreshingView = false;
+    shownEntries_.reset();
+    if (UI::Views::ViewLeaderboard* board = View()) board->SetFailed();
+}
+
+void ModuleLeaderboard::SetLocalStats(Stats stats) {
+    LocalStats = std::move(stats);
+    OnLocalStatsUpdated.Raise(*LocalStats);
+}
+
+}  // namespace Tessil::Modules
+
+// ---- the back-end's side
+namespace Tessil::Modules {
+
+namespace {
+
+LeaderboardEntry EntryOf(const nlohmann::json& entry) {
+    LeaderboardEntry e;
+    e.PlayFabId = CloudScript::TextOf(entry, "playerId");
+    e.DisplayName = CloudScript::TextOf(entry, "displayName");
+    e.AvatarUrl = CloudScript::TextOf(entry, "avatarUrl");
+    e.Position = CloudScript::IntOf(entry, "position", 0, 0);
+    e.StatValue = CloudScript::IntOf(entry, "statValue", 0, 0);
+    return e;
+}
+
+// The entries of a leaderboard answer that name a player.
+std::vector<LeaderboardEntry> EntriesOf(const nlohmann::json& answer) {
+    std::vector<LeaderboardEntry> entries;
+    const auto list = answer.is_object() ? answer.find("leaderboard") : answer.end();
+    if (list == answer.end() || !list->is_array()) return entries;
+    for (const nlohmann::json& entry : *list) {
+        LeaderboardEntry e = EntryOf(entry);
+        if (!e.PlayFabId.empty()) entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+}  // namespace
+
+platform::BackendClient* ModuleLeaderboard::Backend() {
+    auto* backend = engine().FindService<platform::BackendClient>();
+    return backend && backend->IsSignedIn() ? backend : nullptr;
+}
+
+std::string ModuleLeaderboard::LocalPlayerId() const { return network ? network->PlayerID() : std::string(); }
+
+void ModuleLeaderboard::OnPreAuth() {
+    // The rank the home screen shows, and the place the player's own line falls back on.
+    GetStats(LocalPlayerId(), false, [](const Stats&) {});
+    // A screen that could not load for want of a sign-in loads now.
+    if (UI::Views::ViewLeaderboard* board = View(); board && board->IsVisible() && !isRefreshingView) UpdateView();
+}
+
+void ModuleLeaderboard::GetStats(const std::string& playerId, bool useCache, std::function<void(const Stats&)> result) {
+    const bool local = !playerId.empty() && playerId == LocalPlayerId();
+    if (local && useCache && LocalStats) {
+        if (result) result(*LocalStats);
+        return;
+    }
+    platform::BackendClient* backend = Backend();
+    if (!backend) return;
+    const nlohmann::json argument = {{"stats", statsNames}, {"userId", playerId}};
+    backend->ExecuteScript(
+        "GetStats", argument,
+        [this, local, result = std::move(result)](const nlohmann::json& answer) {
+            const nlohmann::json empty;
+            const auto list = answer.is_object() && answer.contains("Statistics") ? answer["Statistics"] : empty;
+            Stats stats = CloudScript::StatisticsOf(list);
+            if (local) SetLocalStats(stats);
+            if (result) result(stats);
+        },
+        [this](const platform::BackendError& error) { Error("Cannot read statistics: " + error.Report()); }, this);
+}
+
+void ModuleLeaderboard::UpdateView() {
+    UI::Views::ViewLeaderboard* board = View();
+    // No sign-in yet: one is started, and the screen says it cannot load until it succeeds
+    // (OnPreAuth loads it then), rather than showing "loading" with nothing under way.
+    if (!network || !network->IsPreAuthorized() || !Backend()) {
+        if (!isRefreshingView) RefreshFailed();
+        return;
+    }
+    if (isRefreshingView) return;
+    isRefreshingView = true;
+    // A list already shown stays while the fresh one comes; otherwise the screen says it is loading.
+    if (board && !shownEntries_) board->ShowLoading();
+    GetHighscores(
+        [this](std::vector<LeaderboardEntry> entries) {
+            GetPlayerHighscore([this, entries = std::move(entries)](std::optional<LeaderboardEntry> own) {
+                SetView(entries, own, topPlayersLimit);
+            });
+        },
+        [this] { RefreshFailed(); });
+}
+
+void ModuleLeaderboard::GetHighscores(std::function<void(std::vector<LeaderboardEntry>)> result,
+                                      std::function<void()> failed) {
+    platform::BackendClient* backend = Backend();
+    if (!backend) return failed();
+    const nlohmann::json body = {{"statisticName", "rank"}, {"startPosition", 0},
+                                 {"maxResultsCount", std::clamp(topPlayersLimit, 1, 100)}};
+    backend->Call(
+        "GetLeaderboard", body,
+        [this, result = std::move(result)](const nlohmann::json& answer) {
+            std::vector<LeaderboardEntry> entries = EntriesOf(answer);
+            for (const LeaderboardEntry& entry : entries) CacheLeaderboardPlayer(entry);
+            result(std::move(entries));
+        },
+        [this, failed = std::move(failed)](const platform::BackendError& error) {
+            Error("Cannot load the leaderboard: " + error.Report());
+            failed();
+        },
+        this);
+}
+
+void ModuleLeaderboard::GetPlayerHighscore(std::function<void(std::optional<LeaderboardEntry>)> result) {
+    platform::BackendClient* backend = Backend();
+    if (!backend) return result(std::nullopt);
+    const nlohmann::json body = {{"statisticName", "rank"}, {"playerId", LocalPlayerId()}, {"maxResultsCount", 1}};
+    // The top list is shown whatever happens to the own place: without it the player's line
+    // falls back on the statistics.
+    auto shared = std::make_shared<std::function<void(std::optional<LeaderboardEntry>)>>(std::move(result));
+    backend->Call(
+        "GetLeaderboardAroundPlayer", body,
+        [this, shared](const nlohmann::json& answer) {
+            std::optional<LeaderboardEntry> own;
+            for (LeaderboardEntry& entry : EntriesOf(answer))
+                if (entry.PlayFabId == LocalPlayerId()) own = std::move(entry);
+            if (own) CacheLeaderboardPlayer(*own);
+            (*shared)(own);
+        },
+        [shared](const platform::BackendError&) { (*shared)(std::nullopt); }, this);
+}
+
+void ModuleLeaderboard::CacheLeaderboardPlayer(const LeaderboardEntry& entry) {
+    if (entry.PlayFabId.empty() || entry.PlayFabId != LocalPlayerId()) return;
+    // The board's figure is newer than the one read at sign-in when a match was scored since.
+    if (LocalStats && PlayerRank() == entry.StatValue && Leaderboard::ValueOf(*LocalStats, "pos") == entry.Position)
+        return;
+    SetPlayerRank(entry.StatValue);
+    if (CloudScript::StatisticValue* place = Leaderboard::Find(*LocalStats, "pos")) place->Value = entry.Position;
+    else LocalStats->push_back({"pos", entry.Position});
+    OnLocalStatsUpdated.Raise(*LocalStats);
+}
+
+}  // namespace Tessil::Modules

@@ -1,0 +1,76 @@
+#include "UI/Views/ViewLeaderboard.h"
+
+#include "engine/UI/Button.h"
+#include "engine/UI/RectTransform.h"
+#include "Extensions.h"
+
+namespace Tessil::UI::Views {
+
+void ViewLeaderboard::Awake() {
+    if (btnRetry) Extensions::SetClickAction(*btnRetry, [this] { OnRetryClicked.Raise(); });
+    if (personalItem) personalItem->gameObject().SetActive(false);
+    ShowFailed(failed_);
+    View::Awake();
+}
+
+void ViewLeaderboard::Clear() {
+    for (Leaderboard::ItemView* item : items) engine().Destroy(&item->gameObject());
+    items.clear();
+    if (personalItem) personalItem->gameObject().SetActive(false);
+}
+
+void ViewLeaderboard::Set(const std::vector<Leaderboard::Item>& list, const Leaderboard::Item& player) {
+    Clear();
+    ShowFailed(false);
+    if (refItem && content) {
+        float y = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Leaderboard::ItemView* view = refItem(content->gameObject());
+            if (!view) continue;
+            auto* rect = view->gameObject().GetComponent<engine::RectTransform>();
+            rect->SetAnchors({0, 1}, {1, 1});
+            rect->pivot = {0.5f, 1};
+            rect->anchoredPosition = {0, y};
+            rect->sizeDelta = {0, itemHeight};
+            y -= itemHeight;
+            if (view->btnProfile) {
+                const std::string id = list[i].ID;
+                Extensions::SetClickAction(*view->btnProfile, [this, id] { OnProfileClicked.Raise(id); });
+            }
+            SetItemData(*view, list[i], i % 2 == 1);
+            items.push_back(view);
+        }
+        content->sizeDelta.y = -y;
+    }
+    SetPersonal(player);
+    SetLoading(false);
+}
+
+void ViewLeaderboard::SetPersonal(const Leaderboard::Item& player) {
+    if (personalItem) SetItemData(*personalItem, player, false);
+}
+
+void ViewLeaderboard::ShowLoading() {
+    Clear();
+    ShowFailed(false);
+    SetLoading(true);
+}
+
+void ViewLeaderboard::SetFailed() {
+    Clear();
+    SetLoading(false);
+    ShowFailed(true);
+}
+
+void ViewLeaderboard::ShowFailed(bool on) {
+    failed_ = on;
+    if (failed) failed->SetActive(on);
+}
+
+void ViewLeaderboard::SetItemData(Leaderboard::ItemView& view, const Leaderboard::Item& item, bool semidark) {
+    const Leaderboard::PlaceIcon* icon =
+        item.Place >= 0 && item.Place < static_cast<int>(placeIcons.size()) ? &placeIcons[item.Place] : nullptr;
+    view.SetData(item.Place, item.Name, item.Rank, icon, semidark);
+}
+
+}  // namespace Tessil::UI::Views
