@@ -4,7 +4,13 @@
 // that can pay 10 take exactly 10.
 //
 //   bench-services [--db URL] [--clients N] [--accounts N]
-// Without --db the database is an SQLite file in a temporary folder.
+//   bench-services --server HOST:PORT [--server-pid PID] [--clients N] [--accounts N]
+// Without --db the database is an SQLite file in a temporary folder. With
+// --server the load goes to a bacteria-server running elsewhere (so that it can
+// be pinned to its own cores: taskset -c 0,1 bacteria-server ...), and only the
+// registrations and sign-ins are measured; with its process id, also the server's
+// CPU time per request, which a machine busy with other work disturbs far less
+// than the rates.
 #include <httplib.h>
 #include <unistd.h>
 
@@ -12,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -32,6 +39,7 @@ struct Phase {
     double seconds = 0;
     std::vector<double> latenciesMs;
     int failures = 0;
+    double cpuSeconds = 0;  // the server's, when its process is known
 };
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -41,9 +49,28 @@ double Percentile(std::vector<double> values, double fraction) {
 }
 
 void Report(const char* name, const Phase& phase) {
-    std::printf("%-14s %8.0f per second   p50 %6.2f ms   p99 %6.2f ms   failures %d\n", name,
+    std::printf("%-14s %8.0f per second   p50 %6.2f ms   p99 %6.2f ms   failures %d", name,
                 phase.latenciesMs.size() / phase.seconds, Percentile(phase.latenciesMs, 0.5),
                 Percentile(phase.latenciesMs, 0.99), phase.failures);
+    if (phase.cpuSeconds > 0)
+        std::printf("   server CPU %5.0f us per request", phase.cpuSeconds * 1e6 / phase.latenciesMs.size());
+    std::printf("\n");
+}
+
+// User and system CPU seconds a process has used so far, from /proc; 0 when unknown.
+double CpuSecondsOf(int pid) {
+    if (pid <= 0) return 0;
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file) return 0;
+    char text[1024] = {};
+    const std::size_t size = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    // Fields 14 and 15 (utime, stime) follow the command name, which ends at the last ')'.
+    const char* rest = std::strrchr(text, ')');
+    if (!rest || size == 0) return 0;
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return 0;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::string DeviceId(int i) {
@@ -54,7 +81,7 @@ std::string DeviceId(int i) {
 
 // Runs count requests spread over clients threads, each with its own kept-alive connection.
 template <class Request>
-Phase Run(int port, int clients, int count, Request request) {
+Phase Run(const std::string& host, int port, int clients, int count, Request request) {
     Phase phase;
     std::vector<std::vector<double>> latencies(clients);
     std::atomic<int> next{0}, failures{0};
@@ -62,7 +89,7 @@ Phase Run(int port, int clients, int count, Request request) {
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c)
         threads.emplace_back([&, c] {
-            httplib::Client client("127.0.0.1", port);
+            httplib::Client client(host, port);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
             client.set_read_timeout(60, 0);
@@ -97,15 +124,42 @@ bool SignIn(httplib::Client& client, int device, bool create, std::string* ticke
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dbUrl;
-    int clients = 32, accounts = 4000;
+    std::string dbUrl, external;
+    int clients = 32, accounts = 4000, serverPid = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--db") dbUrl = argv[i + 1];
+        else if (flag == "--server") external = argv[i + 1];
+        else if (flag == "--server-pid") serverPid = std::atoi(argv[i + 1]);
         else if (flag == "--clients") clients = std::max(1, std::atoi(argv[i + 1]));
         else if (flag == "--accounts") accounts = std::max(100, std::atoi(argv[i + 1]));
     }
     services::SetLogLevel(services::LogLevel::Error);
+    // Device ids are unique per run, so a --db that is reused still registers new accounts.
+    const int base = static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() % 100000000) * 10;
+    if (!external.empty()) {
+        const auto colon = external.rfind(':');
+        const int port = colon == std::string::npos ? 0 : std::atoi(external.c_str() + colon + 1);
+        if (port <= 0) {
+            std::fprintf(stderr, "--server: HOST:PORT\n");
+            return 2;
+        }
+        const std::string host = external.substr(0, colon);
+        std::printf("back-end at %s, %d clients\n", external.c_str(), clients);
+        double cpu = CpuSecondsOf(serverPid);
+        Phase registrations = Run(host, port, clients, accounts, [&](httplib::Client& c, int i) {
+            return SignIn(c, base + i, true);
+        });
+        registrations.cpuSeconds = CpuSecondsOf(serverPid) - cpu;
+        Report("registrations", registrations);
+        cpu = CpuSecondsOf(serverPid);
+        Phase signIns = Run(host, port, clients, accounts * 2, [&](httplib::Client& c, int i) {
+            return SignIn(c, base + i % accounts, false);
+        });
+        signIns.cpuSeconds = CpuSecondsOf(serverPid) - cpu;
+        Report("sign-ins", signIns);
+        return registrations.failures == 0 && signIns.failures == 0 ? 0 : 1;
+    }
     char pattern[] = "/tmp/bacteria-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
     services::DatabaseAddress address{services::DatabaseKind::Sqlite, folder + "/backend.db"};
@@ -130,10 +184,8 @@ int main(int argc, char** argv) {
                 address.kind == services::DatabaseKind::Sqlite ? "SQLite" : "PostgreSQL", clients,
                 std::thread::hardware_concurrency());
 
-    // Device ids are unique per run, so a --db that is reused still registers new accounts.
-    const int base = static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() % 100000000) * 10;
-    Report("registrations", Run(port, clients, accounts, [&](httplib::Client& c, int i) { return SignIn(c, base + i, true); }));
-    Report("sign-ins", Run(port, clients, accounts * 2, [&](httplib::Client& c, int i) {
+    Report("registrations", Run("127.0.0.1", port, clients, accounts, [&](httplib::Client& c, int i) { return SignIn(c, base + i, true); }));
+    Report("sign-ins", Run("127.0.0.1", port, clients, accounts * 2, [&](httplib::Client& c, int i) {
                return SignIn(c, base + i % accounts, false);
            }));
 
@@ -146,7 +198,7 @@ int main(int argc, char** argv) {
                             .get<std::string>();
     db.InTransaction([&](soci::session& sql) { services::backend::MoveCoins(sql, player, 400 - 500, "bench", "bench"); });
     std::atomic<int> paid{0};
-    Run(port, 100, 100, [&](httplib::Client& c, int) {
+    Run("127.0.0.1", port, 100, 100, [&](httplib::Client& c, int) {
         const auto result = c.Post("/api/ExecuteScript", {{"X-Session-Ticket", ticket}},
                                    R"({"functionName":"PayOnlineMatchFee"})", "application/json");
         if (!result || result->status != 200) return false;

@@ -179,7 +179,12 @@ private:
             case K::WaitState: return WaitState(c);
             case K::Monkey: return Monkey(c);
             case K::Key:
-                engine_.Get<engine::Input>().KeyDown(engine::Key::Escape);
+                engine_.Get<engine::Input>().KeyDown(c.text == "enter"       ? engine::Key::Enter
+                                                     : c.text == "backspace" ? engine::Key::Backspace
+                                                                             : engine::Key::Escape);
+                return Frames(1, c.line);
+            case K::Type:
+                engine_.Get<engine::Input>().TextInput(c.text);
                 return Frames(1, c.line);
             case K::Screenshot:
                 if (!engine_.Get<engine::Window>().SaveScreenshot(c.text)) {

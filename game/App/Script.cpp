@@ -60,8 +60,13 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptCo
             return "monkey needs COUNT (0 to 1000000) and SEED";
     } else if (verb == "key") {
         c.kind = K::Key;
-        if (!arity(1) || w[1] != "escape") return "key knows only: escape";
+        if (!arity(1) || (w[1] != "escape" && w[1] != "enter" && w[1] != "backspace"))
+            return "key needs one of: escape, enter, backspace";
         c.text = w[1];
+    } else if (verb == "type") {
+        c.kind = K::Type;
+        if (w.size() < 2) return "type needs the TEXT to type";
+        for (size_t i = 1; i < w.size(); ++i) c.text += (i > 1 ? " " : "") + w[i];
     } else if (verb == "back") {
         c.kind = K::Key;  // the phone's back key arrives as Escape
         if (!arity(0)) return "back takes no arguments";

@@ -11,9 +11,11 @@
 //                  let the game run until the state line's FIELD equals VALUE, at most S seconds.
 //                  VALUE is read as JSON when it is JSON text (true, 3, "Red", null, [..]) and as
 //                  a string otherwise, so turn Red and turn "Red" say the same; it may hold spaces
-////   monkey N SEED  N random taps anywhere on the screen, with a back key or a pause now and then,
+//   monkey N SEED  N random taps anywhere on the screen, with a back key or a pause now and then,
 //                  the same for the same SEED: a player who presses everything
-//   key escape     the back key (Escape); "back" says the same
+//   key K          a key: escape (the back key; "back" says the same), enter or backspace
+//   type TEXT      the words of TEXT, one space between them, typed on the keyboard: they reach the
+//                  text field that has the focus (tap or press it first), as a player's typing does
 //   screenshot P   write the last frame to the PNG file P
 //   state          print one JSON line describing the match, the current screen and the open dialogs
 //   quit           stop (the end of the file stops too)
@@ -31,14 +33,14 @@ namespace Tessil::App {
 inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Cell, Press, Until, WaitState, Monkey, Key, Screenshot, State, Quit };
+    enum class Kind { Wait, Tap, Cell, Press, Until, WaitState, Monkey, Key, Type, Screenshot, State, Quit };
     Kind kind = Kind::Quit;
     double seconds = 0;
     float x = 0, y = 0;    // tap: canvas pixels
     int cellX = 0, cellY = 0;
     int count = 0;         // monkey: how many actions
     uint64_t seed = 0;     // monkey
-    std::string text;      // key name, screenshot path, button path, screen name or state field
+    std::string text;      // key name, typed text, screenshot path, button path, screen name or state field
     std::string value;     // wait-state: the value as written
     int line = 0;
 };

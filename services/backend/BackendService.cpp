@@ -1,6 +1,7 @@
 #include "services/backend/BackendService.h"
 
 #include <httplib.h>
+#include <soci/postgresql/soci-postgresql.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include "services/backend/Catalog.h"
 #include "services/backend/Content.h"
 #include "services/backend/Devices.h"
+#include "services/backend/Events.h"
 #include "services/backend/Friends.h"
 #include "services/backend/Leaderboard.h"
 #include "services/backend/RoomToken.h"
@@ -21,6 +23,7 @@
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
+#include "services/common/JsonBody.h"
 #include "services/common/ServerLog.h"
 
 namespace services::backend {
@@ -76,6 +79,7 @@ BackendService::BackendService(Database& db, BackendSettings settings) : db_(db)
     AddDeviceOperations(operations_);
     AddCatalogOperations(operations_);
     AddContentOperations(operations_);
+    AddEventOperations(operations_);
 }
 
 void BackendService::Install(httplib::Server& server) {
@@ -116,8 +120,11 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
 
     const auto found = operations_.find(operation);
     if (found == operations_.end()) return refuse(ErrorCode::UnknownOperation, "no operation is named \"" + operation + "\"");
-    nlohmann::json body = request.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(request.body, nullptr, false);
-    if (body.is_discarded()) return refuse(ErrorCode::InvalidRequest, "the body is not JSON");
+    std::string problem;
+    const auto parsed = request.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object())
+                                             : ParseClientJson(request.body, kMaxRequestJsonDepth, problem);
+    if (!parsed) return refuse(ErrorCode::InvalidRequest, problem);
+    const nlohmann::json& body = *parsed;
     if (!body.is_object()) return refuse(ErrorCode::InvalidRequest, "the body must be a JSON object");
 
     const Operation& op = found->second;
@@ -136,6 +143,20 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
             return Answer(response, 200, {{"data", data}});
         } catch (const RetryTransaction&) {
             if (attempt < kAttempts) continue;
+            LogError(Describe(requestId, operation, playerId) + " failed: it met concurrent changes " +
+                     std::to_string(kAttempts) + " times");
+            return AnswerError(response, requestId, ErrorCode::InternalError, "the server is busy; try again");
+        } catch (const soci::postgresql_soci_error& error) {
+            // PostgreSQL ended the transaction to break a deadlock with another request (or could
+            // not serialise it): nothing of it was kept, so running it again is safe, and the
+            // second run sees what the other request did.
+            const bool transient = error.sqlstate() == "40P01" || error.sqlstate() == "40001";
+            if (transient && attempt < kAttempts) continue;
+            if (!transient) {
+                LogError(Describe(requestId, operation, playerId) + " failed: " + error.what());
+                return AnswerError(response, requestId, ErrorCode::InternalError,
+                                   "the server could not complete the request");
+            }
             LogError(Describe(requestId, operation, playerId) + " failed: it met concurrent changes " +
                      std::to_string(kAttempts) + " times");
             return AnswerError(response, requestId, ErrorCode::InternalError, "the server is busy; try again");
@@ -159,8 +180,8 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
     }
 }
 
-BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits)
-    : service_(db, std::move(settings)), http_(std::make_unique<httplib::Server>()) {
+BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits, const TlsFiles& tls)
+    : service_(db, std::move(settings)), secure_(tls.enabled()), http_(MakeHttpServer(tls)) {
     ApplyHttpLimits(*http_, limits);
     service_.Install(*http_);
 }
@@ -168,7 +189,7 @@ BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits 
 BackendServer::~BackendServer() { Stop(); }
 
 int BackendServer::Start(const std::string& host, int port) {
-    const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    const int bound = BindWithBacklog(*http_, host, port);
     if (bound <= 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
     thread_ = std::thread([this] { http_->listen_after_bind(); });
     // Stop() only reaches a server that has begun listening, so Start returns after that.

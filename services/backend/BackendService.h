@@ -18,6 +18,7 @@
 #include "services/backend/Api.h"
 #include "services/common/Database.h"
 #include "services/common/HttpLimits.h"
+#include "services/common/HttpServer.h"
 
 namespace httplib {
 class Server;
@@ -45,10 +46,12 @@ private:
     OperationTable operations_;
 };
 
-// The back-end served on one address, on a thread of its own.
+// The back-end served on one address, on a thread of its own: over HTTPS when given a
+// certificate and its key, else plain HTTP.
 class BackendServer {
 public:
-    BackendServer(Database& db, BackendSettings settings, HttpLimits limits = {});
+    // Throws std::runtime_error when the certificate or the key cannot be used.
+    BackendServer(Database& db, BackendSettings settings, HttpLimits limits = {}, const TlsFiles& tls = {});
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
@@ -57,9 +60,11 @@ public:
     // Throws std::runtime_error when the address cannot be bound.
     int Start(const std::string& host, int port);
     void Stop();
+    bool Secure() const { return secure_; }
 
 private:
     BackendService service_;
+    bool secure_;
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
 };

@@ -62,6 +62,10 @@ Database::Database(const DatabaseAddress& address, std::size_t poolSize) : addre
         sessions_.push_back(OpenSession(address_));
         idle_.push_back(sessions_.back().get());
     }
+    if (address_.kind == DatabaseKind::Sqlite) {
+        sessions_.push_back(OpenSession(address_));
+        sqliteWriterSession_ = sessions_.back().get();
+    }
 }
 
 Database::~Database() = default;

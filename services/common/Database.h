@@ -13,7 +13,10 @@
 // they begin: SQLite admits one writer anyway, and its busy handler would make
 // the others sleep in steps of up to 100 ms instead of starting the moment the
 // write lock is free. The busy timeout still covers writers of other processes
-// (the operator's command line).
+// (the operator's command line). Those writers all use one session of their
+// own: a connection's page cache is emptied by every commit of another
+// connection, so writers spread over the pool would each read their pages
+// again from the file, while the one writer's cache stays warm.
 //
 // SQL that both engines accept: TEXT, BIGINT and INTEGER columns (booleans as
 // 0/1), INSERT ... ON CONFLICT, UPDATE ... RETURNING, no auto-increment keys
@@ -55,7 +58,7 @@ std::optional<DatabaseAddress> ParseDatabaseUrl(std::string_view url, std::strin
 
 class Database {
 public:
-    // Opens poolSize sessions. Throws soci::soci_error when the database cannot be reached.
+    // Opens poolSize sessions (and on SQLite one more, for the writers). Throws soci::soci_error when the database cannot be reached.
     Database(const DatabaseAddress& address, std::size_t poolSize);
     ~Database();
     Database(const Database&) = delete;
@@ -66,27 +69,34 @@ public:
     // Runs work(session) in one transaction and returns what it returns.
     template <class Work>
     auto InTransaction(Work&& work, Access access = Access::Write) {
+        if (address_.kind == DatabaseKind::Sqlite && access == Access::Write) {
+            std::lock_guard<std::mutex> writer(sqliteWriter_);
+            return RunTransaction(*sqliteWriterSession_, work, access);
+        }
         Lease lease(*this);
-        std::unique_lock<std::mutex> writer(sqliteWriter_, std::defer_lock);
-        if (address_.kind == DatabaseKind::Sqlite && access == Access::Write) writer.lock();
+        return RunTransaction(lease.session(), work, access);
+    }
+
+private:
+    template <class Work>
+    auto RunTransaction(soci::session& sql, Work& work, Access access) {
         try {
-            Begin(lease.session(), access);
-            if constexpr (std::is_void_v<decltype(work(lease.session()))>) {
-                work(lease.session());
-                Commit(lease.session());
+            Begin(sql, access);
+            if constexpr (std::is_void_v<decltype(work(sql))>) {
+                work(sql);
+                Commit(sql);
             } else {
-                auto result = work(lease.session());
-                Commit(lease.session());
+                auto result = work(sql);
+                Commit(sql);
                 return result;
             }
         } catch (...) {
-            Rollback(lease.session());
-            Reconnect(lease.session());
+            Rollback(sql);
+            Reconnect(sql);
             throw;
         }
     }
 
-private:
     // A session borrowed from the pool for one operation; waits while all are in use.
     class Lease {
     public:
@@ -112,6 +122,7 @@ private:
     std::mutex mutex_;
     std::condition_variable released_;
     std::mutex sqliteWriter_;
+    soci::session* sqliteWriterSession_ = nullptr;
 };
 
 }  // namespace services

@@ -10,6 +10,7 @@
 #include "services/backend/Accounts.h"
 #include "services/backend/Catalog.h"
 #include "services/backend/Content.h"
+#include "services/backend/Events.h"
 #include "services/backend/RoomToken.h"
 #include "services/backend/Statistics.h"
 #include "services/backend/TitleData.h"
@@ -39,7 +40,8 @@ constexpr const char* kUsage =
     "  catalog list               print the catalog\n"
     "  catalog add ITEM_ID hat|icon PRICE NAME [PICTURE_FILE]\n"
     "                             add an item (or change one's class, price, name and picture);\n"
-    "                             the picture (PNG or JPEG) is copied into the data folder's content/\n";
+    "                             the picture (PNG or JPEG) is copied into the data folder's content/\n"
+    "  events [--since UNIX]      count the analytics events by name (received since UNIX seconds)\n";
 
 constexpr long long kMaxGrant = 1000000000;
 
@@ -224,6 +226,33 @@ int TokenCommand(Context& c, const std::vector<std::string>& w) {
     return 0;
 }
 
+int EventsCommand(Context& c, const std::vector<std::string>& w) {
+    long long since = 0;
+    if (w.size() == 3) {
+        if (w[1] != "--since") throw UsageError{};
+        try {
+            std::size_t used = 0;
+            since = std::stoll(w[2], &used);
+            if (used != w[2].size() || since < 0) throw UsageError{};
+        } catch (const std::logic_error&) {
+            throw UsageError{};
+        }
+    } else if (w.size() != 1) {
+        throw UsageError{};
+    }
+    const auto counts = c.db.InTransaction([&](soci::session& sql) { return backend::CountEventsByName(sql, since); },
+                                           Access::Read);
+    long long total = 0;
+    for (const auto& [name, count] : counts) {
+        c.out << name << ' ' << count << '\n';
+        total += count;
+    }
+    c.out << "total " << total << " events";
+    if (since > 0) c.out << " received since " << since;
+    c.out << '\n';
+    return 0;
+}
+
 int CatalogList(Context& c) {
     const auto items = c.db.InTransaction([](soci::session& sql) { return backend::ReadCatalog(sql); });
     c.out << items.size() << " items\n";
@@ -348,6 +377,7 @@ int RunCommand(Context& c, const std::vector<std::string>& w) {
     if (command == "player") return PlayerCommand(c, w);
     if (command == "token") return TokenCommand(c, w);
     if (command == "catalog") return CatalogCommand(c, w);
+    if (command == "events") return EventsCommand(c, w);
     throw UsageError{};
 }
 
@@ -366,7 +396,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // storage is touched, so a mistyped command changes nothing and makes no files.
     static const std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> commands = {
         {"title-data", {2, 4}}, {"news", {4, 4}}, {"grant", {3, 3}}, {"balance", {2, 2}},  {"ban", {2, 2}},
-        {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},  {"catalog", {2, 7}},
+        {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},  {"catalog", {2, 7}}, {"events", {1, 3}},
     };
     const auto command = words.empty() ? commands.end()
                                        : std::find_if(commands.begin(), commands.end(),

@@ -31,7 +31,7 @@ std::string ReadAll(const std::string& path) {
 TEST(ServerBinaryTest, ServesOnThePortItPrintsAndKeepsItsKeyOutOfTheLog) {
     unsetenv("BACTERIA_TOKEN_KEY");
     const std::string dir = TempFolder();
-    ServerProcess server({"--data-dir", dir, "--listen", "127.0.0.1", "--port", "0"}, dir + "/stderr.log");
+    ServerProcess server({"--services", "backend", "--data-dir", dir, "--listen", "127.0.0.1", "--port", "0"}, dir + "/stderr.log");
     const std::string line = server.firstLine();
     const std::string expected = "backend listening on http://127.0.0.1:";
     ASSERT_EQ(line.rfind(expected, 0), 0u) << line;
@@ -68,6 +68,13 @@ TEST(ServerBinaryTest, BadCommandLinesPrintTheUsageAndExitWithTwo) {
         {"--port", "http"},
         {"--port", "70000"},
         {"--frobnicate", "1"},
+        {"--services", "relay"},
+        {"--services", "backend,frobnicate"},
+        {"--services", ""},
+        {"--services", "backend,"},
+        {"--services", "backend,backend"},
+        {"--tls-cert", "cert.pem"},
+        {"--tls-key", "key.pem", "--port", "0"},
         {"admin"},
         {"admin", "frobnicate"},
         {"admin", "grant", "A"},
@@ -76,7 +83,7 @@ TEST(ServerBinaryTest, BadCommandLinesPrintTheUsageAndExitWithTwo) {
     };
     for (const auto& line : lines) {
         const Finished run = RunServerBinary(line);
-        EXPECT_EQ(run.exitCode, 2) << line.front() << " " << (line.size() > 1 ? line[1] : "");
+        EXPECT_EQ(run.exitCode, 2) << line.front() << " " << (line.size() > 1 ? line[1] : "") << ": " << run.err;
         EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
     }
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "Process.h"
 #include "TestBackend.h"
 #include "services/backend/TitleData.h"
 #include "services/backend/Wallet.h"
@@ -87,9 +89,8 @@ TEST_P(WalletTest, SimultaneousFeesNeverTakeMoreThanTheBalance) {
     const SignedIn player = backend->SignIn(DeviceId(3));
     SetBalance(player.playerId, 10 * 40);
     constexpr int kClients = 20, kFeesEach = 5;
-    // unanswered: the connection failed before the server read the request. Debian's
-    // cpp-httplib listens with a backlog of 5, so on a loaded machine a burst of connections
-    // can lose one; that costs the client its answer, never a coin.
+    // unanswered: the connection failed before the server read the request. That would cost
+    // the client its answer, never a coin; the server's deep listen queue makes it not happen.
     std::atomic<int> paid{0}, refused{0}, failed{0}, unanswered{0};
     std::mutex failureMutex;
     std::string firstFailure;
@@ -122,12 +123,55 @@ TEST_P(WalletTest, SimultaneousFeesNeverTakeMoreThanTheBalance) {
     for (auto& client : clients) client.join();
     EXPECT_EQ(paid, 10);
     EXPECT_EQ(refused + unanswered, kClients * kFeesEach - 10);
-    EXPECT_LE(unanswered, 2);
+    EXPECT_EQ(unanswered, 0);
     EXPECT_EQ(failed, 0) << firstFailure;
     const Figures after = FiguresOf(player.playerId);
     EXPECT_EQ(after.balance, 0);
     EXPECT_EQ(after.ledger, 0);
     EXPECT_EQ(after.paidMatches, 10);
+}
+
+TEST_P(WalletTest, HundredFeesAtOnceOnAnAccountThatCanPayTenTakeExactlyTen) {
+    const SignedIn player = backend->SignIn(DeviceId(6));
+    // The operator takes 100 of the 500 starting coins: 400 pays 10 fees of 40.
+    const Finished grant = RunServerBinary({"admin", "--db", backend->dbUrl(), "grant", player.playerId, "-100"});
+    ASSERT_EQ(grant.exitCode, 0) << grant.err;
+    constexpr int kCalls = 100;
+    std::latch ready(kCalls);
+    std::atomic<int> paid{0}, refused{0};
+    std::mutex problemsMutex;
+    std::vector<std::string> problems;
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCalls; ++i)
+        callers.emplace_back([&] {
+            // Each call on its own connection, all sent at the same moment.
+            httplib::Client client("127.0.0.1", backend->port());
+            client.set_tcp_nodelay(true);
+            client.set_read_timeout(60, 0);
+            ready.arrive_and_wait();
+            const auto result = client.Post("/api/ExecuteScript", {{"X-Session-Ticket", player.ticket}},
+                                            R"({"functionName":"PayOnlineMatchFee"})", "application/json");
+            const auto answer = result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+            const auto status = answer.is_object() ? answer["data"]["functionResult"]["status"] : nlohmann::json();
+            if (result && result->status == 200 && status.is_boolean()) {
+                (status.get<bool>() ? paid : refused)++;
+                return;
+            }
+            std::lock_guard lock(problemsMutex);
+            problems.push_back(result ? std::to_string(result->status) + " " + result->body
+                                      : "no answer: " + httplib::to_string(result.error()));
+        });
+    for (auto& caller : callers) caller.join();
+    EXPECT_TRUE(problems.empty()) << problems.size() << " calls failed, the first: " << problems.front();
+    EXPECT_EQ(paid, 10);
+    EXPECT_EQ(refused, kCalls - 10);
+    const Figures after = FiguresOf(player.playerId);
+    EXPECT_EQ(after.balance, 0);
+    EXPECT_EQ(after.ledger, 0);
+    EXPECT_EQ(after.paidMatches, 10);
+    const Finished check = RunServerBinary({"admin", "--db", backend->dbUrl(), "balance", player.playerId});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("balance 0, ledger 0 in 12 entries: consistent"), std::string::npos) << check.out;
 }
 
 TEST_P(WalletTest, ScriptFailureIsAnsweredApartFromRequestErrorsAndUndoesEverything) {

@@ -27,6 +27,14 @@ TEST(ScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(named.commands[1].kind, ScriptCommand::Kind::Until);
     EXPECT_EQ(named.commands[1].text, "ViewHome");
     EXPECT_DOUBLE_EQ(named.commands[1].seconds, 5);
+
+    // Typed text keeps its words, one space apart, and the keys that end or mend it.
+    const auto typed = App::ParseScript("type  Mia   the Great\nkey enter\nkey backspace\n");
+    ASSERT_FALSE(typed.errorLine) << typed.error;
+    EXPECT_EQ(typed.commands[0].kind, ScriptCommand::Kind::Type);
+    EXPECT_EQ(typed.commands[0].text, "Mia the Great");
+    EXPECT_EQ(typed.commands[1].text, "enter");
+    EXPECT_EQ(typed.commands[2].text, "backspace");
 }
 
 TEST(ScriptTest, WaitStateKeepsItsValueAsWrittenSpacesIncluded) {
@@ -60,6 +68,7 @@ TEST(ScriptTest, ABadLineIsReportedWithItsNumber) {
         {"press", 1},            {"press a b", 1}, {"until ViewHome", 1}, {"until ViewHome soon", 1},
         {"monkey 10", 1},        {"monkey -1 2", 1}, {"monkey 10 x", 1}, {"wait-state signedIn 30", 1},
         {"wait-state signedIn true", 1}, {"wait-state signedIn true soon", 1}, {"wait-state turn Red -1", 1},
+        {"type", 1}, {"key", 1}, {"key enter now", 1},
     };
     for (auto [text, line] : cases) {
         const auto parsed = App::ParseScript(text);

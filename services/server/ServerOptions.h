@@ -1,0 +1,43 @@
+#pragma once
+// The server's command line: which services to run, where, on which storage,
+// and with which TLS identity.
+//
+// Every service has its own port flag (the back-end's is --port); a service
+// added later brings one row to the table of known services, with its flag
+// and default port, and its start-up in main.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/common/HttpServer.h"
+
+namespace services::server {
+
+struct KnownService {
+    std::string name;
+    std::string portFlag;
+    int defaultPort;
+};
+
+// The services this server can run, in the order they start.
+const std::vector<KnownService>& KnownServices();
+
+struct ServerOptions {
+    std::string dataDir, dbUrl, listen = "127.0.0.1";
+    // The services to start, in the order of KnownServices.
+    std::vector<std::string> services;
+    // The port of each known service, by its name (0: a free one).
+    std::vector<std::pair<std::string, int>> ports;
+    TlsFiles tls;
+
+    bool Runs(const std::string& service) const;
+    int PortOf(const std::string& service) const;
+};
+
+// The options, or nullopt with a one-line reason in problem (the caller prints it and the usage).
+std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& problem);
+
+// The usage text, with every known service and its port flag.
+std::string ServerUsage();
+
+}  // namespace services::server
