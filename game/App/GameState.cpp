@@ -16,6 +16,8 @@
 #include "engine/UI/Text.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "UI/Views/Leaderboard/ItemView.h"
+#include "UI/Views/ViewLeaderboard.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
 
@@ -110,6 +112,14 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
         if (scene.home.store) j["balance"] = scene.home.store->PlayerBalance();
         if (scene.home.leaderboard) j["rank"] = scene.home.leaderboard->PlayerRank();
     }
+    // The names the leaderboard lists, top first, while it is the current screen.
+    if (j["screen"] == "ViewLeaderboard" && scene.home.leaderboard)
+        if (const auto* view = scene.home.leaderboard->View()) {
+            nlohmann::json names = nlohmann::json::array();
+            for (const auto* item : view->Items())
+                if (item->gameObject().activeInHierarchy() && item->txtName) names.push_back(engine::ValidUtf8(item->txtName->text));
+            j["leaderboard"] = names;
+        }
     return j;
 }
 
