@@ -162,16 +162,13 @@ int main(int argc, char** argv) {
     }
     char pattern[] = "/tmp/bacteria-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
-    services::DatabaseAddress address{services::DatabaseKind::Sqlite, folder + "/backend.db"};
-    if (!dbUrl.empty()) {
-        std::string problem;
-        const auto parsed = services::ParseDatabaseUrl(dbUrl, problem);
-        if (!parsed) {
-            std::fprintf(stderr, "--db: %s\n", problem.c_str());
-            return 2;
-        }
-        address = *parsed;
+    std::string problem;
+    const auto parsed = services::DatabaseAddressOr(dbUrl, folder + "/backend.db", problem);
+    if (!parsed) {
+        std::fprintf(stderr, "--db: %s\n", problem.c_str());
+        return 2;
     }
+    const services::DatabaseAddress address = *parsed;
     services::Database db(address, 8);
     services::backend::ApplySchema(db);
     services::backend::BackendSettings settings;

@@ -226,16 +226,13 @@ int main(int argc, char** argv) {
     const std::string dataDir = folder + "/data";
     std::filesystem::create_directories(dataDir);
 
-    services::DatabaseAddress address{services::DatabaseKind::Sqlite, dataDir + "/backend.db"};
-    if (!dbUrl.empty()) {
-        std::string problem;
-        const auto parsed = services::ParseDatabaseUrl(dbUrl, problem);
-        if (!parsed) {
-            std::fprintf(stderr, "--db: %s\n", problem.c_str());
-            return 2;
-        }
-        address = *parsed;
+    std::string problem;
+    const auto parsed = services::DatabaseAddressOr(dbUrl, dataDir + "/backend.db", problem);
+    if (!parsed) {
+        std::fprintf(stderr, "--db: %s\n", problem.c_str());
+        return 2;
     }
+    const services::DatabaseAddress address = *parsed;
     {
         services::Database db(address, 1);
         services::backend::ApplySchema(db);

@@ -56,6 +56,11 @@ std::optional<DatabaseAddress> ParseDatabaseUrl(std::string_view url, std::strin
     return std::nullopt;
 }
 
+std::optional<DatabaseAddress> DatabaseAddressOr(std::string_view dbUrl, const std::string& sqlitePath, std::string& error) {
+    if (dbUrl.empty()) return DatabaseAddress{DatabaseKind::Sqlite, sqlitePath};
+    return ParseDatabaseUrl(dbUrl, error);
+}
+
 Database::Database(const DatabaseAddress& address, std::size_t poolSize) : address_(address) {
     if (poolSize == 0) poolSize = 1;
     for (std::size_t i = 0; i < poolSize; ++i) {

@@ -56,6 +56,9 @@ struct DatabaseAddress {
 // nullopt (with a reason in error) for anything else.
 std::optional<DatabaseAddress> ParseDatabaseUrl(std::string_view url, std::string& error);
 
+// The database a --db option names, or the SQLite file at sqlitePath when it names none.
+std::optional<DatabaseAddress> DatabaseAddressOr(std::string_view dbUrl, const std::string& sqlitePath, std::string& error);
+
 class Database {
 public:
     // Opens poolSize sessions (and on SQLite one more, for the writers). Throws soci::soci_error when the database cannot be reached.

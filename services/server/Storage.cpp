@@ -32,14 +32,10 @@ std::string ContentDir(const std::string& dataDir) {
 }
 
 std::unique_ptr<Database> OpenStorage(const std::string& dataDir, const std::string& dbUrl, std::size_t poolSize) {
-    DatabaseAddress address{DatabaseKind::Sqlite, dataDir + "/backend.db"};
-    if (!dbUrl.empty()) {
-        std::string problem;
-        const auto parsed = ParseDatabaseUrl(dbUrl, problem);
-        if (!parsed) throw std::runtime_error("--db: " + problem);
-        address = *parsed;
-    }
-    auto db = std::make_unique<Database>(address, poolSize);
+    std::string problem;
+    const auto address = DatabaseAddressOr(dbUrl, dataDir + "/backend.db", problem);
+    if (!address) throw std::runtime_error("--db: " + problem);
+    auto db = std::make_unique<Database>(*address, poolSize);
     backend::ApplySchema(*db);
     return db;
 }

@@ -16,8 +16,6 @@ extern char** environ;
 
 namespace services::testing {
 
-namespace {
-
 std::vector<char*> Argv(std::vector<std::string>& words) {
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
@@ -33,8 +31,6 @@ std::string ReadFile(const std::string& path) {
 }
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
-
-}  // namespace
 
 Finished RunServerBinary(const std::vector<std::string>& args) {
     std::vector<std::string> words = {BACTERIA_SERVER_BIN};

@@ -6,6 +6,12 @@
 
 namespace services::testing {
 
+// What every runner of a child process here needs: an argv over words (which must outlive it),
+// a file read whole (empty when missing), and a wait status as an exit code (128 + signal when killed).
+std::vector<char*> Argv(std::vector<std::string>& words);
+std::string ReadFile(const std::string& path);
+int ExitCode(int status);
+
 struct Finished {
     int exitCode = -1;
     std::string out, err;

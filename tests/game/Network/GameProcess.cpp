@@ -11,27 +11,17 @@
 #include <sstream>
 #include <thread>
 
+#include "Process.h"
+
 extern char** environ;
 
 namespace Tessil::Testing {
 
 namespace {
 
-std::vector<char*> Argv(std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+using services::testing::Argv;
+using services::testing::ExitCode;
+using services::testing::ReadFile;
 
 // The exit code, or the one of a kill once limit has passed.
 int WaitOrKill(int pid, std::chrono::seconds limit) {
@@ -69,8 +59,8 @@ GameRun RunGameBinary(const std::vector<std::string>& args, const std::string& f
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) run.exitCode = WaitOrKill(pid, limit);
     posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
+    run.out = ReadFile(outPath);
+    run.err = ReadFile(errPath);
     return run;
 }
 
