@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/common/BenchDatabase.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/Schema.h"
 #include "services/backend/Wallet.h"
@@ -93,14 +94,9 @@ int main(int argc, char** argv) {
         else if (flag == "--calls") calls = std::max(10, std::atoi(argv[i + 1]));
     }
     services::SetLogLevel(services::LogLevel::Error);
-    char pattern[] = "/tmp/bacteria-bench-XXXXXX";
-    const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
-    std::string problem;
-    const auto parsed = services::DatabaseAddressOr(dbUrl, folder + "/backend.db", problem);
-    if (!parsed) {
-        std::fprintf(stderr, "--db: %s\n", problem.c_str());
-        return 2;
-    }
+    const std::string folder = bench::FreshBenchFolder();
+    const auto parsed = bench::BenchDatabaseAddress(dbUrl, folder + "/backend.db");
+    if (!parsed) return 2;
     const services::DatabaseAddress address = *parsed;
     services::Database db(address, 8);
     services::backend::ApplySchema(db);

@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/common/BenchDatabase.h"
 #include "services/backend/Catalog.h"
 #include "services/backend/Schema.h"
 #include "services/backend/Wallet.h"
@@ -226,12 +227,8 @@ int main(int argc, char** argv) {
     const std::string dataDir = folder + "/data";
     std::filesystem::create_directories(dataDir);
 
-    std::string problem;
-    const auto parsed = services::DatabaseAddressOr(dbUrl, dataDir + "/backend.db", problem);
-    if (!parsed) {
-        std::fprintf(stderr, "--db: %s\n", problem.c_str());
-        return 2;
-    }
+    const auto parsed = bench::BenchDatabaseAddress(dbUrl, dataDir + "/backend.db");
+    if (!parsed) return 2;
     const services::DatabaseAddress address = *parsed;
     {
         services::Database db(address, 1);
