@@ -11,8 +11,8 @@
 // Every back-end call is made signed in, hosted by this module, and copies
 // its answer into the module's state when it arrives.
 //
-// Not here: friends and friendly battles, the social-network link, hats, and
-// the profile dialog's pickers; they join this module with their screens.
+// Not here: friends and friendly battles, the social-network link and the
+// profile dialog's pickers; they join this module with their screens.
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,10 +22,12 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Core/Event.h"
+#include "engine/Core/Math.h"
 #include "engine/Render/Sprite.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
 #include "Modules/Social/News.h"
+#include "Modules/Store/CatalogItem.h"
 #include "Utils/StoredValue.h"
 
 namespace Tessil::UI::Views {
@@ -91,6 +93,23 @@ public:
     // result may run twice: the default icon first, then the download.
     void LoadIcon(const std::string& address, std::function<void(const engine::SpritePtr&)> result);
 
+    // ---- wearing items (bought icons and hats; ModuleSocialItems.cpp)
+    // Wears the catalog icon itemId as the avatar, on the back-end (avatar address) and in the
+    // local record; an empty id goes back to the default icon. Nothing for the icon worn now.
+    void SetIcon(const std::string& itemId);
+    // Wears the hat itemId (an owned one: otherwise it is taken off), kept in the player's public
+    // user data "Hat"; an empty id takes the hat off. Nothing for the hat worn now.
+    void SetHat(const std::string& itemId);
+    std::string HatId() const;
+    // A completed purchase: an "Icons" item is worn as the icon, a "Hats" item as the hat;
+    // other classes are ignored.
+    void SetPurchasedItem(const CatalogItem& item);
+    // The hat a player wears (local or any other) and where it sits: drawn as wide as the icon,
+    // its centre offset from the icon's centre by offset times the icon's width (y up, so a
+    // positive y is above the middle). A null sprite and (0, 0) when the player wears none or it
+    // cannot be had; result is called once.
+    void LoadHat(const std::string& playerId, std::function<void(engine::SpritePtr hat, engine::Vec2 offset)> result);
+
 protected:
     void OnInit() override;
 
@@ -109,6 +128,7 @@ private:
     Injection::Inject<UI::Views::ViewHome> home;
 
     const Utils::StoredValue iconId{"iconId"};
+    const Utils::StoredValue hatId{"hatId"};
     std::string nickname_;
     std::unordered_map<std::string, Player> playersCache_;
     std::string localId_;  // the id the local record is cached under (from the files until sign-in)
