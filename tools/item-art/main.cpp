@@ -3,7 +3,9 @@
 // A file that already holds the same picture is left alone, so a rebuild of
 // the game that does not change the art rebuilds nothing after it.
 //
-//   item-art OUTDIR [--sheet PATH] [--quiet]
+//   item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]
+//
+// --embed writes the pictures as a C++ source for the server instead.
 //
 // --sheet also writes a contact sheet: every icon, and every icon under each
 // hat, for looking at the art as a whole.
@@ -15,22 +17,28 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string outDir, sheet;
+    std::string outDir, sheet, embed;
     bool quiet = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--quiet") quiet = true;
         else if (args[i] == "--sheet" && i + 1 < args.size()) sheet = args[++i];
+        else if (args[i] == "--embed" && i + 1 < args.size()) embed = args[++i];
         else if (outDir.empty() && !args[i].empty() && args[i][0] != '-') outDir = args[i];
         else {
-            std::fprintf(stderr, "usage: item-art OUTDIR [--sheet PATH] [--quiet]\n");
+            std::fprintf(stderr, "usage: item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]\n");
             return 2;
         }
     }
+    std::string problem;
+    if (!embed.empty() && !ItemArt::WriteEmbeddedSource(embed, problem)) {
+        std::fprintf(stderr, "item-art: %s\n", problem.c_str());
+        return 1;
+    }
+    if (outDir.empty() && !embed.empty()) return 0;
     if (outDir.empty()) {
-        std::fprintf(stderr, "usage: item-art OUTDIR [--sheet PATH] [--quiet]\n");
+        std::fprintf(stderr, "usage: item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]\n");
         return 2;
     }
-    std::string problem;
     const int written = ItemArt::WritePictures(outDir, problem);
     if (written < 0) {
         std::fprintf(stderr, "item-art: %s\n", problem.c_str());
