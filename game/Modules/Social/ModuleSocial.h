@@ -103,7 +103,7 @@ public:
     std::string HatId() const;
     // A completed purchase: an "Icons" item is worn as the icon, a "Hats" item as the hat;
     // other classes are ignored.
-    void SetPurchasedItem(const CatalogItem& item);
+    void SetPurchasedItem(const Store::CatalogItem& item);
     // The hat a player wears (local or any other) and where it sits: drawn as wide as the icon,
     // its centre offset from the icon's centre by offset times the icon's width (y up, so a
     // positive y is above the middle). A null sprite and (0, 0) when the player wears none or it

@@ -13,7 +13,7 @@ void ModuleSocial::SetIcon(const std::string&) {}
 
 void ModuleSocial::SetHat(const std::string&) {}
 
-void ModuleSocial::SetPurchasedItem(const CatalogItem& item) {
+void ModuleSocial::SetPurchasedItem(const Store::CatalogItem& item) {
     if (item.ItemClass == "Icons") SetIcon(item.ItemId);
     else if (item.ItemClass == "Hats") SetHat(item.ItemId);
 }
