@@ -139,7 +139,12 @@ void ModuleSocial::LoadUserData(const std::string& playerId, const std::string& 
             const nlohmann::json data = answer.value("data", nlohmann::json::object());
             if (const auto entry = data.find(key); entry != data.end() && entry->is_object())
                 if (const auto text = entry->find("value"); text != entry->end() && text->is_string()) value = text->get<std::string>();
-            if (local && !localUserData_.count(key)) localUserData_[key] = value.value_or("");
+            if (local && !localUserData_.count(key)) {
+                localUserData_[key] = value.value_or("");
+                // On a new device the back-end knows the hat the player wears.
+                if (key == kHatKey)
+                    if (engine::Prefs* prefs = engine().FindService<engine::Prefs>()) hatId.Set(*prefs, value.value_or(""));
+            }
             result(value);
         },
         [this, result](const platform::BackendError& error) {
