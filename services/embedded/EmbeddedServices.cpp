@@ -40,15 +40,17 @@ public:
     }
     void Listen(int port) { port_ = backend_->Start(kLoopback, port); }
     // The chat is one feature among many: a port held by something else costs the chat, not the back-end.
-    void ListenChat(const std::string& tokenKey, int port) {
+    // Returns the chat's port, 0 without a chat.
+    int ListenChat(const std::string& tokenKey, int port) {
         try {
             chat::ChatSettings settings;
             settings.tokenKey = tokenKey;
             chat_ = std::make_unique<chat::ChatServer>(*db_, settings);
-            chat_->Start(kLoopback, port);
+            return chat_->Start(kLoopback, port);
         } catch (const std::exception& failure) {
             LogError(std::string("no chat: ") + failure.what());
             chat_.reset();
+            return 0;
         }
     }
     int BackendPort() const override { return port_; }
@@ -98,9 +100,12 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         backend::BackendSettings settings;
         settings.tokenKey = LoadOrCreateTokenKey(dir);
         const std::string tokenKey = settings.tokenKey;
+        const auto servicePorts = settings.servicePorts;
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
         services->Listen(ports.backend);
-        services->ListenChat(tokenKey, ports.chat);
+        // A back-end on a free port (tests, a second copy) takes free ports for the rest too.
+        const bool freePorts = ports.backend == 0;
+        servicePorts->Set("chat", services->ListenChat(tokenKey, freePorts ? 0 : ports.chat));
         return services;
     } catch (const std::exception& failure) {
         if (error) *error = failure.what();

@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
         const std::string dataDir = services::server::PrepareDataDir(options->dataDir);
         auto db = services::server::OpenStorage(dataDir, options->dbUrl, kDatabaseSessions);
         std::unique_ptr<services::backend::BackendServer> backend;
+        std::shared_ptr<services::backend::ServicePorts> servicePorts;  // null without the back-end
         if (options->Runs("backend")) {
             services::backend::BackendSettings settings;
+            servicePorts = settings.servicePorts;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
             services::HttpLimits limits;
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
             const int port = chat->Start(options->listen, options->PortOf("chat"));
             std::printf("chat listening on %s:%d\n", options->listen.c_str(), port);
             std::fflush(stdout);
+            if (servicePorts) servicePorts->Set("chat", port);
         }
         services::LogInfo("serving, data in " + dataDir);
         int signal = 0;

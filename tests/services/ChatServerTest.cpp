@@ -407,7 +407,7 @@ namespace services::testing {
 namespace {
 
 // The operator's binary runs the chat beside the back-end on a free port of its own with
-// "--port 0", says where, and admits a player with the back-end's chat token.
+// "--port 0", says where (and title data too), and admits a player with the back-end's chat token.
 TEST(ChatBinaryTest, TheServerRunsTheChatBesideTheBackEnd) {
     unsetenv("BACTERIA_TOKEN_KEY");
     char pattern[] = "/tmp/bacteria-chat-bin-XXXXXX";
@@ -434,6 +434,10 @@ TEST(ChatBinaryTest, TheServerRunsTheChatBesideTheBackEnd) {
     ASSERT_TRUE(token);
     ASSERT_EQ(token->status, 200) << token->body;
     const std::string playerId = account["playerId"];
+    // Title data tells the game where the chat is.
+    const auto titleData = http.Post("/api/GetTitleData", headers, R"({"keys":["chat"]})", "application/json");
+    ASSERT_TRUE(titleData);
+    EXPECT_EQ(nlohmann::json::parse(titleData->body)["data"]["data"]["chat"], "127.0.0.1:" + std::to_string(chatPort));
 
     ChatTestClient client(chatPort);
     client.Send("[6:" + playerId + ":" + nlohmann::json::parse(token->body)["data"]["token"].get<std::string>() + "]");
