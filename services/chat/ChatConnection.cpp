@@ -1,6 +1,7 @@
 #include "services/chat/ChatConnection.h"
 
 #include "services/chat/ChatProtocol.h"
+#include "services/chat/ClientCommand.h"
 #include "services/common/Clock.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
@@ -76,25 +77,20 @@ void ChatConnection::ReadAvailable() {
 }
 
 void ChatConnection::OnGroup(std::string_view inside) {
-    if (!IsValidUtf8(inside)) return Dropped("a command that is not UTF-8");
-    const auto command = ParseCommand(inside);
-    if (!command) return Dropped("a command without a numeric type");
-    const auto type = static_cast<CommandType>(command->type);
-    // Until the token is checked, the only command read is the authentication.
-    if (!admitted_) {
-        if (type == CommandType::Authenticate && !authenticating_) return OnAuthenticate(command->arguments);
-        return;
+    ClientCommand command = ReadClientCommand(inside, admitted_, hub_.Settings().maxTextCharacters);
+    switch (command.kind) {
+        case ClientCommand::Kind::Ignore: return;
+        case ClientCommand::Kind::Drop: return Dropped(command.why);
+        case ClientCommand::Kind::Authenticate:
+            if (!authenticating_) OnAuthenticate(command.playerId, command.token);
+            return;
+        case ClientCommand::Kind::Publish: return OnMessage(command);
     }
-    if (type == CommandType::Message) return OnMessage(command->arguments);
-    if (type != CommandType::Authenticate) Dropped("a command of type " + std::to_string(command->type));
 }
 
-void ChatConnection::OnAuthenticate(std::string_view arguments) {
-    const auto credentials = SplitCredentials(arguments);
-    if (!credentials) return Close("an authentication without id and token");
-    const auto claims = VerifyPlayerToken(hub_.Settings().tokenKey, credentials->token, "chat", NowSeconds());
-    if (!claims || claims->playerId != credentials->playerId)
-        return Close("a token that is forged, expired or another player's");
+void ChatConnection::OnAuthenticate(const std::string& playerId, const std::string& token) {
+    const auto claims = VerifyPlayerToken(hub_.Settings().tokenKey, token, "chat", NowSeconds());
+    if (!claims || claims->playerId != playerId) return Close("a token that is forged, expired or another player's");
     authenticating_ = true;
     playerId_ = claims->playerId;
     hub_.Admit(shared_from_this(), playerId_);
@@ -107,7 +103,7 @@ void ChatConnection::Admit(std::string displayName) {
     SetDisplayName(std::move(displayName));
 }
 
-void ChatConnection::OnMessage(std::string_view arguments) {
+void ChatConnection::OnMessage(ClientCommand& command) {
     const auto now = SteadyClock::now();
     switch (flood_.Check(now)) {
         case FloodGate::Verdict::Pass: break;
@@ -123,17 +119,10 @@ void ChatConnection::OnMessage(std::string_view arguments) {
             }
             return;
     }
-    const auto fields = SplitMessage(arguments);
-    if (!fields) return Dropped("a message without id, name and text");
-    // The sender's id and name are not taken from the line: the server knows both.
-    std::string text(TrimSpaces(UnescapeText(fields->text)));
-    if (text.empty()) return;
-    const std::size_t max = hub_.Settings().maxTextCharacters;
-    if (CountCharacters(text) > max) {
-        LogInfo("chat: a message of " + playerId_ + " cut to " + std::to_string(max) + " characters");
-        text = std::string(TrimSpaces(FirstCharacters(text, max)));
-    }
-    hub_.Publish(shared_from_this(), EscapeText(text));
+    if (command.cut)
+        LogInfo("chat: a message of " + playerId_ + " cut to " + std::to_string(hub_.Settings().maxTextCharacters) +
+                " characters");
+    hub_.Publish(shared_from_this(), std::move(command.text));
 }
 
 void ChatConnection::Dropped(std::string_view why) {

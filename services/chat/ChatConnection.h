@@ -20,6 +20,7 @@
 
 #include "services/chat/ChatFraming.h"
 #include "services/chat/ChatServer.h"
+#include "services/chat/ClientCommand.h"
 #include "services/chat/FloodGate.h"
 
 namespace services::chat {
@@ -73,8 +74,8 @@ private:
     void WaitForBytes();
     void ReadAvailable();
     void OnGroup(std::string_view inside);
-    void OnMessage(std::string_view arguments);
-    void OnAuthenticate(std::string_view arguments);
+    void OnMessage(ClientCommand& command);
+    void OnAuthenticate(const std::string& playerId, const std::string& token);
     void Dropped(std::string_view why);
     void WriteQueued();
 
