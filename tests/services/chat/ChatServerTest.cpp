@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ChatTestClient.h"
+#include "chat/ChatTestClient.h"
 #include "TestBackend.h"
 #include "services/backend/Accounts.h"
 #include "services/chat/ChatServer.h"
