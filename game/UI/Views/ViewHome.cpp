@@ -19,6 +19,7 @@
 #include "UI/Dialogs/DialogSettings.h"
 #include "UI/Views/ViewMaps.h"
 #include "UI/Views/ViewPopup.h"
+#include "UI/HatSeat.h"
 #include "Utils/Random.h"
 
 namespace Tessil::UI::Views {
@@ -97,6 +98,10 @@ void ViewHome::SetProfileInfo(const Player& player) {
     PopIn(profile, 0);
     PopIn(wallet, 0.1f);
     PopIn(rank, 0.1f);
+}
+
+void ViewHome::SetHat(const engine::SpritePtr& hat, engine::Vec2 offset) {
+    if (imgHat) UI::SeatHat(*imgHat, hat, offset);
 }
 
 void ViewHome::OnBalanceSet(const Modules::OnBalanceSetHandler& change) {

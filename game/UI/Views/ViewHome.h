@@ -71,6 +71,7 @@ public:
     engine::Text* txtOnlinePrice = nullptr;
     engine::Text* txtBonusTimeLeft = nullptr;
     engine::UIImage* imgAvatar = nullptr;
+    engine::UIImage* imgHat = nullptr;  // a child of imgAvatar
     engine::SpritePtr texIconDefault;  // shown for a player without an icon
     engine::Button* btnOnline = nullptr;
     engine::Button* btnHotseat = nullptr;
@@ -93,6 +94,8 @@ public:
     void SetNickname(const std::string& name);
     // The player's name and icon (the default icon without one); the profile and wallet pop in.
     void SetProfileInfo(const Player& player);
+    // The local player's hat on the avatar; none takes it off.
+    void SetHat(const engine::SpritePtr& hat, engine::Vec2 offset);
     // Coin label: a whole number with thousands separators.
     void OnBalanceSet(const Modules::OnBalanceSetHandler& change);
     // The wallet pops in: the back-end has told the balance.
