@@ -8,6 +8,7 @@
 #include "engine/Storage/Prefs.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/Network/ModuleNetwork.h"
 #include "Modules/Store/MatchReward.h"
 #include "platform/Backend/BackendClient.h"
@@ -28,7 +29,7 @@ engine::Prefs& PrefsOf(const engine::Component& component) { return *component.e
 
 ModuleStore::ModuleStore()
     : main(this), network(this), match(this), home(this), popup(this), gameover(this), lang(this), audio(this),
-      ads(this, Injection::Optional) {}
+      ads(this, Injection::Optional), social(this, Injection::Optional) {}
 ModuleStore::~ModuleStore() = default;
 
 void ModuleStore::OnInit() {

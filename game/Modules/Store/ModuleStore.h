@@ -50,6 +50,7 @@ class ModuleLanguage;
 class ModuleMain;
 class ModuleMatch;
 class ModuleNetwork;
+class ModuleSocial;
 class ModuleStore;
 
 // The player's inventory as the back-end last told it.
@@ -206,6 +207,7 @@ private:
     Injection::Inject<ModuleLanguage> lang;
     Injection::Inject<ModuleAudio> audio;
     Injection::Inject<ModuleAds> ads;
+    Injection::Inject<ModuleSocial> social;
 
     std::optional<UserInventory> userInventory;
 

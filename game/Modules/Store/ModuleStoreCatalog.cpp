@@ -18,6 +18,7 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleAudio.h"
 #include "Modules/Network/ModuleNetwork.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/Store/ModuleStore.h"
 #include "platform/Backend/BackendClient.h"
 #include "UI/Views/Store/ContainerView.h"
@@ -62,6 +63,8 @@ void ModuleStore::InitCatalog() {
         if (View()) View()->SetBalance(change.New);
     }, this);
     if (lang) lang->OnLanguageSet.Subscribe([this](const Language&) { OnLanguageChanged(); }, this);
+    // A bought icon or hat is worn at once.
+    if (social) OnVirtualPurchaseCompleted.Subscribe([this](const CatalogItem& item) { social->SetPurchasedItem(item); }, this);
 }
 
 void ModuleStore::LoadVirtualProducts(std::function<void(const std::vector<CatalogItem>&)> callback) {
