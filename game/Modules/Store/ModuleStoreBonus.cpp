@@ -28,7 +28,8 @@ namespace Tessil::Modules {
 namespace {
 
 engine::Routine CR_UpdateHourlyBonus(ModuleStore* store) {
-    // Ticks carry the seconds left, rounded up, down to 1; the count-down ends at 0 without a tick.
+    // Ticks carry the seconds left, rounded up, down to 1, each when the shown second changes; a
+    // last tick of 0 lets the labels say the bonus is open.
     double last = -1;
     while (store->BonusTimeLeft() > 0) {
         const double left = std::ceil(store->BonusTimeLeft());
@@ -63,7 +64,7 @@ void ModuleStore::InitBonus() {
 
 double ModuleStore::BonusTimeLeft() const {
     if (!bonusKnown) return 0;
-    return bonusDeadline - const_cast<ModuleStore*>(this)->engine().clock().Now();
+    return bonusDeadline - engine().clock().Now();
 }
 
 void ModuleStore::SetBonusTimeLeft(double seconds) {

@@ -89,6 +89,7 @@ void ModuleStore::LoadVirtualProducts(std::function<void(const std::vector<Catal
         [this](const platform::BackendError& error) {
             catalogRequested = false;
             catalogWaiting.clear();
+            built = false;  // the store's next showing asks again
             Error("Cannot load the catalog. " + error.Report());
             if (popup) popup->Show(error.message.empty() ? error.Report() : error.message, 0.25f, 1, 1);
         },

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,17 @@ protected:
         return nlohmann::json::parse(*line, nullptr, false);
     }
 
+    // The state line, asked for every half second of the game's time until pred holds or 60 tries.
+    nlohmann::json StateWhen(GameProcess& game, const std::function<bool(const nlohmann::json&)>& pred) {
+        nlohmann::json state;
+        for (int i = 0; i < 60; ++i) {
+            state = StateAfter(game, {"wait 0.5"});
+            if (state.is_null() || pred(state)) break;
+        }
+        return state;
+    }
+    static bool HasTiles(const nlohmann::json& s) { return s.contains("storeItems") && !s["storeItems"].empty(); }
+
     TempDir folder;
     std::unique_ptr<ServerProcess> server;
     std::string address;
@@ -58,16 +70,21 @@ TEST_F(PurchaseRunTest, APlayerBuysTheCheapestIconFromTheStoreTab) {
     EXPECT_EQ(state["bonusLeft"], 0) << "a new account may claim the bonus at once";
     const int coins = state.value("balance", 0);
 
-    state = StateAfter(game, {"press tabStore", "until ViewStore 5", "wait 2"});
-    ASSERT_TRUE(state.contains("storeItems")) << state.dump();
-    ASSERT_FALSE(state["storeItems"].empty()) << state.dump();
+    game.Send("press tabStore");
+    game.Send("until ViewStore 5");
+    state = StateWhen(game, HasTiles);
+    ASSERT_TRUE(HasTiles(state)) << state.dump();
     const nlohmann::json first = state["storeItems"][0];
     for (const auto& item : state["storeItems"]) EXPECT_EQ(item["owned"], false) << item.dump();
     const std::string id = first["id"];
     EXPECT_EQ(id.rfind("icon", 0), 0u) << "icons come first: " << state.dump();
 
-    state = StateAfter(game, {"press " + id, "wait 2", "screenshot " + (shots / "purchase.png").string()});
-    ASSERT_TRUE(state.contains("storeItems")) << state.dump();
+    game.Send("press " + id);
+    state = StateWhen(game, [&](const nlohmann::json& s) {
+        return HasTiles(s) && s["storeItems"][0]["owned"] == true && s["balance"] == coins - first["price"].get<int>();
+    });
+    game.Send("screenshot " + (shots / "purchase.png").string());
+    ASSERT_TRUE(HasTiles(state)) << state.dump();
     EXPECT_EQ(state["storeItems"][0]["id"], id);
     EXPECT_EQ(state["storeItems"][0]["owned"], true) << state.dump();
     EXPECT_EQ(state["balance"], coins - first["price"].get<int>());
