@@ -15,6 +15,7 @@
 #include "engine/UI/UIImage.h"
 #include "Modules/Languages/LanguageApplier.h"
 #include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/ModuleAds.h"
 #include "Modules/ModuleLeaderboard.h"
 #include "Modules/Store/ModuleStore.h"
 #include "UI/Dialogs/DialogSettings.h"
@@ -203,6 +204,10 @@ HomeScene BuildHome(engine::Engine& engine) {
     scene.leaderboard->name = "Leaderboard";
     scene.leaderboard->initOrder = InitOrder::Leaderboard;
     scene.leaderboard->initOnStart = true;
+    scene.ads = &modules.AddComponent<Modules::ModuleAds>();
+    scene.ads->name = "Ads";
+    scene.ads->initOrder = InitOrder::Ads;
+    scene.ads->initOnStart = true;
     return scene;
 }
 

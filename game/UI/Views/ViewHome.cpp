@@ -44,6 +44,7 @@ void ViewHome::Awake() {
 void ViewHome::Show() {
     // A screen woken before its parts were given prepares on its first showing instead.
     Prepare();
+    if (store && store->HourlyBonusData()) SetBonusTimer(store->BonusTimeLeft());
     View::Show();
 }
 
@@ -108,6 +109,16 @@ void ViewHome::OnBalanceSet(const Modules::OnBalanceSetHandler& change) {
 }
 
 void ViewHome::ShowWallet() { PopIn(wallet, 0); }
+
+void ViewHome::SetBonusTimer(double secondsLeft) {
+    if (txtBonusTimeLeft && lang) txtBonusTimeLeft->text = Extensions::HourlyBonusTimeLeft(secondsLeft, lang->GetLocal("open"));
+}
+
+void ViewHome::ToggleBonusTimer(bool enable) {
+    if (!bonus) return;
+    if (enable) PopIn(bonus, 0);
+    else bonus->gameObject().localScale = {0, 0, 1};
+}
 
 void ViewHome::OnLocalStatsUpdated(const std::vector<CloudScript::StatisticValue>& stats) {
     for (const CloudScript::StatisticValue& statistic : stats) {

@@ -100,6 +100,10 @@ public:
     void OnBalanceSet(const Modules::OnBalanceSetHandler& change);
     // The wallet pops in: the back-end has told the balance.
     void ShowWallet();
+    // The bonus label: the time left, or the localized "open" when nothing is left.
+    void SetBonusTimer(double secondsLeft);
+    // The bonus panel shows (popping in) or hides.
+    void ToggleBonusTimer(bool enable);
     // Rank label from the first statistic named "rank"; a list without one leaves the label as it
     // was. The rank's pill pops in.
     void OnLocalStatsUpdated(const std::vector<CloudScript::StatisticValue>& stats);
