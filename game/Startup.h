@@ -35,6 +35,7 @@ enum : int {
     Language,
     Store,
     Leaderboard,
+    Chat,
     Social,
     Effects,
     Dialog,

@@ -28,6 +28,7 @@
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "platform/Backend/BackendClient.h"
+#include "platform/Chat/ChatSocket.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
 #include "Scene/BuildIntro.h"
@@ -216,6 +217,9 @@ private:
             // seconds, however fast the frames themselves are.
             if (auto* backend = engine_.FindService<platform::BackendClient>(); backend && backend->InFlight() > 0)
                 backend->WaitForAnswer(std::chrono::milliseconds(1000 / kFramesPerSecond));
+            // So do frames with the chat connecting or connected: another player's line is a real wait away.
+            else if (auto* chat = engine_.FindService<platform::ChatSockets>(); chat && chat->Open() > 0)
+                chat->WaitForTraffic(std::chrono::milliseconds(1000 / kFramesPerSecond));
         }
         return true;
     }

@@ -1,6 +1,7 @@
 #include "App/GameState.h"
 
 #include "Modules/Bacteria/Bacterium.h"
+#include "Modules/Chat/ModuleChat.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/AI/ModuleAI.h"
 #include "Modules/Languages/ModuleLanguage.h"
@@ -16,6 +17,7 @@
 #include "engine/UI/Text.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "UI/Views/Chat/ItemView.h"
 #include "UI/Views/Leaderboard/ItemView.h"
 #include "UI/Views/ViewLeaderboard.h"
 #include "platform/Clipboard.h"
@@ -119,6 +121,18 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
             for (const auto* item : view->Items())
                 if (item->gameObject().activeInHierarchy() && item->txtName) names.push_back(engine::ValidUtf8(item->txtName->text));
             j["leaderboard"] = names;
+        }
+    // The chat's lines, oldest first, each its name as shown (the player's own marked) and its
+    // text, and the online count, while the chat is the current screen.
+    if (j["screen"] == "ViewChat" && scene.chat.chat)
+        if (const auto* view = scene.chat.chat->View()) {
+            nlohmann::json lines = nlohmann::json::array();
+            for (const auto* item : view->Items())
+                if (item->txtName && item->txtMessage)
+                    lines.push_back({{"name", engine::ValidUtf8(item->txtName->text)},
+                                     {"text", engine::ValidUtf8(item->txtMessage->text)}});
+            j["chat"] = lines;
+            j["chatOnline"] = view->LastOnlineAmount();
         }
     return j;
 }

@@ -8,8 +8,11 @@
 // on it.
 //
 // Enumerations go out by their names ("AI", "Blue"), so the figures read the
-// same whatever the numbering becomes. Not here yet: the events of the chat,
-// the room service and the store, which come with those parts.
+// same whatever the numbering becomes. The time spent in the chat goes out once
+// per connection, when it ends, as "SessionTime" in seconds. Not here yet: the
+// events of the room service and the store, which come with those parts.
+#include <chrono>
+
 #include "Modules/Module.h"
 #include "Utils/StoredValue.h"
 
@@ -23,6 +26,7 @@ class ViewLeaderboard;
 
 namespace Tessil::Modules {
 
+class ModuleChat;
 class ModuleLanguage;
 class ModuleMain;
 class ModuleMatch;
@@ -43,6 +47,7 @@ protected:
 private:
     platform::Analytics& Service();
     void OnNameSet(const std::string& nickname);
+    void OnChatDisconnected();
 
     Injection::Inject<ModuleMain> main;
     Injection::Inject<ModuleMatch> match;
@@ -51,6 +56,11 @@ private:
     Injection::Inject<ModuleTutorial> tutorial;
     Injection::Inject<ModuleNetwork> network;
     Injection::Inject<UI::Views::ViewLeaderboard> leaderboard;
+    Injection::Inject<ModuleChat> chat;
+
+    // The chat's connection since the last report: whether there is one and since when.
+    bool connected = false;
+    std::chrono::steady_clock::time_point timeChatConnected;
 };
 
 }  // namespace Tessil::Modules

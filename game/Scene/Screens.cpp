@@ -2,6 +2,7 @@
 
 #include "Art/UiArt.h"
 #include "Scene/BuildHome.h"
+#include "Scene/BuildChat.h"
 #include "Scene/BuildInterface.h"
 #include "Scene/BuildLeaderboard.h"
 #include "Scene/BuildMatchScreens.h"
@@ -82,7 +83,8 @@ std::vector<ScreenRow> MakeTable() {
         {Lobby(Screen<ViewStore>("ViewStore"), "tabStore"), &Add<ViewStore>, nullptr, &Icons::store},
         {Lobby(Screen<ViewLeaderboard>("ViewLeaderboard"), "tabLeaderboard"), &Add<ViewLeaderboard>,
          &BuildLeaderboardScreen, &Icons::trophy},
-        {Lobby(Screen<ViewChat>("ViewChat"), "tabChat"), &Add<ViewChat>, nullptr, &Icons::chat},
+        {Lobby(Screen<ViewChat>("ViewChat"), "tabChat"), &Add<ViewChat>, &BuildChatScreen,
+         &Icons::chat},
         {Lobby(Screen<ViewFriends>("ViewFriends"), "tabFriends"), &Add<ViewFriends>, nullptr, &Icons::friends},
         {DialogRow<DialogPause>("DialogPause"), &Add<DialogPause>, &BuildPauseDialog},
         {DialogRow<DialogSettings>("DialogSettings"), &Add<DialogSettings>, &BuildSettingsDialog},

@@ -84,15 +84,16 @@ TEST_F(TabBarTest, TappingATabSwitchesToItsScreenAndTurnsTheOthersOff) {
 class GameTabBarTest : public InterfaceFixture {};
 
 TEST_F(GameTabBarTest, OnlyTabsOfBuiltScreensShowAndTheySitInTheMiddle) {
-    EXPECT_TRUE(ui.tabHome->gameObject().activeInHierarchy());
-    EXPECT_TRUE(ui.tabLeaderboard->gameObject().activeInHierarchy());
-    for (UI::Tab* tab : {ui.tabStore, ui.tabChat, ui.tabFriends})
+    for (UI::Tab* tab : {ui.tabHome, ui.tabLeaderboard, ui.tabChat})
+        EXPECT_TRUE(tab->gameObject().activeInHierarchy()) << tab->gameObject().name;
+    for (UI::Tab* tab : {ui.tabStore, ui.tabFriends})
         EXPECT_FALSE(tab->gameObject().activeSelf()) << tab->gameObject().name;
-    const engine::Rect home = ui.tabHome->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-    const engine::Rect board = ui.tabLeaderboard->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-    EXPECT_NEAR(home.width, 108, 1) << "a fifth of the bar";
-    EXPECT_NEAR(home.x + home.width, 270, 1) << "the two side by side, meeting in the middle of the 540 px screen";
-    EXPECT_NEAR(board.x, 270, 1);
+    const auto rect = [](UI::Tab* tab) { return tab->gameObject().GetComponent<engine::RectTransform>()->ScreenRect(); };
+    EXPECT_NEAR(rect(ui.tabHome).width, 108, 1) << "a fifth of the bar";
+    // Three side by side, the middle one in the middle of the 540 px screen.
+    EXPECT_NEAR(rect(ui.tabHome).x, 108, 1);
+    EXPECT_NEAR(rect(ui.tabLeaderboard).x, 216, 1);
+    EXPECT_NEAR(rect(ui.tabChat).x, 324, 1);
 }
 
 TEST_F(TabBarTest, TheBadgeShowsOnlyAPositiveCount) {
