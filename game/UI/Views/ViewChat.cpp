@@ -83,11 +83,14 @@ void ViewChat::LocalizeMenu() {
 Chat::ItemView* ViewChat::CreateNewItem(const std::string& name, const std::string& message,
                                         const std::string& dateTime, std::function<void()> onClick) {
     if (!refItem || !content) return nullptr;
+    // Where the player was before the line: the list lays itself out at once, so reading the
+    // position after adding it would see the new line already below the view.
+    const bool atBottom = NearBottom();
     Chat::ItemView* line = refItem(content->gameObject());
     if (!line) return nullptr;
     line->gameObject().SetActive(true);
     line->SetData(name, message, dateTime, std::move(onClick));
-    UpdateChatContainer();
+    UpdateChatContainer(atBottom);
     return line;
 }
 
@@ -137,10 +140,11 @@ bool ViewChat::NearBottom() const {
     return scroll->verticalNormalizedPosition() < kNearBottom;
 }
 
-void ViewChat::UpdateChatContainer() {
+void ViewChat::UpdateChatContainer() { UpdateChatContainer(NearBottom()); }
+
+void ViewChat::UpdateChatContainer(bool atBottom) {
     // Null entries are lines that could not be made; they only take their place in the list.
     std::erase(Items_, nullptr);
-    const bool atBottom = NearBottom();
     if (static_cast<int>(Items_.size()) > maxItemsAmount) RemoveOldest();
     if (!atBottom) return;  // the player is reading older lines: leave the list where it is
     StopRoutine(coScroll);

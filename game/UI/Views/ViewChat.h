@@ -101,6 +101,7 @@ protected:
 private:
     Chat::ItemView* CreateNewItem(const std::string& name, const std::string& message, const std::string& dateTime,
                                   std::function<void()> onClick);
+    void UpdateChatContainer(bool atBottom);
     void RemoveOldest();
     bool NearBottom() const;
     void OpenKeyboard();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/UI/Button.h"
+#include "engine/UI/ScrollRect.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
 #include "game/Lobby/SignedInFixture.h"
@@ -187,6 +188,25 @@ TEST_F(ChatScreenTest, TheKeyboardSendsWhatWasTypedAndNothingOnCancelOrEmpty) {
     Tap(*ok);
     Frames(2);
     EXPECT_EQ(asked, std::vector<std::string>{"by button"});
+}
+
+TEST_F(ChatScreenTest, TheListFollowsNewLinesOnlyWhileThePlayerIsAtItsBottom) {
+    OpenSignedIn();
+    View().ResetItems();
+    View().SetLoading(false);
+    engine::ScrollRect& scroll = *View().scroll;
+    for (int i = 0; i < 14; ++i) {  // well past what the list shows at once
+        Chat().ParseRawData("[2:p1:Bob:line " + std::to_string(i) + "]");
+        Wait(0.6);
+    }
+    ASSERT_GT(scroll.content->size().y, scroll.ViewRect()->size().y);
+    EXPECT_LT(scroll.verticalNormalizedPosition(), 0.01f) << "the newest line is in view";
+
+    // Reading older lines: a new one does not move the list.
+    scroll.SetVerticalNormalizedPosition(0.6f);
+    Chat().ParseRawData("[2:p1:Bob:one more]");
+    Wait(0.6);
+    EXPECT_GT(scroll.verticalNormalizedPosition(), 0.4f);
 }
 
 TEST(ChatTextTest, EscapingRoundTripsAndEmptyTextsSendNothing) {
