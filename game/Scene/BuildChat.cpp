@@ -128,6 +128,7 @@ void BuildChatScreen(const ScreenContext& context, UI::View& view) {
     GameObject& loader = At(engine, panel, "Loader", Kit::kCentre, {0, 40}, {880, 320});
     GameObject& loading = At(engine, loader, "loading", kTop, {0, 0}, {880, 110}, {0.5f, 1});
     Localize(Label(engine, loading, "txtLoading", {56, Palette::UiGrey}), "loading");
+    chat.loadingLine = &loading;
     GameObject& status = At(engine, loader, "status", kTop, {0, -130}, {880, 180}, {0.5f, 1});
     chat.txtStatus = &Label(engine, status, "txtChatStatus", {40, Palette::UiGreyDark, engine::TextAlignment::Top,
                                                            false, false});

@@ -121,6 +121,8 @@ void ModuleChat::Connect() {
         return;
     }
     if (!network || !network->IsOnlineConfigured()) return Unavailable("this run has no back-end");
+    // A new try after the chat was out of reach says it is connecting again; a retry keeps saying so.
+    if (Screen()->GetStatus() == Status::Unavailable) Screen()->SetStatus(Status::Connecting);
     StartConnectRoutine(0);
 }
 
@@ -230,6 +232,7 @@ void ModuleChat::OnClientConnected() {
     OnConnected.Raise();
     Screen()->SetSendInteractable(true);
     Screen()->SetLoading(false);
+    Screen()->SetStatus(Status::Connecting);  // what the loading state says next time
 }
 
 void ModuleChat::OnClientConnectFailed() {

@@ -184,6 +184,7 @@ void ViewChat::SetStatus(Status status) {
 }
 
 void ViewChat::ShowStatusText() {
+    if (loadingLine) loadingLine->SetActive(status_ != Status::Unavailable);
     if (!txtStatus) return;
     switch (status_) {
         case Status::Connecting: txtStatus->text = Local("lbl_chat_connecting"); break;

@@ -66,6 +66,7 @@ public:
     engine::Color clrNameDefault = engine::Color::White();  // a name without a chosen colour
     engine::Text* txtOnline = nullptr;
     engine::Text* txtStatus = nullptr;
+    engine::GameObject* loadingLine = nullptr;  // "loading", hidden once the chat is known to be out of reach
     engine::ScrollRect* scroll = nullptr;
     engine::RectTransform* content = nullptr;  // the lines' parent, a vertical layout
     std::function<Chat::ItemView*(engine::GameObject& parent)> refItem;
@@ -84,6 +85,7 @@ public:
     void ResetItems();
     void SetSendInteractable(bool on);
     void SetStatus(Status status);
+    Status GetStatus() const { return status_; }
     // Raises OnMessageSendAsk unless the text is empty.
     void Send(const std::string& message);
 
