@@ -16,6 +16,7 @@
 #include "engine/UI/Text.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/Leaderboard/ItemView.h"
 #include "UI/Views/ViewLeaderboard.h"
 #include "platform/Clipboard.h"
@@ -120,6 +121,19 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
                 if (item->gameObject().activeInHierarchy() && item->txtName) names.push_back(engine::ValidUtf8(item->txtName->text));
             j["leaderboard"] = names;
         }
+    // Friends and profiles: the friend list once loaded (each entry's id, name and first tag), and
+    // while the profile dialog is up the id of the player it shows.
+    if (scene.social.social)
+        if (const auto* friends = scene.social.social->CachedFriends()) {
+            nlohmann::json list = nlohmann::json::array();
+            for (const auto& entry : *friends)
+                list.push_back({{"id", engine::ValidUtf8(entry.FriendPlayerId)},
+                                {"name", engine::ValidUtf8(entry.Profile.DisplayName)},
+                                {"tag", engine::ValidUtf8(entry.FirstTag())}});
+            j["friends"] = list;
+        }
+    if (const auto* profile = scene.interface.Get<UI::Dialogs::DialogProfile>(); profile && profile->IsVisible())
+        j["profile"] = engine::ValidUtf8(profile->LastProfileID());
     return j;
 }
 

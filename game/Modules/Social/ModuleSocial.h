@@ -11,8 +11,12 @@
 // Every back-end call is made signed in, hosted by this module, and copies
 // its answer into the module's state when it arrives.
 //
-// Not here: friends and friendly battles, the social-network link, hats, and
-// the profile dialog's pickers; they join this module with their screens.
+// The friends half (friend list, requests, friendly-battle invitations and
+// opening a profile) is declared in its own block below and defined in
+// ModuleSocialFriends.cpp.
+//
+// Not here: the social-network link and hats; they join this module with
+// their screens.
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,11 +29,19 @@
 #include "engine/Render/Sprite.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
+#include "Modules/Social/Friends.h"
 #include "Modules/Social/News.h"
 #include "Utils/StoredValue.h"
 
 namespace Tessil::UI::Views {
+class ViewFriends;
 class ViewHome;
+class ViewLeaderboard;
+class ViewPopup;
+}
+
+namespace Tessil::UI::Dialogs {
+class DialogProfile;
 }
 
 namespace Tessil::Modules {
@@ -38,6 +50,7 @@ class ModuleLanguage;
 class ModuleMain;
 class ModuleNetwork;
 class ModuleSettings;
+class ModuleUI;
 
 class ModuleSocial : public Module {
 public:
@@ -91,10 +104,61 @@ public:
     // result may run twice: the default icon first, then the download.
     void LoadIcon(const std::string& address, std::function<void(const engine::SpritePtr&)> result);
 
+    // ---- friends and friendly battles (ModuleSocialFriends.cpp)
+    // Every callback that gets "the list" gets a copy of the friend list in the back-end's order.
+    using FriendList = Social::FriendList;
+    using FriendsCallback = std::function<void(const FriendList&)>;
+    using InvitesCallback = std::function<void(const std::optional<Social::FriendlyBattleInvite>& invitesIn,
+                                               const std::optional<Social::FriendlyBattleInvite>& invitesOut)>;
+    // Raised whenever a load delivers the list.
+    engine::Event<const FriendList&> OnFriendsLoaded;
+    // The number of received requests, after loads and local changes.
+    engine::Event<int> OnFriendRequestsLoaded;
+
+    // The friend list: the cached one unless resetCache or none is cached yet, else two reads of the
+    // back-end (the list with profiles, then its tags). Nothing is delivered when not signed in or
+    // when a read fails (the cache keeps what it had).
+    void LoadFriends(bool resetCache, FriendsCallback callback);
+    // Whether userId has an entry of any kind, and its first tag.
+    void IsFriend(const std::string& userId, std::function<void(bool found, const std::string& tag)> result);
+    // Each calls back with the list after its local change and again once the back-end answered,
+    // whether it agreed or not, so a screen redraws either way.
+    void SendFriendRequest(const std::string& userId, FriendsCallback callback);
+    void AcceptFriendRequest(const std::string& userId, FriendsCallback callback);
+    // Removes a friend, refuses a received request or withdraws a sent one.
+    void RemoveFriend(const std::string& userId, FriendsCallback callback);
+    void SendFriendlyBattleInvite(const std::string& userId);
+    // The invitations: read from the back-end when resetCache or none are cached. A failed read
+    // answers (none, none); when not signed in nothing is called.
+    void GetFriendlyBattleInvites(bool resetCache, InvitesCallback callback);
+    int GetCachedFriendRequestsAmount() const;
+    // The cached list; null before the first load.
+    const FriendList* CachedFriends() const { return friendsCache_ ? &*friendsCache_ : nullptr; }
+    // The one way into any player's profile (the leaderboard, the friends screen, the chat, game
+    // over): the profile dialog for playerId.
+    void OpenProfile(const std::string& playerId);
+
 protected:
     void OnInit() override;
 
 private:
+    void InitFriends();
+    FriendList FriendsList() const { return friendsCache_ ? *friendsCache_ : FriendList(); }
+    void CacheFriendFromPlayerCache(const std::string& userId, const std::string& tag, const FriendsCallback& callback);
+    void LoadFriendsTags(std::function<void(const FriendList& tagged)> result);
+    void SetFriendTags(const std::string& userId, const std::string& tag, std::function<void()> then);
+    void RaiseRequestCount();
+    Social::FriendEntry* CachedFriend(const std::string& userId);
+
+    std::optional<FriendList> friendsCache_;
+    std::optional<Social::FriendlyBattleInvite> invitesIn_, invitesOut_;
+    Injection::Inject<UI::Dialogs::DialogProfile> profileDialog;
+    Injection::Inject<UI::Views::ViewFriends> friendsView;
+    Injection::Inject<UI::Views::ViewPopup> popup;
+    Injection::Inject<ModuleUI> ui;
+    Injection::Inject<UI::Views::ViewLeaderboard> leaderboardView;
+    // ---- end of the friends half
+
     void OnPreAuth();
     void GetLocalPlayerData();
     void LoadOrCreateName();

@@ -1,4 +1,6 @@
 // The bottom tab bar: its slide in and out, its tabs and the friend-request badge.
+#include <vector>
+
 #include "engine/UI/Text.h"
 #include "engine/UI/Toggle.h"
 #include "game/UI/InterfaceFixture.h"
@@ -84,15 +86,18 @@ TEST_F(TabBarTest, TappingATabSwitchesToItsScreenAndTurnsTheOthersOff) {
 class GameTabBarTest : public InterfaceFixture {};
 
 TEST_F(GameTabBarTest, OnlyTabsOfBuiltScreensShowAndTheySitInTheMiddle) {
-    EXPECT_TRUE(ui.tabHome->gameObject().activeInHierarchy());
-    EXPECT_TRUE(ui.tabLeaderboard->gameObject().activeInHierarchy());
-    for (UI::Tab* tab : {ui.tabStore, ui.tabChat, ui.tabFriends})
+    const std::vector<UI::Tab*> built = {ui.tabHome, ui.tabLeaderboard, ui.tabFriends};
+    for (UI::Tab* tab : built) EXPECT_TRUE(tab->gameObject().activeInHierarchy()) << tab->gameObject().name;
+    for (UI::Tab* tab : {ui.tabStore, ui.tabChat})
         EXPECT_FALSE(tab->gameObject().activeSelf()) << tab->gameObject().name;
-    const engine::Rect home = ui.tabHome->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-    const engine::Rect board = ui.tabLeaderboard->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-    EXPECT_NEAR(home.width, 108, 1) << "a fifth of the bar";
-    EXPECT_NEAR(home.x + home.width, 270, 1) << "the two side by side, meeting in the middle of the 540 px screen";
-    EXPECT_NEAR(board.x, 270, 1);
+    // Side by side, each a fifth of the bar, the row centred on the 540 px screen.
+    float x = 270 - 108.0f * static_cast<float>(built.size()) / 2;
+    for (UI::Tab* tab : built) {
+        const engine::Rect rect = tab->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_NEAR(rect.width, 108, 1) << tab->gameObject().name;
+        EXPECT_NEAR(rect.x, x, 1) << tab->gameObject().name;
+        x += 108;
+    }
 }
 
 TEST_F(TabBarTest, TheBadgeShowsOnlyAPositiveCount) {
