@@ -82,6 +82,7 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         auto db = server::OpenStorage(dir, "", kDatabaseConnections);
         backend::BackendSettings settings;
         settings.tokenKey = LoadOrCreateTokenKey(dir);
+        settings.contentDir = server::ContentDir(dir);
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
         services->Listen(ports.backend);
         return services;

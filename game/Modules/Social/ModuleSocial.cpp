@@ -13,6 +13,7 @@
 #include "Modules/Social/DisplayName.h"
 #include "Modules/Social/LocalPlayerFiles.h"
 #include "Modules/UI/ModuleUI.h"
+#include "UI/Dialogs/DialogItemPicker.h"
 #include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/ViewFriends.h"
 #include "UI/Views/ViewHome.h"
@@ -24,7 +25,7 @@
 namespace Tessil::Modules {
 
 ModuleSocial::ModuleSocial()
-    : profileDialog(this, Injection::Optional), friendsView(this, Injection::Optional), popup(this, Injection::Optional),
+    : profileDialog(this, Injection::Optional), itemPicker(this, Injection::Optional), friendsView(this, Injection::Optional), popup(this, Injection::Optional),
       ui(this, Injection::Optional), leaderboardView(this, Injection::Optional), main(this), network(this), lang(this), settings(this, Injection::Optional),
       home(this, Injection::Optional) {}
 

@@ -13,10 +13,9 @@
 //
 // The friends half (friend list, requests, friendly-battle invitations and
 // opening a profile) is declared in its own block below and defined in
-// ModuleSocialFriends.cpp.
+// ModuleSocialFriends.cpp; wearing items likewise in ModuleSocialItems.cpp.
 //
-// Not here: the social-network link and hats; they join this module with
-// their screens.
+// Not here: the social-network link; it joins this module with its screens.
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,11 +25,13 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Core/Event.h"
+#include "engine/Core/Math.h"
 #include "engine/Render/Sprite.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
 #include "Modules/Social/Friends.h"
 #include "Modules/Social/News.h"
+#include "Modules/Store/CatalogItem.h"
 #include "Utils/StoredValue.h"
 
 namespace Tessil::UI::Views {
@@ -41,6 +42,7 @@ class ViewPopup;
 }
 
 namespace Tessil::UI::Dialogs {
+class DialogItemPicker;
 class DialogProfile;
 }
 
@@ -104,6 +106,23 @@ public:
     // result may run twice: the default icon first, then the download.
     void LoadIcon(const std::string& address, std::function<void(const engine::SpritePtr&)> result);
 
+    // ---- wearing items (bought icons and hats; ModuleSocialItems.cpp)
+    // Wears the catalog icon itemId as the avatar, on the back-end (avatar address) and in the
+    // local record; an empty id goes back to the default icon. Nothing for the icon worn now.
+    void SetIcon(const std::string& itemId);
+    // Wears the hat itemId (an owned one: otherwise it is taken off), kept in the player's public
+    // user data "Hat"; an empty id takes the hat off. Nothing for the hat worn now.
+    void SetHat(const std::string& itemId);
+    std::string HatId() const;
+    // A completed purchase: an "Icons" item is worn as the icon, a "Hats" item as the hat;
+    // other classes are ignored.
+    void SetPurchasedItem(const Store::CatalogItem& item);
+    // The hat a player wears (local or any other) and where it sits: drawn as wide as the icon,
+    // its centre offset from the icon's centre by offset times the icon's width (y up, so a
+    // positive y is above the middle). A null sprite and (0, 0) when the player wears none or it
+    // cannot be had; result is called once.
+    void LoadHat(const std::string& playerId, std::function<void(engine::SpritePtr hat, engine::Vec2 offset)> result);
+
     // ---- friends and friendly battles (ModuleSocialFriends.cpp)
     // Every callback that gets "the list" gets a copy of the friend list in the back-end's order.
     using FriendList = Social::FriendList;
@@ -146,13 +165,13 @@ private:
     FriendList FriendsList() const { return friendsCache_ ? *friendsCache_ : FriendList(); }
     void CacheFriendFromPlayerCache(const std::string& userId, const std::string& tag, const FriendsCallback& callback);
     void LoadFriendsTags(std::function<void(const FriendList& tagged)> result);
-    void SetFriendTags(const std::string& userId, const std::string& tag, std::function<void()> then);
     void RaiseRequestCount();
     Social::FriendEntry* CachedFriend(const std::string& userId);
 
     std::optional<FriendList> friendsCache_;
     std::optional<Social::FriendlyBattleInvite> invitesIn_, invitesOut_;
     Injection::Inject<UI::Dialogs::DialogProfile> profileDialog;
+    Injection::Inject<UI::Dialogs::DialogItemPicker> itemPicker;
     Injection::Inject<UI::Views::ViewFriends> friendsView;
     Injection::Inject<UI::Views::ViewPopup> popup;
     Injection::Inject<ModuleUI> ui;
@@ -173,6 +192,7 @@ private:
     Injection::Inject<UI::Views::ViewHome> home;
 
     const Utils::StoredValue iconId{"iconId"};
+    const Utils::StoredValue hatId{"hatId"};
     std::string nickname_;
     std::unordered_map<std::string, Player> playersCache_;
     std::string localId_;  // the id the local record is cached under (from the files until sign-in)

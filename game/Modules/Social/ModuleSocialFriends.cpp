@@ -7,6 +7,12 @@
 // is asked, and its answer, whatever it is, ends with the callback, so the
 // screen redraws either way. Each full reload replaces the cache, so the last
 // answer to arrive wins.
+//
+// The friend scripts tag both sides with the relation's new status
+// themselves. The game writes no tags of its own after them: such a write
+// arrives later than the script and could stamp an old kind over a newer one
+// (a request the other player has accepted meanwhile would read as still
+// waiting on this side for good).
 #include <nlohmann/json.hpp>
 
 #include "engine/Core/Log.h"
@@ -16,6 +22,7 @@
 #include "Modules/Social/ModuleSocial.h"
 #include "Modules/UI/ModuleUI.h"
 #include "platform/Backend/BackendClient.h"
+#include "UI/Dialogs/DialogItemPicker.h"
 #include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/ViewFriends.h"
 #include "UI/Views/ViewLeaderboard.h"
@@ -34,6 +41,12 @@ nlohmann::json FriendsRequest() { return {{"includeFacebookFriends", false}}; }
 }  // namespace
 
 void ModuleSocial::InitFriends() {
+    // The pickers of the profile dialog choose what the player wears.
+    if (profileDialog) profileDialog->OnHatPicked.Subscribe([this](const std::string& itemId) { SetHat(itemId); }, this);
+    if (itemPicker) {
+        itemPicker->OnItemPicked.Subscribe([this](const std::string& itemId) { SetIcon(itemId); }, this);
+        itemPicker->SetActiveItem(IconId());
+    }
     if (leaderboardView)
         leaderboardView->OnProfileClicked.Subscribe([this](const std::string& playerId) { OpenProfile(playerId); }, this);
     if (ui) OnFriendRequestsLoaded.Subscribe([this](int amount) { ui->SetFriendRequestsAmount(amount); }, this);
@@ -116,26 +129,14 @@ void ModuleSocial::CacheFriendFromPlayerCache(const std::string& userId, const s
     if (callback) callback(FriendsList());
 }
 
-void ModuleSocial::SetFriendTags(const std::string& userId, const std::string& tag, std::function<void()> then) {
-    Backend(*this).Call("SetFriendTags", {{"friendPlayerId", userId}, {"tags", {tag}}},
-        [then](const nlohmann::json&) { then(); },
-        [this, then](const platform::BackendError& error) {
-            engine().log().Warning("[" + Type() + "] The friend tags were not written: " + error.Report());
-            then();
-        },
-        this);
-}
-
 void ModuleSocial::SendFriendRequest(const std::string& userId, FriendsCallback callback) {
     if (userId.empty()) return;
     if (!CachedFriend(userId)) CacheFriendFromPlayerCache(userId, Social::kTagRequestTo, callback);
     platform::BackendClient& backend = Backend(*this);
     if (!backend.IsSignedIn()) return;
     backend.ExecuteScript("SendFriendRequest", {{"receiver", userId}},
-        [this, userId, callback](const nlohmann::json&) {
-            SetFriendTags(userId, Social::kTagRequestTo, [this, callback] {
-                if (callback) callback(FriendsList());
-            });
+        [this, callback](const nlohmann::json&) {
+            if (callback) callback(FriendsList());
         },
         [this, callback](const platform::BackendError& error) {
             engine().log().Warning("[" + Type() + "] The friend request was refused: " + error.Report());
@@ -157,12 +158,8 @@ void ModuleSocial::AcceptFriendRequest(const std::string& userId, FriendsCallbac
     }
     platform::BackendClient& backend = Backend(*this);
     if (!backend.IsSignedIn()) return;
-    // The script first: the tags of a side that is not yet a friend's would be the request's again
-    // once the script rewrites them.
     backend.ExecuteScript("AcceptFriendRequest", {{"userId", userId}},
-        [this, userId, callback](const nlohmann::json&) {
-            SetFriendTags(userId, Social::kTagFriend, [this, callback] { LoadFriends(true, callback); });
-        },
+        [this, callback](const nlohmann::json&) { LoadFriends(true, callback); },
         [this, callback](const platform::BackendError& error) {
             engine().log().Warning("[" + Type() + "] The friend request could not be accepted: " + error.Report());
             if (callback) callback(FriendsList());

@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "engine/Storage/Prefs.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
@@ -21,13 +20,10 @@
 #include "UI/Dialogs/ItemPicker/OwnedItems.h"
 #include "UI/Views/ViewFriends.h"
 #include "UI/Views/ViewGameover.h"
-#include "Utils/StoredValue.h"
 
 namespace Tessil::UI::Dialogs {
 
 namespace {
-
-const Utils::StoredValue kHatId{"hatId"};
 
 // The last login as the date and time it was, in UTC.
 std::string DateTimeOf(int64_t ticks) {
@@ -141,8 +137,21 @@ void DialogProfile::SetIcon(const engine::SpritePtr& image) {
 }
 
 void DialogProfile::ShowHat(const std::string& playerId) {
-    (void)playerId;
-    if (imgHat) imgHat->gameObject().SetActive(false);
+    if (!imgHat) return;
+    imgHat->gameObject().SetActive(false);
+    engine::Handle<DialogProfile> alive(this);
+    social->LoadHat(playerId, [alive, playerId](engine::SpritePtr hat, engine::Vec2 offset) {
+        DialogProfile* self = alive.Get();
+        if (!self || self->lastProfileID_ != playerId || !self->imgHat) return;
+        self->imgHat->gameObject().SetActive(hat != nullptr);
+        if (!hat) return;
+        self->imgHat->sprite = hat;
+        // As wide as the icon, its centre offset from the icon's by offset icon widths.
+        if (auto* rect = self->imgHat->gameObject().GetComponent<engine::RectTransform>()) {
+            const float width = rect->sizeDelta.x;
+            rect->anchoredPosition = {offset.x * width, offset.y * width};
+        }
+    });
 }
 
 void DialogProfile::ToggleIconPicker() {
@@ -205,8 +214,7 @@ void DialogProfile::LoadHats() {
             // The game-over screen has no room for the row.
             if (self->goHats) self->goHats->SetActive(!(self->gameover && self->gameover->IsVisible()));
             self->ClearHats();
-            const engine::Prefs* prefs = self->engine().FindService<engine::Prefs>();
-            const std::string worn = prefs ? kHatId.AsString(*prefs).value_or("") : "";
+            const std::string worn = self->social->HatId();
             const std::string languageCode = self->lang ? self->lang->ActiveLanguage().shortCode : "eng";
             const auto add = [self](const std::string& itemId, const std::string& title, bool on) -> ItemPicker::ItemView* {
                 if (!self->refItemHat || !self->hatsContent) return nullptr;

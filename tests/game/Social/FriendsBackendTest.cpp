@@ -117,6 +117,15 @@ TEST_F(FriendsBackendTest, RequestsBothWaysChangeTheCacheAtOnceAndBothSidesOnThe
     Settle();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ServerTags(ana)[me.playerId], "request_from");
+
+    // Cy accepts before the game has handled the answer to its request: the game's side must
+    // not be stamped back to a waiting request afterwards.
+    const SignedIn cy = Player(3, "Cy", 0);
+    Social().SendFriendRequest(cy.playerId, nullptr);
+    Client().WaitForAnswer(std::chrono::seconds(5));
+    Script(cy, "AcceptFriendRequest", {{"userId", me.playerId}});
+    Settle();
+    EXPECT_EQ(ServerTags(me)[cy.playerId], "friend");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
