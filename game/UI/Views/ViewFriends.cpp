@@ -23,8 +23,16 @@ using Friends::LineKind;
 ViewFriends::ViewFriends() : social(this), lang(this), network(this), menu(this), popup(this) {}
 
 void ViewFriends::Awake() {
-    if (btnFacebook) Extensions::SetClickAction(*btnFacebook, [this] { OnFacebookClicked.Raise(); });
-    if (btnInviteFriends) Extensions::SetClickAction(*btnInviteFriends, [this] { OnInviteFriendsClicked.Raise(); });
+    // The social network's half of the game answers these two (its sign-in screen, the share sheet);
+    // a button nothing answers yet says so rather than doing nothing.
+    const auto raiseOrSaySoon = [this](engine::Event<>& event) {
+        if (event.Count() > 0) event.Raise();
+        else if (popup && lang) popup->Show(lang->GetLocal("coming_soon"), 0.25f, 1, 1);
+    };
+    if (btnFacebook)
+        Extensions::SetClickAction(*btnFacebook, [this, raiseOrSaySoon] { raiseOrSaySoon(OnFacebookClicked); });
+    if (btnInviteFriends)
+        Extensions::SetClickAction(*btnInviteFriends, [this, raiseOrSaySoon] { raiseOrSaySoon(OnInviteFriendsClicked); });
     if (friendRequests) friendRequests->SetActive(false);
     if (txtMoreFriends) txtMoreFriends->SetActive(false);
     View::Awake();

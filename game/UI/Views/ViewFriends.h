@@ -12,6 +12,11 @@
 // Invitation lines follow the invitations of the last read: one that has
 // gone from the back-end loses its line.
 //
+// The connect and invite buttons raise OnFacebookClicked and
+// OnInviteFriendsClicked, which the social network's half of ModuleSocial
+// answers (its sign-in screen, the share sheet); while nothing listens, a tap
+// says the feature is coming soon.
+//
 // The screen only draws: ModuleSocial owns the data and the requests. Lines
 // are made by makeLine (the engine does not clone objects); every redraw
 // replaces them.
