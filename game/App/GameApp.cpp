@@ -9,6 +9,7 @@
 
 #include "App/GameState.h"
 #include "App/Script.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Scenes.h"
 #include "engine/Input/Input.h"
@@ -195,6 +196,12 @@ private:
                 return true;
             case K::State: out_ << DescribeState(scene_) << std::endl; return true;
             case K::Quit: quit_ = true; return true;
+            case K::Profile:
+                if (scene_.social.social) scene_.social.social->OpenProfile(c.text);
+                return Frames(1, c.line);
+            case K::Battle:
+                if (scene_.social.social) scene_.social.social->SendFriendlyBattleInvite(c.text);
+                return Frames(1, c.line);
         }
         return true;
     }

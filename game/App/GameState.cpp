@@ -18,6 +18,7 @@
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Views/Chat/ItemView.h"
+#include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/Leaderboard/ItemView.h"
 #include "UI/Views/ViewLeaderboard.h"
 #include "platform/Clipboard.h"
@@ -134,6 +135,19 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
             j["chat"] = lines;
             j["chatOnline"] = view->LastOnlineAmount();
         }
+    // Friends and profiles: the friend list once loaded (each entry's id, name and first tag), and
+    // while the profile dialog is up the id of the player it shows.
+    if (scene.social.social)
+        if (const auto* friends = scene.social.social->CachedFriends()) {
+            nlohmann::json list = nlohmann::json::array();
+            for (const auto& entry : *friends)
+                list.push_back({{"id", engine::ValidUtf8(entry.FriendPlayerId)},
+                                {"name", engine::ValidUtf8(entry.Profile.DisplayName)},
+                                {"tag", engine::ValidUtf8(entry.FirstTag())}});
+            j["friends"] = list;
+        }
+    if (const auto* profile = scene.interface.Get<UI::Dialogs::DialogProfile>(); profile && profile->IsVisible())
+        j["profile"] = engine::ValidUtf8(profile->LastProfileID());
     return j;
 }
 

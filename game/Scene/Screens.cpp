@@ -1,14 +1,18 @@
 #include "Scene/Screens.h"
 
 #include "Art/UiArt.h"
-#include "Scene/BuildHome.h"
 #include "Scene/BuildChat.h"
+#include "Scene/BuildFriends.h"
+#include "Scene/BuildHome.h"
 #include "Scene/BuildInterface.h"
 #include "Scene/BuildLeaderboard.h"
 #include "Scene/BuildMatchScreens.h"
+#include "Scene/BuildProfile.h"
 #include "Scene/BuildSettings.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "UI/Dialogs/DialogItemPicker.h"
 #include "UI/Dialogs/DialogPause.h"
+#include "UI/Dialogs/DialogProfile.h"
 #include "UI/Dialogs/DialogSettings.h"
 #include "UI/Views/ViewChat.h"
 #include "UI/Views/ViewFriends.h"
@@ -85,9 +89,12 @@ std::vector<ScreenRow> MakeTable() {
          &BuildLeaderboardScreen, &Icons::trophy},
         {Lobby(Screen<ViewChat>("ViewChat"), "tabChat"), &Add<ViewChat>, &BuildChatScreen,
          &Icons::chat},
-        {Lobby(Screen<ViewFriends>("ViewFriends"), "tabFriends"), &Add<ViewFriends>, nullptr, &Icons::friends},
+        {Lobby(Screen<ViewFriends>("ViewFriends"), "tabFriends"), &Add<ViewFriends>,
+         &BuildFriendsScreen, &Icons::friends},
         {DialogRow<DialogPause>("DialogPause"), &Add<DialogPause>, &BuildPauseDialog},
         {DialogRow<DialogSettings>("DialogSettings"), &Add<DialogSettings>, &BuildSettingsDialog},
+        {DialogRow<DialogProfile>("DialogProfile"), &Add<DialogProfile>, &BuildProfileDialog},
+        {DialogRow<DialogItemPicker>("DialogItemPicker"), &Add<DialogItemPicker>, &BuildItemPickerDialog},
     };
 }
 

@@ -101,6 +101,7 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         settings.tokenKey = LoadOrCreateTokenKey(dir);
         const std::string tokenKey = settings.tokenKey;
         const auto servicePorts = settings.servicePorts;
+        settings.contentDir = server::ContentDir(dir);
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
         services->Listen(ports.backend);
         // A back-end on a free port (tests, a second copy) takes free ports for the rest too.

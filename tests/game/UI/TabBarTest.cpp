@@ -1,4 +1,6 @@
 // The bottom tab bar: its slide in and out, its tabs and the friend-request badge.
+#include <vector>
+
 #include "engine/UI/Text.h"
 #include "engine/UI/Toggle.h"
 #include "game/UI/InterfaceFixture.h"
@@ -84,16 +86,18 @@ TEST_F(TabBarTest, TappingATabSwitchesToItsScreenAndTurnsTheOthersOff) {
 class GameTabBarTest : public InterfaceFixture {};
 
 TEST_F(GameTabBarTest, OnlyTabsOfBuiltScreensShowAndTheySitInTheMiddle) {
-    for (UI::Tab* tab : {ui.tabHome, ui.tabLeaderboard, ui.tabChat})
-        EXPECT_TRUE(tab->gameObject().activeInHierarchy()) << tab->gameObject().name;
-    for (UI::Tab* tab : {ui.tabStore, ui.tabFriends})
+    const std::vector<UI::Tab*> built = {ui.tabHome, ui.tabLeaderboard, ui.tabChat, ui.tabFriends};
+    for (UI::Tab* tab : built) EXPECT_TRUE(tab->gameObject().activeInHierarchy()) << tab->gameObject().name;
+    for (UI::Tab* tab : {ui.tabStore})
         EXPECT_FALSE(tab->gameObject().activeSelf()) << tab->gameObject().name;
-    const auto rect = [](UI::Tab* tab) { return tab->gameObject().GetComponent<engine::RectTransform>()->ScreenRect(); };
-    EXPECT_NEAR(rect(ui.tabHome).width, 108, 1) << "a fifth of the bar";
-    // Three side by side, the middle one in the middle of the 540 px screen.
-    EXPECT_NEAR(rect(ui.tabHome).x, 108, 1);
-    EXPECT_NEAR(rect(ui.tabLeaderboard).x, 216, 1);
-    EXPECT_NEAR(rect(ui.tabChat).x, 324, 1);
+    // Side by side, each a fifth of the bar, the row centred on the 540 px screen.
+    float x = 270 - 108.0f * static_cast<float>(built.size()) / 2;
+    for (UI::Tab* tab : built) {
+        const engine::Rect rect = tab->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_NEAR(rect.width, 108, 1) << tab->gameObject().name;
+        EXPECT_NEAR(rect.x, x, 1) << tab->gameObject().name;
+        x += 108;
+    }
 }
 
 TEST_F(TabBarTest, TheBadgeShowsOnlyAPositiveCount) {
