@@ -8,10 +8,9 @@
 #include "engine/UI/UIImage.h"
 #include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
-#include "Modules/ModuleLeaderboard.h"
 #include "Modules/Network/ModuleNetwork.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "platform/Keyboard/ScreenKeyboard.h"
-#include "UI/Dialogs/DialogCustom.h"
 #include "UI/Views/ViewContextMenu.h"
 
 namespace Tessil::UI::Views {
@@ -30,8 +29,7 @@ ViewChat::ViewChat()
     : network(this, Injection::Optional),
       lang(this, Injection::Optional),
       menu(this, Injection::Optional),
-      messageBox(this, Injection::Optional),
-      leaderboard(this, Injection::Optional) {}
+      social(this, Injection::Optional) {}
 
 ViewChat::~ViewChat() = default;
 
@@ -76,7 +74,7 @@ void ViewChat::LocalizeMenu() {
     ContextMenu::Item profile;
     profile.Label = Local("view_profile");
     profile.Height = kMenuItemHeight;
-    profile.OnClick = [this] { OpenProfile(selectedPlayerId, selectedNickname_); };
+    profile.OnClick = [this] { OpenProfile(selectedPlayerId); };
     contextMenuData = {profile};
 }
 
@@ -99,9 +97,8 @@ Chat::ItemView* ViewChat::ShowMessage(const std::string& id, const std::string& 
     Chat::ItemView* line = CreateNewItem(nickname, message, dateTime, {});
     if (line && line->btn) {
         // The menu opens at the height of the line that was tapped.
-        Extensions::SetClickAction(*line->btn, [this, id, nickname, self = engine::Handle<Chat::ItemView>(line)] {
+        Extensions::SetClickAction(*line->btn, [this, id, self = engine::Handle<Chat::ItemView>(line)] {
             selectedPlayerId = id;
-            selectedNickname_ = nickname;
             Chat::ItemView* tapped = self.Get();
             if (!menu || !tapped || !tapped->imgBackground) return;
             const engine::Rect r = tapped->imgBackground->rectTransform()->ScreenRect();
@@ -214,18 +211,8 @@ engine::Routine ViewChat::CR_WaitForInputDone(std::shared_ptr<platform::Keyboard
     Send(session->text());
 }
 
-void ViewChat::OpenProfile(const std::string& playerId, const std::string& nickname) {
-    if (!messageBox || playerId.empty()) return;
-    // The name at once; the rank once the back-end has told it (it may not, offline).
-    const std::string title = nickname;
-    messageBox->Show(title, Local("lbl_chat_rank") + ": -", nullptr, {}, {});
-    if (!leaderboard) return;
-    leaderboard->GetStats(playerId, true, [this, self = engine::Handle<ViewChat>(this), playerId, title](
-                                              const Modules::Leaderboard::Stats& stats) {
-        if (!self.Get() || !messageBox || !messageBox->IsVisible() || selectedPlayerId != playerId) return;
-        const int rank = Modules::Leaderboard::ValueOf(stats, "rank").value_or(0);
-        messageBox->Show(title, Local("lbl_chat_rank") + ": " + std::to_string(rank), nullptr, {}, {});
-    });
+void ViewChat::OpenProfile(const std::string& playerId) {
+    if (social && !playerId.empty()) social->OpenProfile(playerId);
 }
 
 }  // namespace Tessil::UI::Views

@@ -4,6 +4,7 @@
 // players online, a send button that opens the on-screen keyboard, and a
 // menu on each player's line that opens the writer's profile. It knows
 // nothing of the protocol: ModuleChat calls it and hears OnMessageSendAsk.
+// The line menu's one entry opens the writer's profile dialog.
 //
 // The list keeps to the newest line while the player is at (or near) its
 // bottom, and stays put while the player reads older lines. While the chat
@@ -39,12 +40,8 @@ class KeyboardSession;
 
 namespace Tessil::Modules {
 class ModuleLanguage;
-class ModuleLeaderboard;
 class ModuleNetwork;
-}
-
-namespace Tessil::UI::Dialogs {
-class DialogCustom;
+class ModuleSocial;
 }
 
 namespace Tessil::UI::Views {
@@ -109,7 +106,7 @@ private:
     void OpenKeyboard();
     engine::Routine CR_WaitForInputDone(std::shared_ptr<platform::KeyboardSession> session);
     engine::Routine CR_ScrollToBottom();
-    void OpenProfile(const std::string& playerId, const std::string& nickname);
+    void OpenProfile(const std::string& playerId);
     void ShowStatusText();
     void LocalizeMenu();
     // Binds the controls and the language once, when the parts and the collaborators are there.
@@ -119,15 +116,13 @@ private:
     Injection::Inject<Modules::ModuleNetwork> network;
     Injection::Inject<Modules::ModuleLanguage> lang;
     Injection::Inject<ViewContextMenu> menu;
-    Injection::Inject<Dialogs::DialogCustom> messageBox;
-    Injection::Inject<Modules::ModuleLeaderboard> leaderboard;
+    Injection::Inject<Modules::ModuleSocial> social;  // opens the profile dialog
 
     bool prepared_ = false;
     int lastOnlineAmount = 0;
     std::string onlineTextId_ = "players_online";
     Status status_ = Status::Connecting;
     std::string selectedPlayerId;
-    std::string selectedNickname_;
     engine::RoutineHandle coInput;
     engine::RoutineHandle coScroll;
     engine::TweenPtr scrollTween_;

@@ -14,7 +14,10 @@
 #include "Modules/Chat/ChatText.h"
 #include "Modules/Chat/ModuleChat.h"
 #include "platform/Keyboard/ScreenKeyboard.h"
+#include "UI/Dialogs/DialogProfile.h"
+#include "UI/Views/ContextMenu/ItemView.h"
 #include "UI/Views/ViewChat.h"
+#include "UI/Views/ViewContextMenu.h"
 
 namespace Tessil::Testing {
 namespace {
@@ -207,6 +210,33 @@ TEST_F(ChatScreenTest, TheListFollowsNewLinesOnlyWhileThePlayerIsAtItsBottom) {
     Chat().ParseRawData("[2:p1:Bob:one more]");
     Wait(0.6);
     EXPECT_GT(scroll.verticalNormalizedPosition(), 0.4f);
+}
+
+TEST_F(ChatScreenTest, APlayersLineOpensItsMenuWhoseEntryOpensTheWritersProfile) {
+    OpenSignedIn();
+    View().ResetItems();
+    View().SetLoading(false);
+    Chat().ParseRawData("[4][2:p1:Bob:hi]");
+    Frames(2);
+    ASSERT_EQ(View().Items().size(), 2u);
+    auto& menu = *scene.interface.contextMenu;
+
+    // A system line has no menu.
+    Tap(View().Items()[0]->gameObject());
+    Frames(10);
+    EXPECT_FALSE(menu.IsVisible());
+
+    Tap(View().Items()[1]->gameObject());
+    Frames(15);
+    ASSERT_TRUE(menu.IsVisible());
+    ASSERT_EQ(menu.Items().size(), 1u);
+    EXPECT_EQ(View().SelectedPlayerId(), "p1");
+    Tap(menu.Items()[0]->gameObject());
+    Frames(15);
+    auto* profile = scene.interface.Get<UI::Dialogs::DialogProfile>();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->IsVisible());
+    EXPECT_EQ(profile->LastProfileID(), "p1");
 }
 
 TEST(ChatTextTest, EscapingRoundTripsAndEmptyTextsSendNothing) {
