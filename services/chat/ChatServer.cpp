@@ -165,8 +165,19 @@ void ChatServer::Impl::RefreshName(const ConnectionPtr& connection) {
     connection->BeginNameRefresh();
     const std::string playerId = connection->PlayerId();
     OnDatabase("reading a player", [this, connection, playerId] {
-        const auto player = db.InTransaction([&](soci::session& sql) { return ReadChatPlayer(sql, playerId); },
-                                             Access::Read);
+        std::optional<ChatPlayer> player;
+        try {
+            player = db.InTransaction([&](soci::session& sql) { return ReadChatPlayer(sql, playerId); }, Access::Read);
+        } catch (const std::exception& error) {
+            // The database is away for now: the held messages go out under the name the server had.
+            LogError(std::string("chat: reading a player failed: ") + error.what());
+            asio::post(io, [this, connection] {
+                if (!connection->IsOpen()) return;
+                for (std::string& text : connection->SetDisplayName(connection->DisplayName()))
+                    PublishNow(connection, std::move(text));
+            });
+            return;
+        }
         asio::post(io, [this, connection, player] {
             if (!connection->IsOpen()) return;
             if (!player) return connection->Close("the account is gone");

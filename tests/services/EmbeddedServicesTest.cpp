@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "ChatTestClient.h"
+#include "chat/ChatTestClient.h"
 #include "TestBackend.h"
 
 namespace services::testing {

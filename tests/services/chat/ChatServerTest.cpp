@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ChatTestClient.h"
+#include "chat/ChatTestClient.h"
 #include "TestBackend.h"
 #include "services/backend/Accounts.h"
 #include "services/chat/ChatServer.h"
@@ -195,6 +195,7 @@ TEST_P(ChatStoredTest, APlayerBannedWhileConnectedIsClosedAtTheNextMessage) {
 // the server itself restarted.
 TEST_P(ChatStoredTest, HistoryComesOldestFirstAfterAReconnectionAndAfterARestart) {
     settings.historyLines = 3;
+    settings.historyKept = 4;
     StartChat();
     const Player alice = NewPlayer(1, "Alice");
     ChatTestClient& a = Join(alice);
@@ -222,6 +223,8 @@ TEST_P(ChatStoredTest, HistoryComesOldestFirstAfterAReconnectionAndAfterARestart
     EXPECT_EQ(historyOf(Join(alice)), expected);
 
     RestartChat();
+    // The database keeps only the newest lines.
+    EXPECT_EQ(backend->Count("chat_messages"), 4);
     ChatTestClient& afterRestart = Join(alice);
     EXPECT_EQ(historyOf(afterRestart), expected);
     // History before the count, the greeting before both.

@@ -1,4 +1,4 @@
-#include "ChatTestClient.h"
+#include "chat/ChatTestClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
