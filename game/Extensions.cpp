@@ -51,6 +51,9 @@ std::optional<std::chrono::system_clock::time_point> FromUnixTime(std::string_vi
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(seconds)) return std::nullopt;
     using namespace std::chrono;
+    // Beyond the clock's range (about 292 years either side of 1970) the conversion would overflow.
+    const double limit = duration_cast<duration<double>>(system_clock::duration::max()).count();
+    if (seconds >= limit || seconds <= -limit) return std::nullopt;
     return system_clock::time_point{} + duration_cast<system_clock::duration>(duration<double>(seconds));
 }
 

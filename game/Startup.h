@@ -36,6 +36,7 @@ enum : int {
     Store,
     Ads,
     Leaderboard,
+    Chat,
     Social,
     Effects,
     Dialog,

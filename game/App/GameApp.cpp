@@ -9,6 +9,7 @@
 
 #include "App/GameState.h"
 #include "App/Script.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Scenes.h"
 #include "engine/Input/Input.h"
@@ -29,6 +30,7 @@
 #include "Modules/Maps/ModuleMaps.h"
 #include "platform/Backend/BackendClient.h"
 #include "platform/Ads/VideoAds.h"
+#include "platform/Chat/ChatSocket.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
 #include "Scene/BuildIntro.h"
@@ -196,6 +198,12 @@ private:
                 return true;
             case K::State: out_ << DescribeState(scene_) << std::endl; return true;
             case K::Quit: quit_ = true; return true;
+            case K::Profile:
+                if (scene_.social.social) scene_.social.social->OpenProfile(c.text);
+                return Frames(1, c.line);
+            case K::Battle:
+                if (scene_.social.social) scene_.social.social->SendFriendlyBattleInvite(c.text);
+                return Frames(1, c.line);
         }
         return true;
     }
@@ -218,6 +226,9 @@ private:
             // seconds, however fast the frames themselves are.
             if (auto* backend = engine_.FindService<platform::BackendClient>(); backend && backend->InFlight() > 0)
                 backend->WaitForAnswer(std::chrono::milliseconds(1000 / kFramesPerSecond));
+            // So do frames with the chat connecting or connected: another player's line is a real wait away.
+            else if (auto* chat = engine_.FindService<platform::ChatSockets>(); chat && chat->Open() > 0)
+                chat->WaitForTraffic(std::chrono::milliseconds(1000 / kFramesPerSecond));
         }
         return true;
     }

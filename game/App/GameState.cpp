@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Modules/Bacteria/Bacterium.h"
+#include "Modules/Chat/ModuleChat.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/AI/ModuleAI.h"
 #include "Modules/Languages/ModuleLanguage.h"
@@ -21,6 +22,8 @@
 #include "engine/UI/Text.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "UI/Views/Chat/ItemView.h"
+#include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/Leaderboard/ItemView.h"
 #include "UI/Views/ViewLeaderboard.h"
 #include "platform/Clipboard.h"
@@ -151,6 +154,31 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
             j["leaderboard"] = names;
         }
     AddStoreFields(scene, j);
+    // The chat's lines, oldest first, each its name as shown (the player's own marked) and its
+    // text, and the online count, while the chat is the current screen.
+    if (j["screen"] == "ViewChat" && scene.chat.chat)
+        if (const auto* view = scene.chat.chat->View()) {
+            nlohmann::json lines = nlohmann::json::array();
+            for (const auto* item : view->Items())
+                if (item->txtName && item->txtMessage)
+                    lines.push_back({{"name", engine::ValidUtf8(item->txtName->text)},
+                                     {"text", engine::ValidUtf8(item->txtMessage->text)}});
+            j["chat"] = lines;
+            j["chatOnline"] = view->LastOnlineAmount();
+        }
+    // Friends and profiles: the friend list once loaded (each entry's id, name and first tag), and
+    // while the profile dialog is up the id of the player it shows.
+    if (scene.social.social)
+        if (const auto* friends = scene.social.social->CachedFriends()) {
+            nlohmann::json list = nlohmann::json::array();
+            for (const auto& entry : *friends)
+                list.push_back({{"id", engine::ValidUtf8(entry.FriendPlayerId)},
+                                {"name", engine::ValidUtf8(entry.Profile.DisplayName)},
+                                {"tag", engine::ValidUtf8(entry.FirstTag())}});
+            j["friends"] = list;
+        }
+    if (const auto* profile = scene.interface.Get<UI::Dialogs::DialogProfile>(); profile && profile->IsVisible())
+        j["profile"] = engine::ValidUtf8(profile->LastProfileID());
     return j;
 }
 

@@ -81,6 +81,11 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptCo
     } else if (verb == "quit") {
         c.kind = K::Quit;
         if (!arity(0)) return "quit takes no arguments";
+    } else if (verb == "profile" || verb == "battle") {
+        // Friends and profiles: the other player is named by the back-end id.
+        c.kind = verb == "profile" ? K::Profile : K::Battle;
+        if (!arity(1)) return verb + " needs a player ID";
+        c.text = w[1];
     } else {
         return "unknown command: " + verb;
     }

@@ -16,6 +16,8 @@
 //   key K          a key: escape (the back key; "back" says the same), enter or backspace
 //   type TEXT      the words of TEXT, one space between them, typed on the keyboard: they reach the
 //                  text field that has the focus (tap or press it first), as a player's typing does
+//   profile ID     open the profile of the player with back-end id ID, as a tap on a name does
+//   battle ID      send the friend ID an invitation to a friendly battle
 //   screenshot P   write the last frame to the PNG file P
 //   state          print one JSON line describing the match, the current screen and the open dialogs
 //   quit           stop (the end of the file stops too)
@@ -33,14 +35,18 @@ namespace Tessil::App {
 inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Cell, Press, Until, WaitState, Monkey, Key, Type, Screenshot, State, Quit };
+    enum class Kind {
+        Wait, Tap, Cell, Press, Until, WaitState, Monkey, Key, Type, Screenshot, State, Quit,
+        // friends and profiles
+        Profile, Battle,
+    };
     Kind kind = Kind::Quit;
     double seconds = 0;
     float x = 0, y = 0;    // tap: canvas pixels
     int cellX = 0, cellY = 0;
     int count = 0;         // monkey: how many actions
     uint64_t seed = 0;     // monkey
-    std::string text;      // key name, typed text, screenshot path, button path, screen name or state field
+    std::string text;      // key name, typed text, screenshot path, button path, screen name, state field or player id
     std::string value;     // wait-state: the value as written
     int line = 0;
 };

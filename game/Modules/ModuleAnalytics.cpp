@@ -2,6 +2,7 @@
 #include "Modules/Store/ModuleStore.h"
 
 #include "engine/Storage/Prefs.h"
+#include "Modules/Chat/ModuleChat.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
@@ -24,7 +25,8 @@ ModuleAnalytics::ModuleAnalytics()
       tutorial(this, Injection::Optional),
       network(this, Injection::Optional),
       leaderboard(this, Injection::Optional),
-      store(this, Injection::Optional) {}
+      store(this, Injection::Optional),
+      chat(this, Injection::Optional) {}
 
 ModuleAnalytics::~ModuleAnalytics() = default;
 
@@ -57,6 +59,21 @@ void ModuleAnalytics::OnInit() {
             Service().Send("Language", {{"Default", std::string(Utils::EnumName(language->ActiveLanguage().code))}});
     }
     if (social) social->OnNameSet.Subscribe([this](const std::string& nickname) { OnNameSet(nickname); }, this);
+    if (chat) {
+        chat->OnConnected.Subscribe([this] {
+            connected = true;
+            timeChatConnected = std::chrono::steady_clock::now();
+        }, this);
+        chat->OnDisconnected.Subscribe([this] { OnChatDisconnected(); }, this);
+    }
+}
+
+void ModuleAnalytics::OnChatDisconnected() {
+    // Every connection is reported at most once, however many disconnections follow it.
+    if (!connected) return;
+    connected = false;
+    const std::chrono::duration<double> session = std::chrono::steady_clock::now() - timeChatConnected;
+    Service().Send("Chat", {{"SessionTime", session.count()}});
 }
 
 void ModuleAnalytics::OnNameSet(const std::string& nickname) {

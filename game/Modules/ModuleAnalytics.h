@@ -8,8 +8,11 @@
 // on it.
 //
 // Enumerations go out by their names ("AI", "Blue"), so the figures read the
-// same whatever the numbering becomes. Not here yet: the events of the chat
-// and the room service, which come with those parts.
+// same whatever the numbering becomes. The time spent in the chat goes out once
+// per connection, when it ends, as "SessionTime" in seconds. Not here yet: the
+// events of the room service, which come with that part.
+#include <chrono>
+
 #include "Modules/Module.h"
 #include "Utils/StoredValue.h"
 
@@ -23,6 +26,7 @@ class ViewLeaderboard;
 
 namespace Tessil::Modules {
 
+class ModuleChat;
 class ModuleLanguage;
 class ModuleMain;
 class ModuleMatch;
@@ -44,6 +48,7 @@ protected:
 private:
     platform::Analytics& Service();
     void OnNameSet(const std::string& nickname);
+    void OnChatDisconnected();
 
     Injection::Inject<ModuleMain> main;
     Injection::Inject<ModuleMatch> match;
@@ -53,6 +58,11 @@ private:
     Injection::Inject<ModuleNetwork> network;
     Injection::Inject<UI::Views::ViewLeaderboard> leaderboard;
     Injection::Inject<ModuleStore> store;
+    Injection::Inject<ModuleChat> chat;
+
+    // The chat's connection since the last report: whether there is one and since when.
+    bool connected = false;
+    std::chrono::steady_clock::time_point timeChatConnected;
 };
 
 }  // namespace Tessil::Modules

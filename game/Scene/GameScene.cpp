@@ -200,11 +200,12 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         canvasObject.AddComponent<engine::GraphicRaycaster>();  // the event system finds touches through it
         scene.interface = BuildInterface(engine, canvasObject, options.developmentBuild);
     });
-    steps.Add([&engine, &scene] {
+    steps.Add([&engine, options, &scene] {
         BuildScreens(engine, scene.interface);
         scene.settings = BuildSettings(engine, scene.interface);
         scene.home = BuildHome(engine);
         scene.social = BuildSocial(engine);
+        scene.chat = BuildChat(engine, options.developmentBuild);
     });
     steps.Add([&engine, options, &scene] {
         MatchScreensOptions matchScreens;

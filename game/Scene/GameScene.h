@@ -5,6 +5,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Scenes.h"
 #include "Modules/Match/Match.h"
+#include "Scene/BuildChat.h"
 #include "Scene/BuildHome.h"
 #include "Scene/BuildInterface.h"
 #include "Scene/BuildMatchScreens.h"
@@ -53,6 +54,7 @@ struct GameScene {
     SettingsScene settings;
     HomeScene home;
     SocialScene social;
+    ChatScene chat;
     MatchScreens matchScreens;
 };
 

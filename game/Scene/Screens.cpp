@@ -1,14 +1,19 @@
 #include "Scene/Screens.h"
 
 #include "Art/UiArt.h"
+#include "Scene/BuildChat.h"
+#include "Scene/BuildFriends.h"
 #include "Scene/BuildHome.h"
 #include "Scene/BuildInterface.h"
 #include "Scene/BuildLeaderboard.h"
 #include "Scene/BuildMatchScreens.h"
+#include "Scene/BuildProfile.h"
 #include "Scene/BuildSettings.h"
 #include "Scene/BuildStore.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "UI/Dialogs/DialogItemPicker.h"
 #include "UI/Dialogs/DialogPause.h"
+#include "UI/Dialogs/DialogProfile.h"
 #include "UI/Dialogs/DialogSettings.h"
 #include "UI/Views/ViewChat.h"
 #include "UI/Views/ViewFriends.h"
@@ -84,12 +89,16 @@ std::vector<ScreenRow> MakeTable() {
         {Lobby(Screen<ViewStore>("ViewStore"), "tabStore"), &Add<ViewStore>, &BuildStoreScreen, &Icons::store},
         {Lobby(Screen<ViewLeaderboard>("ViewLeaderboard"), "tabLeaderboard"), &Add<ViewLeaderboard>,
          &BuildLeaderboardScreen, &Icons::trophy},
-        {Lobby(Screen<ViewChat>("ViewChat"), "tabChat"), &Add<ViewChat>, nullptr, &Icons::chat},
-        {Lobby(Screen<ViewFriends>("ViewFriends"), "tabFriends"), &Add<ViewFriends>, nullptr, &Icons::friends},
+        {Lobby(Screen<ViewChat>("ViewChat"), "tabChat"), &Add<ViewChat>, &BuildChatScreen,
+         &Icons::chat},
+        {Lobby(Screen<ViewFriends>("ViewFriends"), "tabFriends"), &Add<ViewFriends>,
+         &BuildFriendsScreen, &Icons::friends},
         {DialogRow<DialogPause>("DialogPause"), &Add<DialogPause>, &BuildPauseDialog},
         {DialogRow<DialogSettings>("DialogSettings"), &Add<DialogSettings>, &BuildSettingsDialog},
         // The rewarded video covers everything; the back key closes it, which skips the video.
         {Back(DialogRow<ViewVideo>("ViewVideo"), BackKey::Close, true), &Add<ViewVideo>, &BuildVideoScreen},
+        {DialogRow<DialogProfile>("DialogProfile"), &Add<DialogProfile>, &BuildProfileDialog},
+        {DialogRow<DialogItemPicker>("DialogItemPicker"), &Add<DialogItemPicker>, &BuildItemPickerDialog},
     };
 }
 

@@ -37,6 +37,8 @@ int64_t TicksFromUnixSeconds(int64_t seconds) {
     return kUnixEpochTicks + seconds * kTicksPerSecond;
 }
 
+int64_t UnixSecondsFromTicks(int64_t ticks) { return ticks == 0 ? 0 : (ticks - kUnixEpochTicks) / kTicksPerSecond; }
+
 std::string PlayerRecordText(const Player& player) {
     nlohmann::ordered_json j;
     j["Icon"] = player.Icon ? "avatar.png" : "";

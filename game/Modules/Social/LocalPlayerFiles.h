@@ -30,6 +30,8 @@ inline constexpr size_t kMaxAvatarBytes = 4 * 1024 * 1024;
 
 // Ticks (100 ns since 0001-01-01 00:00:00 UTC) of a unix time in seconds.
 int64_t TicksFromUnixSeconds(int64_t seconds);
+// The unix time in seconds of ticks; 0 for 0 (no time).
+int64_t UnixSecondsFromTicks(int64_t ticks);
 
 std::string PlayerRecordText(const Player& player);
 // None, with the reason in `error`, when the text is no JSON object.

@@ -13,15 +13,22 @@
 #include "Modules/Social/DisplayName.h"
 #include "Modules/Social/LocalPlayerFiles.h"
 #include "Modules/Store/ModuleStore.h"
+#include "Modules/UI/ModuleUI.h"
+#include "UI/Dialogs/DialogItemPicker.h"
+#include "UI/Dialogs/DialogProfile.h"
+#include "UI/Views/ViewFriends.h"
 #include "UI/Views/ViewHome.h"
+#include "UI/Views/ViewLeaderboard.h"
+#include "UI/Views/ViewPopup.h"
 #include "Utils/Random.h"
 #include "Utils/TextureCache.h"
 
 namespace Tessil::Modules {
 
 ModuleSocial::ModuleSocial()
-    : main(this), network(this), lang(this), settings(this, Injection::Optional), home(this, Injection::Optional),
-      store(this, Injection::Optional) {}
+    : profileDialog(this, Injection::Optional), itemPicker(this, Injection::Optional), friendsView(this, Injection::Optional), popup(this, Injection::Optional),
+      ui(this, Injection::Optional), leaderboardView(this, Injection::Optional), main(this), network(this), lang(this), settings(this, Injection::Optional),
+      home(this, Injection::Optional), store(this, Injection::Optional) {}
 
 ModuleSocial::~ModuleSocial() = default;
 
@@ -37,6 +44,7 @@ void ModuleSocial::OnInit() {
         // The home screen may have opened before this module started.
         if (home->IsVisible()) LoadLocalPlayerData();
     }
+    InitFriends();
 }
 
 std::string ModuleSocial::PlayerID() const {

@@ -11,8 +11,11 @@
 // Every back-end call is made signed in, hosted by this module, and copies
 // its answer into the module's state when it arrives.
 //
-// Not here: friends and friendly battles, the social-network link and the
-// profile dialog's pickers; they join this module with their screens.
+// The friends half (friend list, requests, friendly-battle invitations and
+// opening a profile) is declared in its own block below and defined in
+// ModuleSocialFriends.cpp; wearing items likewise in ModuleSocialItems.cpp.
+//
+// Not here: the social-network link; it joins this module with its screens.
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,12 +29,21 @@
 #include "engine/Render/Sprite.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
+#include "Modules/Social/Friends.h"
 #include "Modules/Social/News.h"
 #include "Modules/Store/CatalogItem.h"
 #include "Utils/StoredValue.h"
 
 namespace Tessil::UI::Views {
+class ViewFriends;
 class ViewHome;
+class ViewLeaderboard;
+class ViewPopup;
+}
+
+namespace Tessil::UI::Dialogs {
+class DialogItemPicker;
+class DialogProfile;
 }
 
 namespace Tessil::Modules {
@@ -41,6 +53,7 @@ class ModuleMain;
 class ModuleNetwork;
 class ModuleSettings;
 class ModuleStore;
+class ModuleUI;
 
 class ModuleSocial : public Module {
 public:
@@ -119,10 +132,61 @@ public:
     // date), so the local player always sees the hat just chosen.
     void LoadUserData(const std::string& playerId, const std::string& key, std::function<void(std::optional<std::string>)> result);
 
+    // ---- friends and friendly battles (ModuleSocialFriends.cpp)
+    // Every callback that gets "the list" gets a copy of the friend list in the back-end's order.
+    using FriendList = Social::FriendList;
+    using FriendsCallback = std::function<void(const FriendList&)>;
+    using InvitesCallback = std::function<void(const std::optional<Social::FriendlyBattleInvite>& invitesIn,
+                                               const std::optional<Social::FriendlyBattleInvite>& invitesOut)>;
+    // Raised whenever a load delivers the list.
+    engine::Event<const FriendList&> OnFriendsLoaded;
+    // The number of received requests, after loads and local changes.
+    engine::Event<int> OnFriendRequestsLoaded;
+
+    // The friend list: the cached one unless resetCache or none is cached yet, else two reads of the
+    // back-end (the list with profiles, then its tags). Nothing is delivered when not signed in or
+    // when a read fails (the cache keeps what it had).
+    void LoadFriends(bool resetCache, FriendsCallback callback);
+    // Whether userId has an entry of any kind, and its first tag.
+    void IsFriend(const std::string& userId, std::function<void(bool found, const std::string& tag)> result);
+    // Each calls back with the list after its local change and again once the back-end answered,
+    // whether it agreed or not, so a screen redraws either way.
+    void SendFriendRequest(const std::string& userId, FriendsCallback callback);
+    void AcceptFriendRequest(const std::string& userId, FriendsCallback callback);
+    // Removes a friend, refuses a received request or withdraws a sent one.
+    void RemoveFriend(const std::string& userId, FriendsCallback callback);
+    void SendFriendlyBattleInvite(const std::string& userId);
+    // The invitations: read from the back-end when resetCache or none are cached. A failed read
+    // answers (none, none); when not signed in nothing is called.
+    void GetFriendlyBattleInvites(bool resetCache, InvitesCallback callback);
+    int GetCachedFriendRequestsAmount() const;
+    // The cached list; null before the first load.
+    const FriendList* CachedFriends() const { return friendsCache_ ? &*friendsCache_ : nullptr; }
+    // The one way into any player's profile (the leaderboard, the friends screen, the chat, game
+    // over): the profile dialog for playerId.
+    void OpenProfile(const std::string& playerId);
+
 protected:
     void OnInit() override;
 
 private:
+    void InitFriends();
+    FriendList FriendsList() const { return friendsCache_ ? *friendsCache_ : FriendList(); }
+    void CacheFriendFromPlayerCache(const std::string& userId, const std::string& tag, const FriendsCallback& callback);
+    void LoadFriendsTags(std::function<void(const FriendList& tagged)> result);
+    void RaiseRequestCount();
+    Social::FriendEntry* CachedFriend(const std::string& userId);
+
+    std::optional<FriendList> friendsCache_;
+    std::optional<Social::FriendlyBattleInvite> invitesIn_, invitesOut_;
+    Injection::Inject<UI::Dialogs::DialogProfile> profileDialog;
+    Injection::Inject<UI::Dialogs::DialogItemPicker> itemPicker;
+    Injection::Inject<UI::Views::ViewFriends> friendsView;
+    Injection::Inject<UI::Views::ViewPopup> popup;
+    Injection::Inject<ModuleUI> ui;
+    Injection::Inject<UI::Views::ViewLeaderboard> leaderboardView;
+    // ---- end of the friends half
+
     void OnPreAuth();
     void GetLocalPlayerData();
     void LoadOrCreateName();

@@ -31,6 +31,8 @@ TEST(ExtensionsTest, UnixTimesAndCapitals) {
     ASSERT_TRUE(t);
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(t->time_since_epoch()).count(), 1500);
     EXPECT_FALSE(Extensions::FromUnixTime("soon"));
+    // Times from outside (a chat server's history) beyond the clock's range are refused, not overflowed.
+    for (const char* far : {"1e300", "-1e300", "9.3e9"}) EXPECT_FALSE(Extensions::FromUnixTime(far)) << far;
     EXPECT_EQ(Extensions::Capitalize("hELLO"), "Hello");
     EXPECT_EQ(Extensions::Capitalize("\xd0\xbf\xd0\xa0\xd0\x98"), "\xd0\x9f\xd1\x80\xd0\xb8");  // пРИ -> При
 }

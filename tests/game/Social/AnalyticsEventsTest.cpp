@@ -11,6 +11,7 @@
 #include "game/Lobby/LobbyFixture.h"
 #include "UI/Views/Maps/ItemView.h"
 #include "UI/Views/ViewMaps.h"
+#include "Modules/Chat/ModuleChat.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "platform/Analytics.h"
 
@@ -51,6 +52,17 @@ TEST_F(AnalyticsEvents, MatchesReportTheirKindAndSidesByName) {
     EXPECT_EQ(events.front(), R"(MatchStart {"type":"AI"})");
     EXPECT_NE(std::find(events.begin(), events.end(), "MatchRestart {}"), events.end());
     EXPECT_EQ(events.back().rfind("MatchCancel {\"winnerType\":", 0), 0u) << events.back();
+}
+
+TEST_F(AnalyticsEvents, EachChatConnectionReportsItsTimeOnceWhenItEnds) {
+    Modules::ModuleChat& chat = *scene.chat.chat;
+    chat.OnDisconnected.Raise();  // no connection before it: nothing to report
+    chat.OnConnected.Raise();
+    chat.OnDisconnected.Raise();
+    chat.OnDisconnected.Raise();
+    const std::vector<std::string> events = NewEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind(R"(Chat {"SessionTime":)", 0), 0u) << events[0];
 }
 
 TEST_F(AnalyticsEvents, EveryLanguageSwitchReportsTheChosenLanguage) {

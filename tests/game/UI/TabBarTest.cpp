@@ -1,4 +1,6 @@
 // The bottom tab bar: its slide in and out, its tabs and the friend-request badge.
+#include <vector>
+
 #include "engine/UI/Text.h"
 #include "engine/UI/Toggle.h"
 #include "game/UI/InterfaceFixture.h"
@@ -80,17 +82,16 @@ TEST_F(TabBarTest, TappingATabSwitchesToItsScreenAndTurnsTheOthersOff) {
     EXPECT_FALSE(ui.tabChat->IsOn());
 }
 
-// The game itself shows only the tabs of screens that exist: home and the leaderboard, for now.
+// The game itself shows only the tabs of screens that exist.
 class GameTabBarTest : public InterfaceFixture {};
 
 TEST_F(GameTabBarTest, OnlyTabsOfBuiltScreensShowAndTheySitInTheMiddle) {
-    for (UI::Tab* tab : {ui.tabHome, ui.tabStore, ui.tabLeaderboard})
-        EXPECT_TRUE(tab->gameObject().activeInHierarchy()) << tab->gameObject().name;
-    for (UI::Tab* tab : {ui.tabChat, ui.tabFriends})
-        EXPECT_FALSE(tab->gameObject().activeSelf()) << tab->gameObject().name;
-    // A fifth of the bar each, side by side in the table's order, the row centred on the 540 px screen.
-    float x = 270 - 3 * 108 / 2.0f;
-    for (UI::Tab* tab : {ui.tabHome, ui.tabStore, ui.tabLeaderboard}) {
+    // The table's order: home, store, leaderboard, chat, friends.
+    const std::vector<UI::Tab*> built = {ui.tabHome, ui.tabStore, ui.tabLeaderboard, ui.tabChat, ui.tabFriends};
+    for (UI::Tab* tab : built) EXPECT_TRUE(tab->gameObject().activeInHierarchy()) << tab->gameObject().name;
+    // Side by side, each a fifth of the bar, the row centred on the 540 px screen.
+    float x = 270 - 108.0f * static_cast<float>(built.size()) / 2;
+    for (UI::Tab* tab : built) {
         const engine::Rect rect = tab->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
         EXPECT_NEAR(rect.width, 108, 1) << tab->gameObject().name;
         EXPECT_NEAR(rect.x, x, 1) << tab->gameObject().name;
