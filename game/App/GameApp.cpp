@@ -27,6 +27,7 @@
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
+#include "Modules/Network/ModuleNetwork.h"
 #include "platform/Backend/BackendClient.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
@@ -210,7 +211,13 @@ private:
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            const auto frameStart = std::chrono::steady_clock::now();
             engine_.RunFrames(1);
+            // While looking for or playing an online match the other player runs in real time, and
+            // so do the turn clock and the search's time limits: each frame lasts its own time.
+            if (const auto* network = scene_.network; network && (network->IsOnlineMatchAsking() || network->IsInRoom() ||
+                                                                   (network->NetBehavior() && network->NetBehavior()->IsConnectedToMaster())))
+                std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / kFramesPerSecond));
             // The manual clock runs far ahead of the network: a frame with back-end requests in
             // flight lasts at least its own time, so a wait of S seconds gives an answer S real
             // seconds, however fast the frames themselves are.

@@ -344,6 +344,20 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     Place(reward, {0.6f, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {-30, -20});
     view.txtCoinsReward = &Label(engine, reward, "label", {64, Palette::UiGreenDark, engine::TextAlignment::Right, true});
 
+    // Online: the rank before the match and the points it won or lost.
+    GameObject& ranks = At(engine, panel, "statsRank", {0.5f, 1}, {0, 0}, {640, 130}, {0.5f, 1});
+    Image(ranks, art.listItem, true);
+    view.statsRank = &ranks;
+    GameObject& rankIcon = Node(engine, ranks, "imgRank");
+    Place(rankIcon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {90, 90});
+    Image(rankIcon, art.icons.trophy, false, false, Palette::UiGold);
+    GameObject& rankValue = Node(engine, ranks, "txtStatsRank");
+    Place(rankValue, {0, 0}, {0.6f, 1}, {0, 0.5f}, {140, 0}, {-140, -20});
+    view.txtStatsRank = &Label(engine, rankValue, "label", {64, Palette::UiInk, engine::TextAlignment::Left, true});
+    GameObject& rankReward = Node(engine, ranks, "txtRankReward");
+    Place(rankReward, {0.6f, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {-30, -20});
+    view.txtRankReward = &Label(engine, rankReward, "label", {64, Palette::UiBlueDark, engine::TextAlignment::Right, true});
+
     view.btnShowBoard = &CaptionButton(engine, panel, "btnShowBoard", art.buttonNeutral, art.icons.board,
                                        "lbl_gameover_look_board", Palette::UiInk, {0.5f, 1}, {0, 0}, {800, 120});
 

@@ -14,6 +14,8 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleAudio.h"
+#include "Modules/ModuleLeaderboard.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/Store/ModuleStore.h"
 #include "Art/UiArt.h"
 #include "UI/PlayerInfo.h"
@@ -23,6 +25,7 @@ namespace Tessil::UI::Views {
 
 namespace {
 constexpr float kCoinCountTime = 0.8f;
+constexpr float kRankCountTime = 0.75f;
 // The wallet's stored balance; the wallet module owns it, the screen only reads.
 const Utils::StoredValue kPlayerBalance{"PlayerBalance", 500};
 
@@ -32,7 +35,8 @@ void SetActive(engine::GameObject* object, bool active) {
 }  // namespace
 
 ViewGameover::ViewGameover()
-    : ai(this), match(this), board(this), bacteria(this), lang(this), audio(this), store(this) {}
+    : ai(this), match(this), board(this), bacteria(this), lang(this), audio(this), store(this), leaderboard(this),
+      social(this) {}
 
 void ViewGameover::Awake() {
     View::Awake();
@@ -42,6 +46,16 @@ void ViewGameover::Awake() {
     if (btnHome) Extensions::SetClickAction(*btnHome, [this] { OnHomeClicked.Raise(); });
     // The coins a match earned are the wallet's answer alone; without one the screen shows none.
     if (store) store->OnCoinRewardSet.Subscribe([this](int reward) { SetCoinsReward(reward); }, this);
+    if (leaderboard) {
+        leaderboard->OnRankRewardSet.Subscribe([this](int reward) { SetRankReward(reward); }, this);
+        // The local block's rank follows the statistics as they are written.
+        leaderboard->OnLocalStatsUpdated.Subscribe([this](const Modules::ModuleLeaderboard::Stats& stats) {
+            if (!IsVisible() || !match || !match->IsOnlineMatch()) return;
+            PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;
+            if (const auto rank = Modules::Leaderboard::ValueOf(stats, "rank"); rank && local && local->txtRank)
+                local->txtRank->text = std::to_string(*rank);
+        }, this);
+    }
     // The balance shown follows every change of the wallet, like every other balance label.
     if (store)
         store->OnBalanceSet.Subscribe([this](Modules::ModuleStore*, const Modules::OnBalanceSetHandler& change) {
@@ -71,6 +85,39 @@ void ViewGameover::Show() {
     if (txtCoinsReward) txtCoinsReward->SetEnabled(false);
     UpdateNames();
     if (match) SetData(match->ScoreP1(), match->ScoreP2());
+    ShowRanks();
+}
+
+void ViewGameover::Hide() {
+    // The next match's points are its own.
+    rankReward_.reset();
+    View::Hide();
+}
+
+void ViewGameover::SetRankReward(int reward) {
+    rankReward_ = reward;
+    // The rank before the match's points are stored.
+    rankBefore_ = leaderboard ? leaderboard->PlayerRank() : 0;
+    if (IsVisible()) ShowRanks();
+}
+
+void ViewGameover::ShowRanks() {
+    if (!match || !match->IsOnlineMatch()) return;
+    if (txtStatsRank) txtStatsRank->text = std::to_string(rankReward_ ? rankBefore_ : (leaderboard ? leaderboard->PlayerRank() : 0));
+    if (txtRankReward) txtRankReward->text = "";
+    if (!rankReward_ || !txtRankReward) return;
+    StopRoutine(rankRoutine_);
+    rankRoutine_ = StartRoutine(CR_CountRank(*rankReward_, kRankCountTime));
+    // Both blocks: the local rank before the match, the opponent's as the match began.
+    PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;
+    if (local && local->txtRank) local->txtRank->text = std::to_string(rankBefore_);
+    PlayerInfo* enemy = local == infoP1 ? infoP2 : infoP1;
+    const std::string opponent = match->LastOpponentId();
+    if (leaderboard && enemy && !opponent.empty())
+        leaderboard->GetStats(opponent, false, [this, enemy, opponent](const Modules::ModuleLeaderboard::Stats& stats) {
+            if (match && match->LastOpponentId() == opponent && enemy->txtRank)
+                enemy->txtRank->text = std::to_string(Modules::Leaderboard::ValueOf(stats, "rank").value_or(0));
+        });
 }
 
 void ViewGameover::ShowGameField(bool show) {
@@ -91,6 +138,16 @@ void ViewGameover::UpdateNames() {
     if (match->IsHotseat()) {
         infoP1->txtName->text = PlayerName(1);
         infoP2->txtName->text = PlayerName(2);
+        return;
+    }
+    if (match->IsOnlineMatch()) {
+        const std::string you = lang ? lang->GetLocal("you") : "you";
+        const std::string them = lang ? lang->GetLocal("enemy") : "enemy";
+        const std::string local = (social ? social->Nickname() : std::string()) + " (" + you + ")";
+        const std::string enemy = match->LastOpponentName() + " (" + them + ")";
+        const bool blue = match->PlayerType() == Player::Types::Blue;
+        infoP1->txtName->text = blue ? local : enemy;
+        infoP2->txtName->text = blue ? enemy : local;
         return;
     }
     infoP1->txtName->text = Extensions::Capitalize(lang ? lang->GetLocal("you") : "you");
@@ -122,13 +179,17 @@ void ViewGameover::SetData(int p1Score, int p2Score) {
         if (info && info->score) info->score->SetValueWithoutNotify(static_cast<float>(score));
 
     SetActive(statsCoins, !match->IsHotseat());
+    SetActive(statsRank, match->IsOnlineMatch());
+    for (PlayerInfo* info : {infoP1, infoP2})
+        if (info && info->goRank) info->goRank->SetActive(match->IsOnlineMatch());
     SetActive(restart, !match->IsOnlineMatch());
 
     const Art::UiArt& art = Art::DrawUiArt();
     PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;
     PlayerInfo* enemy = local == infoP1 ? infoP2 : infoP1;
     if (local) local->SetIcon(art.avatarDefault);
-    if (enemy) enemy->SetIcon(match->IsHotseat() ? art.avatarDefault : (ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot));
+    const bool bot = match->IsAiMatch() || match->IsTutorial();
+    if (enemy) enemy->SetIcon(!bot ? art.avatarDefault : (ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot));
 }
 
 void ViewGameover::UpdateTitle() {
@@ -162,6 +223,18 @@ engine::Routine ViewGameover::CR_LerpScore(engine::Text* label, int score, float
         t += engine().time().deltaTime;
     }
     label->text = std::to_string(score);
+}
+
+engine::Routine ViewGameover::CR_CountRank(int reward, float duration) {
+    // A gain carries a plus; a loss its own minus.
+    const std::string sign = reward > 0 ? "+" : "";
+    double t = 0;
+    while (t < duration) {
+        txtRankReward->text = sign + std::to_string(static_cast<int>(reward * (t / duration)));
+        co_await engine::wait::NextFrame();
+        t += engine().time().deltaTime;
+    }
+    txtRankReward->text = sign + std::to_string(reward);
 }
 
 engine::Routine ViewGameover::CR_CountCoins(int reward, float duration) {
