@@ -384,6 +384,7 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err, st
     sceneOptions.seed = options.seed;
     sceneOptions.language = options.language;
     sceneOptions.developmentBuild = options.console;
+    sceneOptions.onlineMap = options.onlineMap;
     // A match asked for on the command line starts at once; otherwise the intro loads the game.
     Scene::GameScene scene;
     auto& scenes = engine->Get<engine::Scenes>();

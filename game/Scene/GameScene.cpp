@@ -169,6 +169,7 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         scene.language->forcedShortCode = options.language;
         scene.effects = &AddModule<Modules::ModuleEffects>(engine, modules, "Effects", InitOrder::Effects);
         scene.network = &AddModule<Modules::ModuleNetwork>(engine, modules, "Network", InitOrder::Network);
+        scene.network->onlineMap = options.onlineMap;
 
         Modules::ModuleBoard* board = scene.board;
         board->cellSprites = boardArt.squareCells;

@@ -105,6 +105,8 @@ public:
     float requestLimit = 15;   // each back-end answer (the account, the title data, the fee check)
     float connectLimit = 15;   // the room service's connection and its lobby
     float findLimit = 20;      // from the first join or create until a room is entered
+    // The map of every room this device creates (a scene setting for scripts); empty or unknown: a random one.
+    std::string onlineMap;
 
     engine::Event<Network::Status> OnStatusChanged;
     engine::Event<Network::Place> OnJoined;
@@ -112,6 +114,8 @@ public:
     engine::Event<const Network::RoomPlayer&> OnEnemyConnected;
     engine::Event<const Network::RoomPlayer&> OnEnemyDisconected;
     engine::Event<> OnRoomLeft;
+    // The room service's connection ended; the cause's name (ClientDisconnect when the game closed it).
+    engine::Event<const std::string&> OnRelayDisconnected;
     // Every match message received from the room (the own turn messages among them).
     engine::Event<const Network::MatchMessage&> OnMatchMessage;
 

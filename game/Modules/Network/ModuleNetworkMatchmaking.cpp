@@ -65,6 +65,7 @@ void ModuleNetwork::InitMatchmaking() {
     net.OnEnemyDisconected.Subscribe([this](const Network::RoomPlayer& p) { OnEnemyDisconected.Raise(p); }, this);
     net.OnEventReceived.Subscribe([this](const Network::MatchMessage& m) { OnMatchMessage.Raise(m); }, this);
     net.OnRelayDisconnected.Subscribe([this](const std::string& cause) {
+        OnRelayDisconnected.Raise(cause);
         // Lost while still looking: nothing more can come of this search.
         if (isOnlineMatchAsking_) EndSearch("OnRelayDisconnected. Cause: " + cause);
     }, this);
@@ -294,8 +295,9 @@ void ModuleNetwork::CreateAndJoinNewRoom() {
         return;
     }
     const auto& all = maps->Maps();
-    const Maps::Map& map = all[static_cast<size_t>(Utils::RandomOf(engine()).Range(0, static_cast<int>(all.size())))];
-    netBehavior_->CreateRoom(map.Name(), leaderboard ? leaderboard->PlayerRank() : 0);
+    const Maps::Map* map = onlineMap.empty() ? nullptr : maps->GetMapByName(onlineMap);
+    if (!map) map = &all[static_cast<size_t>(Utils::RandomOf(engine()).Range(0, static_cast<int>(all.size())))];
+    netBehavior_->CreateRoom(map->Name(), leaderboard ? leaderboard->PlayerRank() : 0);
 }
 
 engine::Routine ModuleNetwork::CR_FindLimit() {
