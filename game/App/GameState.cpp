@@ -117,6 +117,7 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
     if (match.IsOnlineMatch() || (scene.network && scene.network->IsOnlineMatchAsking())) {
         j["playerType"] = SideName(match.PlayerType());
         j["onlineTimer"] = static_cast<int>(match.OnlineTimer());
+        if (scene.network) j["inRoom"] = scene.network->IsInRoom();
     }
     if (!match.LastOpponentId().empty()) {
         j["opponentId"] = engine::ValidUtf8(match.LastOpponentId());
