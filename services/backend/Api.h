@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <soci/soci.h>
 
+#include "services/backend/ServicePorts.h"
 #include "services/common/Database.h"
 
 namespace services::backend {
@@ -87,6 +89,8 @@ struct BackendSettings {
     std::string contentDir;
     // Signs the tokens of the room service and the chat; never logged.
     std::string tokenKey;
+    // The other services of this process, announced in title data; shared by every copy of these settings.
+    std::shared_ptr<ServicePorts> servicePorts = std::make_shared<ServicePorts>();
 };
 
 struct Call {
@@ -96,7 +100,7 @@ struct Call {
     std::string playerId;
     // Made by the server for every request; written into each ledger row the request causes.
     std::string requestId;
-    // "http://HOST:PORT" by which the client reached this server (from its Host header), for
+    // "http://HOST:PORT" (or "https://...") by which the client reached this server (from its Host header), for
     // answers that hand out addresses of the server's own.
     std::string origin;
 };

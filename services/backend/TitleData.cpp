@@ -85,7 +85,9 @@ std::optional<std::string> HostAndPort(std::string_view value) {
 
 nlohmann::json GetTitleData(Call& call, soci::session& sql) {
     nlohmann::json data = nlohmann::json::object();
-    const auto all = ReadTitleData(sql);
+    auto all = ReadTitleData(sql);
+    // A service running beside this back-end is where it runs, whatever an older stored value says.
+    for (auto& [key, value] : call.settings.servicePorts->Announced(call.origin)) all[key] = std::move(value);
     if (const auto it = call.body.find("keys"); it != call.body.end() && !it->is_null()) {
         if (!it->is_array()) throw ApiError(ErrorCode::InvalidRequest, "field \"keys\" must be a list of texts");
         for (const auto& key : *it) {
