@@ -17,7 +17,8 @@
 // keepAlive) ends in OnDisconnected(ClientTimeout).
 //
 // A connection serves one player: after OnDisconnected the client is
-// disconnected and Connect opens a fresh one.
+// disconnected (out of any lobby and room, with no OnLeftRoom) and Connect
+// opens a fresh one.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -173,11 +174,15 @@ public:
     // Whether the client waits on the service (connecting, or a create/join/lobby answer).
     bool Awaiting() const;
 
+    // Ends the waits that ran past their time limit.
+    void EarlyUpdate() override;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-std::string_view CauseName(RoomDisconnectCause cause);
+// The cause's name for logs and analytics, e.g. "ClientTimeout".
+std::string_view RoomCauseName(RoomDisconnectCause cause);
 
 }  // namespace platform

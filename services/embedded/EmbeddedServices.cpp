@@ -7,6 +7,7 @@
 #include "services/backend/BackendService.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
+#include "services/relay/RelayServer.h"
 #include "services/server/Storage.h"
 
 namespace services::embedded {
@@ -33,16 +34,32 @@ public:
     OwnServices(std::unique_ptr<Database> db, backend::BackendSettings settings)
         : db_(std::move(db)), backend_(std::make_unique<backend::BackendServer>(*db_, std::move(settings), Limits())) {}
     ~OwnServices() override {
+        if (relay_) relay_->Stop();
         backend_->Stop();
         backend_.reset();
     }
     void Listen(int port) { port_ = backend_->Start(kLoopback, port); }
+    // The room service beside the back-end; the game plays on without online matches when its
+    // port is held by something else.
+    void ListenRelay(const std::string& tokenKey, int port, const std::shared_ptr<backend::ServicePorts>& ports) {
+        relay::RelaySettings settings;
+        settings.tokenKey = tokenKey;
+        settings.threads = 1;  // one player's game, or two on one machine
+        relay_ = std::make_unique<relay::RelayServer>(settings);
+        try {
+            ports->Set("relay", relay_->Start(kLoopback, port));
+        } catch (const std::exception& failure) {
+            LogError(failure.what());
+            relay_.reset();
+        }
+    }
     int BackendPort() const override { return port_; }
     bool UsesAnotherProcess() const override { return false; }
 
 private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<backend::BackendServer> backend_;
+    std::unique_ptr<relay::RelayServer> relay_;
     int port_ = 0;
 };
 
@@ -82,8 +99,11 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         auto db = server::OpenStorage(dir, "", kDatabaseConnections);
         backend::BackendSettings settings;
         settings.tokenKey = LoadOrCreateTokenKey(dir);
+        const std::string tokenKey = settings.tokenKey;
+        const auto servicePorts = settings.servicePorts;
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
         services->Listen(ports.backend);
+        services->ListenRelay(tokenKey, ports.relay, servicePorts);
         return services;
     } catch (const std::exception& failure) {
         if (error) *error = failure.what();

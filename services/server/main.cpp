@@ -11,6 +11,7 @@
 #include "services/backend/BackendService.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
+#include "services/relay/RelayServer.h"
 #include "services/server/Admin.h"
 #include "services/server/ServerOptions.h"
 #include "services/server/Storage.h"
@@ -51,8 +52,11 @@ int main(int argc, char** argv) {
         const std::string dataDir = services::server::PrepareDataDir(options->dataDir);
         auto db = services::server::OpenStorage(dataDir, options->dbUrl, kDatabaseSessions);
         std::unique_ptr<services::backend::BackendServer> backend;
+        // Filled as each service binds its port; the back-end's title data announces them.
+        auto servicePorts = std::make_shared<services::backend::ServicePorts>();
         if (options->Runs("backend")) {
             services::backend::BackendSettings settings;
+            settings.servicePorts = servicePorts;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
             services::HttpLimits limits;
@@ -63,10 +67,21 @@ int main(int argc, char** argv) {
                         options->listen.c_str(), port);
             std::fflush(stdout);
         }
+        std::unique_ptr<services::relay::RelayServer> relay;
+        if (options->Runs("relay")) {
+            services::relay::RelaySettings relaySettings;
+            relaySettings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+            relay = std::make_unique<services::relay::RelayServer>(relaySettings);
+            const int port = relay->Start(options->listen, options->PortOf("relay"));
+            servicePorts->Set("relay", port);
+            std::printf("relay listening on %s:%d\n", options->listen.c_str(), port);
+            std::fflush(stdout);
+        }
         services::LogInfo("serving, data in " + dataDir);
         int signal = 0;
         sigwait(&signals, &signal);
         services::LogInfo("stopping on signal " + std::to_string(signal));
+        if (relay) relay->Stop();
         if (backend) backend->Stop();
     } catch (const std::exception& error) {
         std::cerr << "bacteria-server: " << error.what() << '\n';
