@@ -60,7 +60,7 @@ void NetBehaviour::Subscribe(platform::RoomClient& client) {
     client.OnDisconnected.Subscribe([this](platform::RoomDisconnectCause cause) {
         connected_ = false;
         inLobby_ = false;
-        OnRelayDisconnected.Raise(std::string(platform::CauseName(cause)));
+        OnRelayDisconnected.Raise(std::string(platform::RoomCauseName(cause)));
     }, this);
     client.OnJoinedLobby.Subscribe([this] {
         inLobby_ = true;
