@@ -53,6 +53,7 @@ int ModuleLeaderboard::GetRankReward(Player::Types winner, bool wasCanceled, int
     const bool weWon = match && winner == match->PlayerType();
     const int reward = Leaderboard::RankReward({highReward, midReward, lowReward}, weWon, wasCanceled, playerRank,
                                                enemyRank);
+    lastRankReward_ = reward;
     OnRankRewardSet.Raise(reward);
     return reward;
 }
@@ -192,6 +193,7 @@ void ModuleLeaderboard::PenaliseAbandonedMatch() {
 void ModuleLeaderboard::OnOnlineMatchCreated() {
     onlineRankAtStart_ = PlayerRank();
     opponentRankAtStart_.reset();
+    lastRankReward_.reset();
     if (!match || match->LastOpponentId().empty()) return;
     const std::string opponent = match->LastOpponentId();
     GetStats(opponent, false, [this, opponent](const Stats& stats) {

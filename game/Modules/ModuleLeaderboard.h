@@ -83,6 +83,10 @@ public:
 
     // The signed rank points of a match for the local side, announced with OnRankRewardSet.
     int GetRankReward(Player::Types winner, bool wasCanceled, int playerRank, int enemyRank);
+    // The points of the online match that ended last and the rank it began with; none before the
+    // end of the running (or first) online match.
+    std::optional<int> LastRankReward() const { return lastRankReward_; }
+    int RankBeforeLastMatch() const { return onlineRankAtStart_.value_or(PlayerRank()); }
     // Writes the local statistics; on success they become LocalStats and done runs.
     void SetStats(const Stats& stats, std::function<void()> done = nullptr);
 
@@ -118,6 +122,7 @@ private:
     // The two ranks as the online match began, so neither side's update at the end changes the other's points.
     std::optional<int> onlineRankAtStart_, opponentRankAtStart_;
     bool penaltyInFlight_ = false;
+    std::optional<int> lastRankReward_;
 
     Injection::Inject<ModuleNetwork> network;
     Injection::Inject<ModuleMatch> match;

@@ -89,6 +89,11 @@ void ModuleOverlay::OnTurn(Player::Types turn) {
         const bool local = turn == match->PlayerType();
         const bool othersThink = match->IsAiMatch() || match->IsOnlineMatch();
         if (othersThink && !local) overlay->ShowStatusText(true);
+        // Online nobody else hides them: the status ends with the opponent's move, the clock with ours.
+        if (match->IsOnlineMatch()) {
+            if (local) overlay->ShowStatusText(false);
+            else overlay->ShowTimer(false);
+        }
         if (local && match->IsOnlineMatch()) overlay->ShowTimer(true);
         if (local && isFirstTurn) {
             isFirstTurn = false;

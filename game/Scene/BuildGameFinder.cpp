@@ -27,7 +27,7 @@ using Kit::Image;
 using Kit::Label;
 using Kit::Localize;
 
-constexpr float kOrbit = 150;      // the radius the two bacteria circle at
+constexpr float kOrbit = 120;      // the radius the two bacteria circle at
 constexpr float kLap = 1.6f;       // seconds for one lap
 constexpr float kPopIn = 0.35f;    // the entrance
 
@@ -72,7 +72,7 @@ void BuildGameFinderScreen(const ScreenContext& context, UI::View& view) {
     GameObject& panel = At(engine, root, "panel", Kit::kCentre, {0, 80}, {900, 900});
     Image(panel, art.panel, true, true);
 
-    GameObject& search = At(engine, panel, "search", Kit::kCentre, {0, 90}, {10, 10});
+    GameObject& search = At(engine, panel, "search", Kit::kCentre, {0, 150}, {10, 10});
     const Art::BacteriumArt blue = Art::DrawBacteriumArt(true);
     const Art::BacteriumArt red = Art::DrawBacteriumArt(false);
     Image(At(engine, search, "Blue", Kit::kCentre, {0, 0}, {170, 170}), blue.body, false);

@@ -127,15 +127,22 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
     // From the avatar's edge almost to the block's: "Giocatore 1" at the one size every name has.
     Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {188, -40}, {-200, 60});
     info.txtName = &Label(engine, nameBox, "label", {34, Palette::UiInk, engine::TextAlignment::Left, true});
+    // An online name carries "(you)" or "(opponent)": a long one shrinks rather than being cut.
+    info.txtName->bestFit = true;
+    info.txtName->minFontSize = 16;
     GameObject& scoreBox = Node(engine, block, "txtScore");
     Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {188, -100}, {-200, 96});
     info.txtScore = &Label(engine, scoreBox, "label", {90, side, engine::TextAlignment::Left, true});
     info.txtScore->text = "0";
 
+    // Online: the rank beside the score, behind a small cup.
     GameObject& rank = Node(engine, block, "goRank");
-    Place(rank, {1, 1}, {1, 1}, {1, 1}, {-30, -40}, {120, 60});
+    Place(rank, {1, 1}, {1, 1}, {1, 1}, {-24, -112}, {160, 72});
     info.goRank = &rank;
-    info.txtRank = &Label(engine, rank, "txtRank", {40, Palette::UiGreyDark});
+    Image(At(engine, rank, "imgRank", {0, 0.5f}, {22, 0}, {44, 44}), art.icons.trophy, false, false, Palette::UiGold);
+    GameObject& rankValue = Node(engine, rank, "value");
+    Place(rankValue, {0, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {-50, 0});
+    info.txtRank = &Label(engine, rankValue, "txtRank", {44, Palette::UiGreyDark, engine::TextAlignment::Right});
     rank.SetActive(false);
 
     info.score = &ScoreBar(engine, block, side, {0, 36}, kBlockWidth - 80);
@@ -144,6 +151,7 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
         // Animated emotes pop out under the block; the clip moves the face's own object.
         GameObject& face = At(engine, block, "emote", {0.5f, 0}, {0, -110}, {160, 160});
         info.imgEmote = &Image(face, nullptr, false);
+        info.emoteFaces = art.emotes;
         auto& clip = face.AddComponent<engine::ClipAnimation>();
         clip.data = art.emoteClips;
         info.emote = &clip;
@@ -169,6 +177,14 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     view.sprMute = art.icons.soundOn;
     view.sprUnmute = art.icons.soundOff;
 
+    // The status line under the blocks, made first so an emote popping out of a block is drawn over it.
+    GameObject& status = At(engine, root, "txtStatus", {0.5f, 1}, {0, -kMargin - kBlockHeight - 90}, {760, 110});
+    Image(status, art.popupPill, true);
+    view.txtStatus = &Label(engine, status, "txt", {50, Palette::UiWhite, engine::TextAlignment::Center, false});
+    view.txtStatus->gameObject().GetComponent<RectTransform>()->Stretch(24);
+    view.goStatus = &status;
+    status.SetActive(false);
+
     view.infoP1 = &BuildPlayerInfo(engine, root, "infoP1", true, {0, 1}, {0, 1}, {kMargin, -kMargin}, true);
     view.infoP2 = &BuildPlayerInfo(engine, root, "infoP2", false, {1, 1}, {1, 1}, {-kMargin, -kMargin}, true);
 
@@ -176,13 +192,6 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     view.btnPause = &RoundButton(engine, root, "btnPause", art.icons.pause, {0.5f, 1},
                                  {0, -kMargin - kRoundButton / 2}, &view.imgBtnPause);
 
-    // The status line under the blocks.
-    GameObject& status = At(engine, root, "txtStatus", {0.5f, 1}, {0, -kMargin - kBlockHeight - 90}, {760, 110});
-    Image(status, art.popupPill, true);
-    view.txtStatus = &Label(engine, status, "txt", {50, Palette::UiWhite, engine::TextAlignment::Center, false});
-    view.txtStatus->gameObject().GetComponent<RectTransform>()->Stretch(24);
-    view.goStatus = &status;
-    status.SetActive(false);
 
     GameObject& timer = At(engine, root, "timer", {0.5f, 1}, {0, -kMargin - kRoundButton - 80}, {200, 90});
     Image(timer, art.popupPill, true);

@@ -4,6 +4,7 @@
 #include "engine/Storage/Prefs.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/CanvasGroup.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
@@ -88,36 +89,28 @@ void ViewGameover::Show() {
     ShowRanks();
 }
 
-void ViewGameover::Hide() {
-    // The next match's points are its own.
-    rankReward_.reset();
-    View::Hide();
-}
-
-void ViewGameover::SetRankReward(int reward) {
-    rankReward_ = reward;
-    // The rank before the match's points are stored.
-    rankBefore_ = leaderboard ? leaderboard->PlayerRank() : 0;
+void ViewGameover::SetRankReward(int) {
     if (IsVisible()) ShowRanks();
 }
 
 void ViewGameover::ShowRanks() {
-    if (!match || !match->IsOnlineMatch()) return;
-    if (txtStatsRank) txtStatsRank->text = std::to_string(rankReward_ ? rankBefore_ : (leaderboard ? leaderboard->PlayerRank() : 0));
-    if (txtRankReward) txtRankReward->text = "";
-    if (!rankReward_ || !txtRankReward) return;
-    StopRoutine(rankRoutine_);
-    rankRoutine_ = StartRoutine(CR_CountRank(*rankReward_, kRankCountTime));
-    // Both blocks: the local rank before the match, the opponent's as the match began.
+    if (!match || !match->IsOnlineMatch() || !leaderboard) return;
+    // The rank before the match's points are stored, and the points once they are known.
+    const std::optional<int> reward = leaderboard->LastRankReward();
+    const int before = reward ? leaderboard->RankBeforeLastMatch() : leaderboard->PlayerRank();
+    if (txtStatsRank) txtStatsRank->text = std::to_string(before);
     PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;
-    if (local && local->txtRank) local->txtRank->text = std::to_string(rankBefore_);
     PlayerInfo* enemy = local == infoP1 ? infoP2 : infoP1;
+    if (local && local->txtRank) local->txtRank->text = std::to_string(before);
     const std::string opponent = match->LastOpponentId();
-    if (leaderboard && enemy && !opponent.empty())
+    if (enemy && !opponent.empty())
         leaderboard->GetStats(opponent, false, [this, enemy, opponent](const Modules::ModuleLeaderboard::Stats& stats) {
             if (match && match->LastOpponentId() == opponent && enemy->txtRank)
                 enemy->txtRank->text = std::to_string(Modules::Leaderboard::ValueOf(stats, "rank").value_or(0));
         });
+    StopRoutine(rankRoutine_);
+    if (txtRankReward) txtRankReward->text = "";
+    if (reward && txtRankReward) rankRoutine_ = StartRoutine(CR_CountRank(*reward, kRankCountTime));
 }
 
 void ViewGameover::ShowGameField(bool show) {
@@ -183,6 +176,12 @@ void ViewGameover::SetData(int p1Score, int p2Score) {
     for (PlayerInfo* info : {infoP1, infoP2})
         if (info && info->goRank) info->goRank->SetActive(match->IsOnlineMatch());
     SetActive(restart, !match->IsOnlineMatch());
+    // Without the restart beside it, home takes the middle.
+    if (auto* home = btnHome ? btnHome->gameObject().GetComponent<engine::RectTransform>() : nullptr) {
+        const bool alone = match->IsOnlineMatch();
+        home->SetAnchors(alone ? engine::Vec2{0.5f, 0.5f} : engine::Vec2{1, 0.5f}, alone ? engine::Vec2{0.5f, 0.5f} : engine::Vec2{1, 0.5f});
+        home->anchoredPosition = {alone ? 0.0f : -245.0f, 0};
+    }
 
     const Art::UiArt& art = Art::DrawUiArt();
     PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;

@@ -8,8 +8,8 @@
 // The balance shown is the wallet's stored copy; the coins won are shown only
 // when the wallet reports them (ModuleStore.OnCoinRewardSet), never guessed.
 // Online it also shows both players' names and ranks and the rank points the
-// match won or lost (ModuleLeaderboard.OnRankRewardSet, which may come just
-// before the screen is shown). Not here yet: sharing, profiles and the
+// match won or lost (ModuleLeaderboard's, which may be known before the
+// screen is first shown and so before it could listen). Not here yet: sharing, profiles and the
 // extra-coins video, which come with those services.
 #include <optional>
 #include <string>
@@ -83,7 +83,6 @@ public:
     void SetCoinsReward(int reward);
     // The signed rank points of the online match just ended.
     void SetRankReward(int reward);
-    void Hide() override;
 
 protected:
     void Awake() override;
@@ -109,8 +108,6 @@ private:
     Injection::Inject<Modules::ModuleSocial> social;
 
     std::optional<int> coinReward;
-    std::optional<int> rankReward_;  // this match's points, once known
-    int rankBefore_ = 0;
     bool showingField_ = false;
     engine::RoutineHandle scoreP1Routine_, scoreP2Routine_, coinsRoutine_, rankRoutine_;
 };
