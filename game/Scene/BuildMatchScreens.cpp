@@ -14,6 +14,7 @@
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/ContentSizeFitter.h"
 #include "engine/UI/LayoutElement.h"
+#include "engine/UI/RectMask.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
@@ -127,9 +128,9 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
     // From the avatar's edge almost to the block's: "Giocatore 1" at the one size every name has.
     Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {188, -40}, {-200, 60});
     info.txtName = &Label(engine, nameBox, "label", {34, Palette::UiInk, engine::TextAlignment::Left, true});
-    // An online name carries "(you)" or "(opponent)": a long one shrinks rather than being cut.
-    info.txtName->bestFit = true;
-    info.txtName->minFontSize = 16;
+    // A player's name (online with "(you)" or "(opponent)" after it) may be longer than the block:
+    // it is cut at the block's edge rather than running over it.
+    nameBox.AddComponent<engine::RectMask>();
     GameObject& scoreBox = Node(engine, block, "txtScore");
     Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {188, -100}, {-200, 96});
     info.txtScore = &Label(engine, scoreBox, "label", {90, side, engine::TextAlignment::Left, true});
