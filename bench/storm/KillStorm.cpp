@@ -54,7 +54,7 @@ std::string StormItem(int item) { return "storm_item_" + std::to_string(item); }
 class Server {
 public:
     Server(const std::string& dataDir, const std::string& dbUrl, const std::string& logPath) {
-        std::vector<std::string> words = {BACTERIA_SERVER_BIN, "--data-dir", dataDir, "--port", "0"};
+        std::vector<std::string> words = {BACTERIA_SERVER_BIN, "--data-dir", dataDir, "--port", "0", "--relay-port", "0"};
         if (!dbUrl.empty()) words.insert(words.end(), {"--db", dbUrl});
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());

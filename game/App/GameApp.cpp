@@ -28,6 +28,7 @@
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
+#include "Modules/Network/ModuleNetwork.h"
 #include "platform/Backend/BackendClient.h"
 #include "platform/Ads/VideoAds.h"
 #include "platform/Chat/ChatSocket.h"
@@ -220,7 +221,13 @@ private:
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            const auto frameStart = std::chrono::steady_clock::now();
             engine_.RunFrames(1);
+            // While looking for or playing an online match the other player runs in real time, and
+            // so do the turn clock and the search's time limits: each frame lasts its own time.
+            if (const auto* network = scene_.network; network && (network->IsOnlineMatchAsking() || network->IsInRoom() ||
+                                                                   (network->NetBehavior() && network->NetBehavior()->IsConnectedToMaster())))
+                std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / kFramesPerSecond));
             // The manual clock runs far ahead of the network: a frame with back-end requests in
             // flight lasts at least its own time, so a wait of S seconds gives an answer S real
             // seconds, however fast the frames themselves are.
@@ -390,6 +397,7 @@ int RunGame(const GameOptions& options, std::ostream& out, std::ostream& err, st
     sceneOptions.seed = options.seed;
     sceneOptions.language = options.language;
     sceneOptions.developmentBuild = options.console;
+    sceneOptions.onlineMap = options.onlineMap;
     // A match asked for on the command line starts at once; otherwise the intro loads the game.
     Scene::GameScene scene;
     auto& scenes = engine->Get<engine::Scenes>();

@@ -18,6 +18,7 @@ std::string GameUsage() {
            "  --size WxH       window size in pixels (default 540x960); wider than 9:16 is pillarboxed\n"
            "  --mode KIND      start at once with a match of this kind: hotseat, ai or tutorial\n"
            "  --ai-level N     the computer's search depth, 1 to 6 (default 2)\n"
+           "  --online-map NAME  an online room this run creates is played on NAME, not a random map\n"
            "  --seed S         make the computer's choices repeat from run to run\n"
            "  --lang CODE      use this language for the run: eng rus deu dut esp fra ita jpn chn\n"
            "  --console        show the development console with the game's log\n"
@@ -71,6 +72,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
                 return {std::nullopt, "--videos needs all, none or PLACEMENT=ready|none|broken,..."};
         }
         else if (a == "--map") { if (!value(o.map)) return {std::nullopt, "--map needs a map name"}; }
+        else if (a == "--online-map") { if (!value(o.onlineMap)) return {std::nullopt, "--online-map needs a map name"}; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return {std::nullopt, "--data-dir needs a folder"}; }
         else if (a == "--assets") { if (!value(o.assetsDir)) return {std::nullopt, "--assets needs a folder"}; }
         else if (a == "--script") {

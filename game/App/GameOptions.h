@@ -17,6 +17,7 @@ struct GameOptions {
     bool headless = false;  // --headless: no window, off-screen rendering
     int width = 540;        // --size WxH: the canvas in logical pixels
     int height = 960;
+    std::string onlineMap;  // --online-map NAME: the map of the online rooms this run creates
     std::string mode;  // --mode hotseat|ai|tutorial: the kind of the first match; empty: none asked
     int aiLevel = 2;                // --ai-level N: the computer's search depth
     bool aiLevelChosen = false;     // --ai-level was given

@@ -145,6 +145,17 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
         if (scene.home.store) j["balance"] = scene.home.store->PlayerBalance();
         if (scene.home.leaderboard) j["rank"] = scene.home.leaderboard->PlayerRank();
     }
+    // Online play: the local side, the turn clock and the opponent, from the request for a match on
+    // (a run that never asked for one shows none of them).
+    if (match.IsOnlineMatch() || (scene.network && scene.network->IsOnlineMatchAsking())) {
+        j["playerType"] = SideName(match.PlayerType());
+        j["onlineTimer"] = static_cast<int>(match.OnlineTimer());
+        if (scene.network) j["inRoom"] = scene.network->IsInRoom();
+    }
+    if (!match.LastOpponentId().empty()) {
+        j["opponentId"] = engine::ValidUtf8(match.LastOpponentId());
+        j["opponentName"] = engine::ValidUtf8(match.LastOpponentName());
+    }
     // The names the leaderboard lists, top first, while it is the current screen.
     if (j["screen"] == "ViewLeaderboard" && scene.home.leaderboard)
         if (const auto* view = scene.home.leaderboard->View()) {

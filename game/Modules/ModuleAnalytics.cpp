@@ -47,6 +47,11 @@ void ModuleAnalytics::OnInit() {
         match->OnRestart.Subscribe([this] { Service().Send("MatchRestart"); }, this);
     }
     if (network) network->OnNetworkNotCompatible.Subscribe([this] { Service().Send("OnlineNotCompatible"); }, this);
+    // A connection the game closed itself is no news.
+    if (network)
+        network->OnRelayDisconnected.Subscribe([this](const std::string& cause) {
+            if (cause != "ClientDisconnect") Service().Send("OnRelayDisconnected", {{"Reason", cause}});
+        }, this);
     if (tutorial) tutorial->OnCanceled.Subscribe([this] { Service().Send("TutorialSkip"); }, this);
     if (leaderboard) leaderboard->OnShow.Subscribe([this] { Service().Send("LeaderboardShow"); }, this);
     // The store's like button.

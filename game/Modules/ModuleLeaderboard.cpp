@@ -19,6 +19,13 @@ ModuleLeaderboard::~ModuleLeaderboard() = default;
 
 void ModuleLeaderboard::OnInit() {
     if (network) network->OnPreAuth.Subscribe([this] { OnPreAuth(); }, this);
+    if (match) {
+        match->OnMatchCreated.Subscribe([this](Match::Types type) {
+            if (type == Match::Types::Online) OnOnlineMatchCreated();
+        }, this);
+        match->OnEnd.Subscribe([this](Player::Types winner) { OnMatchEnd(winner, false); }, this);
+        match->OnCancel.Subscribe([this](Player::Types winner) { OnMatchEnd(winner, true); }, this);
+    }
     if (home) OnLocalStatsUpdated.Subscribe([this](const Stats& stats) { home->OnLocalStatsUpdated(stats); }, this);
     if (lang) lang->OnLanguageSet.Subscribe([this](const Language&) {
         if (shownEntries_) SetView(*shownEntries_, shownPlayer_, topPlayersLimit);
@@ -46,6 +53,7 @@ int ModuleLeaderboard::GetRankReward(Player::Types winner, bool wasCanceled, int
     const bool weWon = match && winner == match->PlayerType();
     const int reward = Leaderboard::RankReward({highReward, midReward, lowReward}, weWon, wasCanceled, playerRank,
                                                enemyRank);
+    lastRankReward_ = reward;
     OnRankRewardSet.Raise(reward);
     return reward;
 }
@@ -143,7 +151,8 @@ std::string ModuleLeaderboard::LocalPlayerId() const { return network ? network-
 
 void ModuleLeaderboard::OnPreAuth() {
     // The rank the home screen shows, and the place the player's own line falls back on.
-    GetStats(LocalPlayerId(), false, [](const Stats&) {});
+    if (match && match->IsMatchLeft()) PenaliseAbandonedMatch();
+    else GetStats(LocalPlayerId(), false, [](const Stats&) {});
     // A screen that could not load for want of a sign-in loads now.
     if (UI::Views::ViewLeaderboard* board = View(); board && board->IsVisible() && !isRefreshingView) UpdateView();
 }
@@ -167,6 +176,68 @@ void ModuleLeaderboard::GetStats(const std::string& playerId, bool useCache, std
             if (result) result(stats);
         },
         [this](const platform::BackendError& error) { Error("Cannot read statistics: " + error.Report()); }, this);
+}
+
+void ModuleLeaderboard::PenaliseAbandonedMatch() {
+    // One sign-in may follow another before the first answer; the penalty is asked for once.
+    if (penaltyInFlight_) return;
+    penaltyInFlight_ = true;
+    GetStats(LocalPlayerId(), false, [this](const Stats& stats) {
+        SetStats(Leaderboard::StatsAfterAbandonedMatch(stats, midReward), [this] {
+            penaltyInFlight_ = false;
+            OnMatchLeaveAccept.Raise();
+        });
+    });
+}
+
+void ModuleLeaderboard::OnOnlineMatchCreated() {
+    onlineRankAtStart_ = PlayerRank();
+    opponentRankAtStart_.reset();
+    lastRankReward_.reset();
+    if (!match || match->LastOpponentId().empty()) return;
+    const std::string opponent = match->LastOpponentId();
+    GetStats(opponent, false, [this, opponent](const Stats& stats) {
+        if (match && match->LastOpponentId() == opponent) opponentRankAtStart_ = Leaderboard::ValueOf(stats, "rank").value_or(0);
+    });
+}
+
+void ModuleLeaderboard::OnMatchEnd(Player::Types winner, bool wasCanceled) {
+    if (!match || !match->IsOnlineMatch() || !Backend()) return;
+    const bool weWon = winner == match->PlayerType();
+    const int playerRank = onlineRankAtStart_.value_or(PlayerRank());
+    // Without the opponent's rank (its answer did not come) the match counts as between equals.
+    const int enemyRank = opponentRankAtStart_.value_or(playerRank);
+    const int reward = GetRankReward(winner, wasCanceled, playerRank, enemyRank);
+    GetStats(LocalPlayerId(), true, [this, reward, weWon, wasCanceled](const Stats& stats) {
+        SetStats(Leaderboard::StatsAfterMatch(stats, reward, weWon, wasCanceled));
+    });
+}
+
+void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done) {
+    platform::BackendClient* backend = Backend();
+    if (!backend) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (const CloudScript::StatisticValue& record : stats)
+        list.push_back({{"StatisticName", record.StatisticName}, {"Value", record.Value}});
+    OnLocalStatsUpdated.Raise(stats);
+    backend->Call(
+        "UpdatePlayerStatistics", {{"statistics", list}},
+        [this, stats, done = std::move(done)](const nlohmann::json& answer) {
+            Stats stored = stats;
+            if (answer.is_object() && answer.contains("statistics")) {
+                Stats fromServer = CloudScript::StatisticsOf(answer["statistics"]);
+                // The server's answer has no place: the one known is kept.
+                if (const auto place = Leaderboard::ValueOf(stats, "pos")) fromServer.push_back({"pos", *place});
+                if (!fromServer.empty()) stored = std::move(fromServer);
+            }
+            SetLocalStats(std::move(stored));
+            if (done) done();
+        },
+        [this](const platform::BackendError& error) {
+            penaltyInFlight_ = false;
+            Error("Cannot update the statistics: " + error.Report());
+        },
+        this);
 }
 
 void ModuleLeaderboard::UpdateView() {

@@ -12,9 +12,12 @@
 // place is a bonus on top: without it the player's line comes from
 // LocalStats, or stays hidden.
 //
-// The changes of an online match (RankRewards.h) are computed on the
-// device; sending them belongs to online play, so nothing here writes
-// statistics yet.
+// The changes of an online match (RankRewards.h) are computed on the device
+// at its end and written with the back-end's statistics update, which takes
+// them only as the result of one paid match. An online match the app was
+// stopped in (ModuleMatch's IsMatchLeft, still set at the next sign-in)
+// costs the penalty then, once: the flag is cleared only when the update
+// was taken, so a failed one is tried again at the following sign-in.
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,6 +83,12 @@ public:
 
     // The signed rank points of a match for the local side, announced with OnRankRewardSet.
     int GetRankReward(Player::Types winner, bool wasCanceled, int playerRank, int enemyRank);
+    // The points of the online match that ended last and the rank it began with; none before the
+    // end of the running (or first) online match.
+    std::optional<int> LastRankReward() const { return lastRankReward_; }
+    int RankBeforeLastMatch() const { return onlineRankAtStart_.value_or(PlayerRank()); }
+    // Writes the local statistics; on success they become LocalStats and done runs.
+    void SetStats(const Stats& stats, std::function<void()> done = nullptr);
 
     // The screen: the top list (at most maxCap of entries) and the player's own line. The local
     // player's name gets " (you)" in the active language.
@@ -93,6 +102,9 @@ protected:
 
 private:
     void OnPreAuth();
+    void OnOnlineMatchCreated();
+    void OnMatchEnd(Player::Types winner, bool wasCanceled);
+    void PenaliseAbandonedMatch();
     void GetHighscores(std::function<void(std::vector<LeaderboardEntry>)> result, std::function<void()> failed);
     void GetPlayerHighscore(std::function<void(std::optional<LeaderboardEntry>)> result);
     void CacheLeaderboardPlayer(const LeaderboardEntry& entry);
@@ -106,6 +118,11 @@ private:
     // What the screen shows now, so a change of language can write its " (you)" anew.
     std::optional<std::vector<LeaderboardEntry>> shownEntries_;
     std::optional<LeaderboardEntry> shownPlayer_;
+
+    // The two ranks as the online match began, so neither side's update at the end changes the other's points.
+    std::optional<int> onlineRankAtStart_, opponentRankAtStart_;
+    bool penaltyInFlight_ = false;
+    std::optional<int> lastRankReward_;
 
     Injection::Inject<ModuleNetwork> network;
     Injection::Inject<ModuleMatch> match;

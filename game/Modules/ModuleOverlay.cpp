@@ -8,6 +8,9 @@
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
+#include "Modules/ModuleLeaderboard.h"
+#include "Modules/Network/ModuleNetwork.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/ModuleTutorial.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "UI/Dialogs/DialogCustom.h"
@@ -21,13 +24,14 @@ using UI::Views::ViewOverlay;
 
 ModuleOverlay::ModuleOverlay()
     : match(this), board(this), bacteria(this), ai(this), lang(this), tutorial(this), pause(this), dialog(this),
-      gameover(this), social(this, Injection::Optional) {}
+      gameover(this), network(this), social(this, Injection::Optional), leaderboard(this) {}
 ModuleOverlay::~ModuleOverlay() = default;
 
 void ModuleOverlay::OnInit() {
     ViewOverlay* overlay = View();
     if (overlay) overlay->OnMuteClick.Subscribe([this](bool muted) { isEmoteMuted = muted; }, this);
     if (overlay) overlay->OnEmoteClick.Subscribe([this](int emote) { SendEmote(emote); }, this);
+    if (network) network->OnMatchMessage.Subscribe([this](const Network::MatchMessage& m) { OnNetworkEvent(m); }, this);
     if (board) board->OnBoardCreated.Subscribe([this] { OnBoardCreated(); }, this);
     if (match) {
         match->OnCancel.Subscribe([this](Player::Types) { OnMatchEndOrCancel(); }, this);
@@ -86,6 +90,11 @@ void ModuleOverlay::OnTurn(Player::Types turn) {
         const bool local = turn == match->PlayerType();
         const bool othersThink = match->IsAiMatch() || match->IsOnlineMatch();
         if (othersThink && !local) overlay->ShowStatusText(true);
+        // Online nobody else hides them: the status ends with the opponent's move, the clock with ours.
+        if (match->IsOnlineMatch()) {
+            if (local) overlay->ShowStatusText(false);
+            else overlay->ShowTimer(false);
+        }
         if (local && match->IsOnlineMatch()) overlay->ShowTimer(true);
         if (local && isFirstTurn) {
             isFirstTurn = false;
@@ -150,6 +159,32 @@ void ModuleOverlay::UpdatePlayersInfo(bool isLocalPlayerBlue) {
         if (bot) bot->SetIcon(ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot);
         ShowLocalPlayer(isLocalPlayerBlue ? overlay->infoP1 : overlay->infoP2);
     }
+    if (match->IsOnlineMatch()) UpdateOnlinePlayers(isLocalPlayerBlue);
+}
+
+void ModuleOverlay::UpdateOnlinePlayers(bool isLocalPlayerBlue) {
+    ViewOverlay* overlay = View();
+    const std::string local = (social ? social->Nickname() : std::string()) + " (" + GetLocal("you") + ")";
+    const std::string enemy = match->LastOpponentName() + " (" + GetLocal("enemy") + ")";
+    overlay->SetPlayerNames(isLocalPlayerBlue ? local : enemy, isLocalPlayerBlue ? enemy : local);
+    if (!leaderboard) return;
+    // The local rank at once; the opponent's once its statistics arrive.
+    const int localRank = leaderboard->PlayerRank();
+    overlay->SetRanks(isLocalPlayerBlue ? localRank : 0, isLocalPlayerBlue ? 0 : localRank);
+    const std::string opponent = match->LastOpponentId();
+    if (opponent.empty()) return;
+    leaderboard->GetStats(opponent, true, [this, localRank, isLocalPlayerBlue, opponent](const Leaderboard::Stats& stats) {
+        ViewOverlay* shown = View();
+        if (!shown || !match || match->LastOpponentId() != opponent) return;
+        const int enemyRank = Leaderboard::ValueOf(stats, "rank").value_or(0);
+        shown->SetRanks(isLocalPlayerBlue ? localRank : enemyRank, isLocalPlayerBlue ? enemyRank : localRank);
+    });
+}
+
+void ModuleOverlay::OnNetworkEvent(const Network::MatchMessage& message) {
+    if (message.code != Network::EventCode::OnEmoteSent || isEmoteMuted || !View() || !match) return;
+    if (message.value < 0 || message.value >= kEmoteCount) return;
+    View()->ShowEmote(static_cast<Emote>(message.value), match->EnemyType());
 }
 
 void ModuleOverlay::ShowLocalPlayer(UI::PlayerInfo* info) {
@@ -170,8 +205,13 @@ void ModuleOverlay::OnMatchEndOrCancel() {
 
 void ModuleOverlay::SendEmote(int emoteIndex) {
     if (emoteIndex < 0 || emoteIndex >= kEmoteCount || !View() || !match) return;
-    // Shown here at once; sending needs a room, and without the room service there is none.
+    // Shown here at once, muted or not; only sent when the other device may hear it.
     View()->ShowEmote(static_cast<Emote>(emoteIndex), match->PlayerType());
+    if (!network || !network->IsInRoom() || isEmoteMuted) return;
+    Network::MatchMessage emote;
+    emote.code = Network::EventCode::OnEmoteSent;
+    emote.value = emoteIndex;
+    network->SendMatchMessage(emote);
 }
 
 }  // namespace Tessil::Modules

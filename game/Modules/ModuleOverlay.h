@@ -6,11 +6,11 @@
 // and the local player's emotes. It hides the overlay while the match is
 // paused, while a tutorial hint is up and once the match is over.
 //
-// Not here: drawing (ViewOverlay), and emotes over the network, which need
-// the room service; until it exists the device is never in a room, so an
-// emote is only shown on this device.
-#include <vector>
+// Online, the emotes go to the other device and its emotes show on the
+// opponent's block; muting stops both ways, but a tapped emote still shows
+// here. Not here: drawing (ViewOverlay).
 #include <memory>
+#include <vector>
 
 #include "engine/Render/Sprite.h"
 #include "Modules/Match/Emote.h"
@@ -29,8 +29,13 @@ class ModuleAI;
 class ModuleBacteria;
 class ModuleBoard;
 class ModuleLanguage;
+class ModuleLeaderboard;
 class ModuleMatch;
+class ModuleNetwork;
 class ModuleSocial;
+namespace Network {
+struct MatchMessage;
+}
 class ModuleTutorial;
 
 class ModuleOverlay : public ModuleWithView<UI::Views::ViewOverlay> {
@@ -60,6 +65,8 @@ private:
     void UpdateButtonPauseBehavior();
     void UpdatePlayersInfo(bool isLocalPlayerBlue);
     void OnMatchEndOrCancel();
+    void OnNetworkEvent(const Network::MatchMessage& message);
+    void UpdateOnlinePlayers(bool isLocalPlayerBlue);
     std::string GetLocal(const std::string& id) const;
 
     Injection::Inject<ModuleMatch> match;
@@ -71,7 +78,9 @@ private:
     Injection::Inject<UI::Dialogs::DialogPause> pause;
     Injection::Inject<UI::Dialogs::DialogCustom> dialog;
     Injection::Inject<UI::Views::ViewGameover> gameover;
+    Injection::Inject<ModuleNetwork> network;
     Injection::Inject<ModuleSocial> social;
+    Injection::Inject<ModuleLeaderboard> leaderboard;
     std::shared_ptr<int> alive_ = std::make_shared<int>();  // answers that come after this module are dropped
 
     bool isEmoteMuted = false;

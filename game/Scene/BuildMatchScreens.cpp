@@ -14,6 +14,7 @@
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/ContentSizeFitter.h"
 #include "engine/UI/LayoutElement.h"
+#include "engine/UI/RectMask.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
@@ -127,15 +128,22 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
     // From the avatar's edge almost to the block's: "Giocatore 1" at the one size every name has.
     Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {188, -40}, {-200, 60});
     info.txtName = &Label(engine, nameBox, "label", {34, Palette::UiInk, engine::TextAlignment::Left, true});
+    // A player's name (online with "(you)" or "(opponent)" after it) may be longer than the block:
+    // it is cut at the block's edge rather than running over it.
+    nameBox.AddComponent<engine::RectMask>();
     GameObject& scoreBox = Node(engine, block, "txtScore");
     Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {188, -100}, {-200, 96});
     info.txtScore = &Label(engine, scoreBox, "label", {90, side, engine::TextAlignment::Left, true});
     info.txtScore->text = "0";
 
+    // Online: the rank beside the score, behind a small cup.
     GameObject& rank = Node(engine, block, "goRank");
-    Place(rank, {1, 1}, {1, 1}, {1, 1}, {-30, -40}, {120, 60});
+    Place(rank, {1, 1}, {1, 1}, {1, 1}, {-24, -112}, {160, 72});
     info.goRank = &rank;
-    info.txtRank = &Label(engine, rank, "txtRank", {40, Palette::UiGreyDark});
+    Image(At(engine, rank, "imgRank", {0, 0.5f}, {22, 0}, {44, 44}), art.icons.trophy, false, false, Palette::UiGold);
+    GameObject& rankValue = Node(engine, rank, "value");
+    Place(rankValue, {0, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {-50, 0});
+    info.txtRank = &Label(engine, rankValue, "txtRank", {44, Palette::UiGreyDark, engine::TextAlignment::Right});
     rank.SetActive(false);
 
     info.score = &ScoreBar(engine, block, side, {0, 36}, kBlockWidth - 80);
@@ -144,6 +152,7 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
         // Animated emotes pop out under the block; the clip moves the face's own object.
         GameObject& face = At(engine, block, "emote", {0.5f, 0}, {0, -110}, {160, 160});
         info.imgEmote = &Image(face, nullptr, false);
+        info.emoteFaces = art.emotes;
         auto& clip = face.AddComponent<engine::ClipAnimation>();
         clip.data = art.emoteClips;
         info.emote = &clip;
@@ -169,6 +178,14 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     view.sprMute = art.icons.soundOn;
     view.sprUnmute = art.icons.soundOff;
 
+    // The status line under the blocks, made first so an emote popping out of a block is drawn over it.
+    GameObject& status = At(engine, root, "txtStatus", {0.5f, 1}, {0, -kMargin - kBlockHeight - 90}, {760, 110});
+    Image(status, art.popupPill, true);
+    view.txtStatus = &Label(engine, status, "txt", {50, Palette::UiWhite, engine::TextAlignment::Center, false});
+    view.txtStatus->gameObject().GetComponent<RectTransform>()->Stretch(24);
+    view.goStatus = &status;
+    status.SetActive(false);
+
     view.infoP1 = &BuildPlayerInfo(engine, root, "infoP1", true, {0, 1}, {0, 1}, {kMargin, -kMargin}, true);
     view.infoP2 = &BuildPlayerInfo(engine, root, "infoP2", false, {1, 1}, {1, 1}, {-kMargin, -kMargin}, true);
 
@@ -176,13 +193,6 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     view.btnPause = &RoundButton(engine, root, "btnPause", art.icons.pause, {0.5f, 1},
                                  {0, -kMargin - kRoundButton / 2}, &view.imgBtnPause);
 
-    // The status line under the blocks.
-    GameObject& status = At(engine, root, "txtStatus", {0.5f, 1}, {0, -kMargin - kBlockHeight - 90}, {760, 110});
-    Image(status, art.popupPill, true);
-    view.txtStatus = &Label(engine, status, "txt", {50, Palette::UiWhite, engine::TextAlignment::Center, false});
-    view.txtStatus->gameObject().GetComponent<RectTransform>()->Stretch(24);
-    view.goStatus = &status;
-    status.SetActive(false);
 
     GameObject& timer = At(engine, root, "timer", {0.5f, 1}, {0, -kMargin - kRoundButton - 80}, {200, 90});
     Image(timer, art.popupPill, true);
@@ -343,6 +353,20 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     GameObject& reward = Node(engine, coins, "txtCoinsReward");
     Place(reward, {0.6f, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {-30, -20});
     view.txtCoinsReward = &Label(engine, reward, "label", {64, Palette::UiGreenDark, engine::TextAlignment::Right, true});
+
+    // Online: the rank before the match and the points it won or lost.
+    GameObject& ranks = At(engine, panel, "statsRank", {0.5f, 1}, {0, 0}, {640, 130}, {0.5f, 1});
+    Image(ranks, art.listItem, true);
+    view.statsRank = &ranks;
+    GameObject& rankIcon = Node(engine, ranks, "imgRank");
+    Place(rankIcon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {90, 90});
+    Image(rankIcon, art.icons.trophy, false, false, Palette::UiGold);
+    GameObject& rankValue = Node(engine, ranks, "txtStatsRank");
+    Place(rankValue, {0, 0}, {0.6f, 1}, {0, 0.5f}, {140, 0}, {-140, -20});
+    view.txtStatsRank = &Label(engine, rankValue, "label", {64, Palette::UiInk, engine::TextAlignment::Left, true});
+    GameObject& rankReward = Node(engine, ranks, "txtRankReward");
+    Place(rankReward, {0.6f, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {-30, -20});
+    view.txtRankReward = &Label(engine, rankReward, "label", {64, Palette::UiBlueDark, engine::TextAlignment::Right, true});
 
     view.btnShowBoard = &CaptionButton(engine, panel, "btnShowBoard", art.buttonNeutral, art.icons.board,
                                        "lbl_gameover_look_board", Palette::UiInk, {0.5f, 1}, {0, 0}, {800, 120});

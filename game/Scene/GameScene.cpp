@@ -171,6 +171,7 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         scene.effects = &AddModule<Modules::ModuleEffects>(engine, modules, "Effects", InitOrder::Effects);
         scene.effects->coinSprite = Art::DrawUiArt().icons.coin;
         scene.network = &AddModule<Modules::ModuleNetwork>(engine, modules, "Network", InitOrder::Network);
+        scene.network->onlineMap = options.onlineMap;
 
         Modules::ModuleBoard* board = scene.board;
         board->cellSprites = boardArt.squareCells;

@@ -69,6 +69,7 @@ struct GameSceneOptions {
     uint64_t seed = 0;  // 0: the computer seeds from the clock
     std::string language;  // a three-letter short code forced for this run; empty: stored or device language
     bool developmentBuild = false;  // shows the log console
+    std::string onlineMap;  // the map of every online room this run creates; empty: a random one
 };
 
 // Needs the engine's Prefs, Resources and Paths services. Builds everything now.

@@ -4,6 +4,7 @@
 #include "Scene/BuildChat.h"
 #include "Scene/BuildFriends.h"
 #include "Scene/BuildHome.h"
+#include "Scene/BuildGameFinder.h"
 #include "Scene/BuildInterface.h"
 #include "Scene/BuildLeaderboard.h"
 #include "Scene/BuildMatchScreens.h"
@@ -78,7 +79,7 @@ std::vector<ScreenRow> MakeTable() {
         {Back(DialogRow<DialogCustom>("DialogCustom"), BackKey::Close, true), &Add<DialogCustom>,
          &BuildDialogCustom, nullptr, true},
         {Back(HidesTabs(Screen<ViewGameFinder>("ViewGameFinder")), BackKey::StopSearch, true), &Add<ViewGameFinder>,
-         nullptr},
+         &BuildGameFinderScreen},
         // Leaving the map picker goes first even with a dialog open over it.
         {Back(HidesTabs(Screen<ViewMaps>("ViewMaps")), BackKey::GoHome, true), &Add<ViewMaps>, &BuildMapList},
         // Only once no dialog is left to close does the home screen ask whether to quit.

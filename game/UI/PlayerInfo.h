@@ -3,6 +3,8 @@
 // rank, and the place where that player's emotes appear. The overlay has
 // two (Blue, Red) and so has the game-over screen. It only holds the
 // widgets and sets pictures; what goes in them is its screen's business.
+#include <array>
+
 #include "engine/Core/Engine.h"
 #include "engine/Core/Math.h"
 #include "engine/Render/Sprite.h"
@@ -32,6 +34,7 @@ public:
     engine::Slider* score = nullptr;
     engine::ClipAnimation* emote = nullptr;      // plays the animated emotes on the face it carries
     engine::UIImage* imgEmote = nullptr;         // the face the emote animation moves
+    std::array<engine::SpritePtr, 10> emoteFaces;  // the face of each animated emote, by its value
     engine::CanvasGroup* canvasGroup = nullptr;
 
     void SetIcon(const engine::SpritePtr& icon);

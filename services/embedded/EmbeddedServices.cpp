@@ -8,6 +8,7 @@
 #include "services/chat/ChatServer.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
+#include "services/relay/RelayServer.h"
 #include "services/server/Storage.h"
 
 namespace services::embedded {
@@ -35,10 +36,25 @@ public:
         : db_(std::move(db)), backend_(std::make_unique<backend::BackendServer>(*db_, std::move(settings), Limits())) {}
     ~OwnServices() override {
         if (chat_) chat_->Stop();
+        if (relay_) relay_->Stop();
         backend_->Stop();
         backend_.reset();
     }
     void Listen(int port) { port_ = backend_->Start(kLoopback, port); }
+    // The room service beside the back-end; the game plays on without online matches when its
+    // port is held by something else.
+    void ListenRelay(const std::string& tokenKey, int port, const std::shared_ptr<backend::ServicePorts>& ports) {
+        relay::RelaySettings settings;
+        settings.tokenKey = tokenKey;
+        settings.threads = 1;  // one player's game, or two on one machine
+        relay_ = std::make_unique<relay::RelayServer>(settings);
+        try {
+            ports->Set("relay", relay_->Start(kLoopback, port));
+        } catch (const std::exception& failure) {
+            LogError(failure.what());
+            relay_.reset();
+        }
+    }
     // The chat is one feature among many: a port held by something else costs the chat, not the back-end.
     // Returns the chat's port, 0 without a chat.
     int ListenChat(const std::string& tokenKey, int port) {
@@ -59,6 +75,7 @@ public:
 private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<backend::BackendServer> backend_;
+    std::unique_ptr<relay::RelayServer> relay_;
     std::unique_ptr<chat::ChatServer> chat_;
     int port_ = 0;
 };
@@ -106,6 +123,7 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         services->Listen(ports.backend);
         // A back-end on a free port (tests, a second copy) takes free ports for the rest too.
         const bool freePorts = ports.backend == 0;
+        services->ListenRelay(tokenKey, freePorts ? 0 : ports.relay, servicePorts);
         servicePorts->Set("chat", services->ListenChat(tokenKey, freePorts ? 0 : ports.chat));
         return services;
     } catch (const std::exception& failure) {

@@ -53,6 +53,7 @@ bool ParseServiceList(const std::string& list, std::vector<std::string>& service
 const std::vector<KnownService>& KnownServices() {
     static const std::vector<KnownService> services = {
         {"backend", "--port", 8780},
+        {"relay", "--relay-port", 8782},
         {"chat", "--chat-port", 8781},
     };
     return services;

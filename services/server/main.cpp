@@ -12,6 +12,7 @@
 #include "services/chat/ChatServer.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
+#include "services/relay/RelayServer.h"
 #include "services/server/Admin.h"
 #include "services/server/ServerOptions.h"
 #include "services/server/Storage.h"
@@ -66,6 +67,16 @@ int main(int argc, char** argv) {
                         options->listen.c_str(), port);
             std::fflush(stdout);
         }
+        std::unique_ptr<services::relay::RelayServer> relay;
+        if (options->Runs("relay")) {
+            services::relay::RelaySettings relaySettings;
+            relaySettings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+            relay = std::make_unique<services::relay::RelayServer>(relaySettings);
+            const int port = relay->Start(options->listen, options->PortOf("relay"));
+            if (servicePorts) servicePorts->Set("relay", port);
+            std::printf("relay listening on %s:%d\n", options->listen.c_str(), port);
+            std::fflush(stdout);
+        }
         std::unique_ptr<services::chat::ChatServer> chat;
         if (options->Runs("chat")) {
             services::chat::ChatSettings settings;
@@ -81,6 +92,7 @@ int main(int argc, char** argv) {
         sigwait(&signals, &signal);
         services::LogInfo("stopping on signal " + std::to_string(signal));
         if (chat) chat->Stop();
+        if (relay) relay->Stop();
         if (backend) backend->Stop();
     } catch (const std::exception& error) {
         std::cerr << "bacteria-server: " << error.what() << '\n';

@@ -27,7 +27,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::vector<std::string> ServerArgs(const std::string& cert, const std::string& key) const {
-        return {"--data-dir", dir + "/data", "--port", "0", "--tls-cert", cert, "--tls-key", key};
+        return {"--data-dir", dir + "/data", "--port", "0", "--relay-port", "0", "--tls-cert", cert, "--tls-key", key};
     }
 
     std::string dir;

@@ -68,7 +68,7 @@ TEST(ServerBinaryTest, BadCommandLinesPrintTheUsageAndExitWithTwo) {
         {"--port", "http"},
         {"--port", "70000"},
         {"--frobnicate", "1"},
-        {"--services", "relay"},
+        {"--services", "relais"},
         {"--services", "backend,frobnicate"},
         {"--services", ""},
         {"--services", "backend,"},

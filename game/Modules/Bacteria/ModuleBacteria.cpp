@@ -6,11 +6,12 @@
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleAudio.h"
+#include "Modules/Network/ModuleNetwork.h"
 #include "Utils/Random.h"
 
 namespace Tessil::Modules {
 
-ModuleBacteria::ModuleBacteria() : board(this), match(this), audio(this) {}
+ModuleBacteria::ModuleBacteria() : board(this), match(this), audio(this), network(this) {}
 ModuleBacteria::~ModuleBacteria() = default;
 
 void ModuleBacteria::OnInit() {
@@ -39,6 +40,41 @@ void ModuleBacteria::OnInit() {
         isMoveMade_ = false;
     }, this);
     Cell::OnClick(engine()).Subscribe([this](Cell* cell) { OnEmptyCellClick(cell); }, this);
+    if (network) network->OnMatchMessage.Subscribe([this](const Network::MatchMessage& m) { OnMatchMessage(m); }, this);
+}
+
+bool ModuleBacteria::SendsToRoom(const BacteriumPtr& b) const {
+    return network && !replayingMove_ && match->IsOnlineMatch() && b && b->Owner() == match->PlayerType() &&
+           match->CurrentTurn() == match->PlayerType();
+}
+
+void ModuleBacteria::OnMatchMessage(const Network::MatchMessage& message) {
+    if (!match->IsOnlineMatch() || match->IsEnded()) return;
+    const auto bacteriumAt = [this](Position pos) -> BacteriumPtr {
+        Cell* cell = board->CellAt(pos);
+        for (const auto& b : bacteriaAlive_)
+            if (cell && b->GetCell() == cell) return b;
+        return nullptr;
+    };
+    switch (message.code) {
+        case Network::EventCode::OnBacteriumSelect: {
+            // Only the other side's: the local side is not to move while the other device is.
+            const BacteriumPtr b = bacteriumAt(message.from);
+            if (b && b->Owner() != match->PlayerType()) b->Select(b->GetCell(), message.selected);
+            break;
+        }
+        case Network::EventCode::OnBacteriumMove: {
+            const BacteriumPtr b = bacteriumAt(message.from);
+            if (!b || b->Owner() == match->PlayerType()) break;  // a cell without the mover does nothing
+            replayingMove_ = true;
+            // The move enters through the same path as a tap, so every rule applies to it.
+            if (!b->IsSelected()) b->Select(b->GetCell(), true);
+            if (selectedBacterium_ == b) OnEmptyCellClick(board->CellAt(message.to));
+            replayingMove_ = false;
+            break;
+        }
+        default: break;
+    }
 }
 
 void ModuleBacteria::PlaySound(const std::string& sound) {
@@ -98,6 +134,13 @@ void ModuleBacteria::OnSelectChange(const BacteriumPtr& b, bool selected) {
     board->SelectCells(b->GetCell(), selected);
     if (selected) selectedBacterium_ = b;
     else selectedBacterium_.reset();
+    if (SendsToRoom(b) && b->GetCell()) {
+        Network::MatchMessage select;
+        select.code = Network::EventCode::OnBacteriumSelect;
+        select.selected = selected;
+        select.from = b->GetCell()->Pos();
+        network->SendMatchMessage(select);
+    }
 }
 
 void ModuleBacteria::OnEmptyCellClick(Cell* cell) {
@@ -126,6 +169,7 @@ void ModuleBacteria::OnEmptyCellClick(Cell* cell) {
     if (from->view) from->view->Click();
 
     const Player::Types turn = match->CurrentTurn();
+    const bool sendMove = SendsToRoom(mover);
     if (isJump) MoveForJump(mover, cell);
     else CreateBacteriumAtCell(turn, cell);
 
@@ -133,6 +177,13 @@ void ModuleBacteria::OnEmptyCellClick(Cell* cell) {
     PlaySound("PieceClick2_" + std::to_string(Utils::RandomOf(engine()).Range(1, 4)));
     if (taken >= 1) PlaySound("EnemyPop" + std::to_string(std::clamp(taken, 1, 4)));
     isMoveMade_ = true;
+    if (sendMove) {
+        Network::MatchMessage move;
+        move.code = Network::EventCode::OnBacteriumMove;
+        move.from = fromPos;
+        move.to = cell->Pos();
+        network->SendMatchMessage(move);
+    }
     OnBacteriumMoved.Raise(mover);
 }
 

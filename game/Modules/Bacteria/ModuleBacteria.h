@@ -21,6 +21,10 @@ namespace Tessil::Modules {
 class ModuleBoard;
 class ModuleMatch;
 class ModuleAudio;
+class ModuleNetwork;
+namespace Network {
+struct MatchMessage;
+}
 
 class ModuleBacteria : public Module {
 public:
@@ -64,15 +68,20 @@ private:
     int TakeOverEnemies(Cell* cell, Player::Types turn);
     void KillBacterium(const BacteriumPtr& b);
     void PlaySound(const std::string& sound);
+    // Online: the local side's selections and moves go to the other device, and its arrive here.
+    bool SendsToRoom(const BacteriumPtr& b) const;
+    void OnMatchMessage(const Network::MatchMessage& message);
 
     Injection::Inject<ModuleBoard> board;
     Injection::Inject<ModuleMatch> match;
     Injection::Inject<ModuleAudio> audio;
+    Injection::Inject<ModuleNetwork> network;
 
     std::vector<BacteriumPtr> bacteriaAlive_;
     BacteriumPtr selectedBacterium_;
     bool isMoveMade_ = false;
     bool skipNextClickSound_ = false;
+    bool replayingMove_ = false;  // a move of the other device is being applied: nothing goes back
 };
 
 }  // namespace Tessil::Modules

@@ -5,12 +5,20 @@
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/ModuleAudio.h"
+#include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleInput.h"
+#include "Modules/ModuleLeaderboard.h"
+#include "Modules/ModuleMain.h"
+#include "Modules/Network/ModuleNetwork.h"
+#include "Modules/Store/ModuleStore.h"
+#include "UI/Views/ViewPopup.h"
 #include "Utils/TitleDataValue.h"
 
 namespace Tessil::Modules {
 
-ModuleMatch::ModuleMatch() : board(this), bacteria(this), maps(this), input(this), audio(this) {}
+ModuleMatch::ModuleMatch()
+    : board(this), bacteria(this), maps(this), input(this), audio(this), network(this), store(this), lang(this),
+      popup(this), leaderboard(this) {}
 ModuleMatch::~ModuleMatch() = default;
 
 engine::Prefs& ModuleMatch::Prefs() { return *engine().FindService<engine::Prefs>(); }
@@ -26,6 +34,62 @@ void ModuleMatch::OnInit() {
         if (isEnded_) CreateMatch(type_);
     }, this);
     OnRestart.Subscribe([this] { CreateMatch(type_); }, this);
+    // The penalty for an abandoned match was taken: it is not asked for again.
+    if (leaderboard) leaderboard->OnMatchLeaveAccept.Subscribe([this] { isMatchLeft.Set(Prefs(), false); }, this);
+    if (network) {
+        network->OnJoined.Subscribe([this](Network::Place place) { OnJoined(place); }, this);
+        network->OnEnemyConnected.Subscribe([this](const Network::RoomPlayer&) { OnEnemyConnected(); }, this);
+        network->OnEnemyDisconected.Subscribe([this](const Network::RoomPlayer&) { isEnemyInRoom_ = false; }, this);
+        network->OnMatchMessage.Subscribe([this](const Network::MatchMessage& m) { OnMatchMessage(m); }, this);
+        network->OnPreAuth.Subscribe([this] {
+            if (auto* main = engine().FindObjectOfType<ModuleMain>())
+                main->GetTitleData([this](const ModuleMain::TitleData& data) { LoadOnlineMoveTime(data); });
+        }, this);
+    }
+}
+
+bool ModuleMatch::IsInRoom() const { return network && network->IsInRoom(); }
+
+void ModuleMatch::AskForOnlineMatch() { OnlineMatchAsked.Raise(); }
+
+void ModuleMatch::CancelAskingForOnlineMatch() {
+    if (network && network->IsCreatingOnlineMatch()) return;
+    OnlineMatchAskCanceled.Raise();
+}
+
+void ModuleMatch::OnJoined(Network::Place place) {
+    if (place != Network::Place::Room || !network || !network->NetBehavior()) return;
+    const auto room = network->NetBehavior()->CurrentRoom();
+    if (room && room->playerCount >= room->maxPlayers) {
+        // A full room: this player joined the creator's, plays Red and starts at once.
+        playerType_ = Player::Types::Red;
+        network->NetBehavior()->SetRoomInvisible();
+        TakeOpponentData();
+        StartOnlineMatch();
+        return;
+    }
+    // The creator plays Blue and waits for the other player.
+    playerType_ = Player::Types::Blue;
+}
+
+void ModuleMatch::OnEnemyConnected() {
+    if (!isEnded_) return;
+    TakeOpponentData();
+    StartOnlineMatch();
+}
+
+void ModuleMatch::TakeOpponentData() {
+    const auto others = network && network->NetBehavior() ? network->NetBehavior()->OtherPlayers()
+                                                          : std::vector<Network::RoomPlayer>{};
+    if (others.empty()) return;
+    lastOpponentId_ = others.front().userId;
+    lastOpponentName_ = others.front().nickname;
+    isEnemyInRoom_ = true;
+}
+
+void ModuleMatch::StartOnlineMatch() {
+    CreateMatch(Match::Types::Online);
+    if (audio) audio->PlaySound("GameFound");
 }
 
 void ModuleMatch::CreateMatch(Match::Types type) {
@@ -37,7 +101,22 @@ void ModuleMatch::CreateMatch(Match::Types type) {
     type_ = type;
     currentTurn_ = Player::Types::Blue;
     if (type != Match::Types::Online) playerType_ = Player::Types::Blue;  // the computer always plays Red
-    if (type == Match::Types::Online) SetTimer(static_cast<float>(onlineTimeLimit));
+    if (type == Match::Types::Online) {
+        if (IsInRoom()) {
+            isMatchLeft.Set(Prefs(), true);
+            const auto room = network->NetBehavior()->CurrentRoom();
+            if (room && room->map && maps)
+                if (const Maps::Map* map = maps->GetMapByName(*room->map)) board->SetMap(map);
+        }
+        SetTimer(static_cast<float>(onlineTimeLimit));
+        // The fee pays for a match against someone: only a match in a room has one.
+        if (store && IsInRoom())
+            store->PayOnlineMatchFee([this](const CloudScript::VirtualPurchaseState& state) {
+                if (state.status || isEnded_ || !IsOnlineMatch()) return;
+                Cancel();
+                if (popup && lang) popup->Show(lang->GetLocal("warning_no_coins"), 0.25f, 3.5f, 1);
+            });
+    }
     OnMatchCreated.Raise(type);
 }
 
@@ -71,6 +150,12 @@ engine::Routine ModuleMatch::CR_PassTurn(float delay) {
         co_return;
     }
     currentTurn_ = Player::Other(currentTurn_);
+    if (IsOnlineMatch() && network) {
+        Network::MatchMessage turn;
+        turn.code = Network::EventCode::OnMatchTurn;
+        turn.value = static_cast<int32_t>(currentTurn_);
+        network->SendMatchMessage(turn);
+    }
     if (!isEnded_) OnTurn.Raise(currentTurn_);
 }
 
@@ -92,11 +177,33 @@ void ModuleMatch::EndMatch(Player::Types winner, bool cancelled) {
     } else {
         OnEnd.Raise(winner);
     }
+    if (IsInRoom()) network->NetBehavior()->LeaveRoom(true);
 }
 
 void ModuleMatch::Cancel() {
-    // The player who leaves always loses.
+    // The player who leaves always loses; the other device learns it from the message.
+    if (IsInRoom()) {
+        Network::MatchMessage cancel;
+        cancel.code = Network::EventCode::OnGameCancel;
+        cancel.value = static_cast<int32_t>(EnemyType());
+        network->SendMatchMessage(cancel);
+    }
     EndMatch(EnemyType(), true);
+}
+
+void ModuleMatch::OnMatchMessage(const Network::MatchMessage& message) {
+    switch (message.code) {
+        case Network::EventCode::OnGameCancel:
+            if (message.value == static_cast<int32_t>(Player::Types::Blue) ||
+                message.value == static_cast<int32_t>(Player::Types::Red))
+                EndMatch(static_cast<Player::Types>(message.value), true);
+            break;
+        case Network::EventCode::OnMatchTurn:
+            // The turn itself passes on each device as it applies the move: the message only restarts the clock.
+            if (!isEnded_ && IsOnlineMatch()) SetTimer(static_cast<float>(onlineTimeLimit));
+            break;
+        default: break;
+    }
 }
 
 void ModuleMatch::Pause(bool paused) {

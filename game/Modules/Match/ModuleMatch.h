@@ -13,6 +13,10 @@
 #include "Modules/Module.h"
 #include "Utils/StoredValue.h"
 
+namespace Tessil::UI::Views {
+class ViewPopup;
+}
+
 namespace Tessil::Modules {
 
 class ModuleBoard;
@@ -21,6 +25,16 @@ class ModuleMaps;
 class ModuleInput;
 class ModuleAudio;
 class ModuleMatch;
+class ModuleNetwork;
+class ModuleStore;
+class ModuleLanguage;
+class ModuleLeaderboard;
+
+namespace Network {
+struct MatchMessage;
+struct RoomPlayer;
+enum class Place;
+}
 
 namespace Bacteria {
 class Bacterium;
@@ -36,6 +50,15 @@ public:
     void SetTypeAI() { type_ = Match::Types::AI; }
     void SetTypeTutorial() { type_ = Match::Types::Tutorial; }
     void SetTypeOnline() { type_ = Match::Types::Online; }
+
+    // ---- online
+    // Asks the network module to look for an opponent (the game finder shows meanwhile).
+    void AskForOnlineMatch();
+    // Withdraws that request; refused while a room is being joined or created.
+    void CancelAskingForOnlineMatch();
+    // The opponent of the last online match.
+    const std::string& LastOpponentId() const { return lastOpponentId_; }
+    const std::string& LastOpponentName() const { return lastOpponentName_; }
 
     // ---- control
     void Cancel();
@@ -99,12 +122,23 @@ private:
     engine::Routine CR_SetTimer();
     void SetOnlineTimer(float value);
     engine::Prefs& Prefs();
+    void OnJoined(Network::Place place);
+    void OnEnemyConnected();
+    void TakeOpponentData();
+    void StartOnlineMatch();
+    void OnMatchMessage(const Network::MatchMessage& message);
+    bool IsInRoom() const;
 
     Injection::Inject<ModuleBoard> board;
     Injection::Inject<ModuleBacteria> bacteria;
     Injection::Inject<ModuleMaps> maps;
     Injection::Inject<ModuleInput> input;
     Injection::Inject<ModuleAudio> audio;
+    Injection::Inject<ModuleNetwork> network;
+    Injection::Inject<ModuleStore> store;
+    Injection::Inject<ModuleLanguage> lang;
+    Injection::Inject<UI::Views::ViewPopup> popup;
+    Injection::Inject<ModuleLeaderboard> leaderboard;
 
     Utils::StoredValue isMatchLeft{"IsMatchLeft", false};
 
@@ -120,6 +154,8 @@ private:
     bool isCanceled_ = false;
     bool isMatchAlive_ = false;
     bool isEnemyInRoom_ = false;
+    std::string lastOpponentId_;
+    std::string lastOpponentName_;
     float onlineTimer_ = 0;
     engine::RoutineHandle timerRoutine_;
     engine::RoutineHandle passTurnRoutine_;

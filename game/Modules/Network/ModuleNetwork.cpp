@@ -10,6 +10,8 @@
 #include "engine/UI/Button.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
+#include "Modules/ModuleLeaderboard.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
 #include "Modules/Store/ModuleStore.h"
@@ -53,7 +55,9 @@ ModuleNetwork::ModuleNetwork()
       main(this),
       popup(this),
       home(this),
-      customDialog(this) {}
+      customDialog(this),
+      social(this),
+      leaderboard(this) {}
 
 ModuleNetwork::~ModuleNetwork() = default;
 
@@ -73,6 +77,7 @@ void ModuleNetwork::OnInit() {
     engine().OnFocusChanged.Subscribe([this](bool focused) {
         if (focused) ReloginWhenOnline();
     }, this);
+    InitMatchmaking();
     if (!IsOnlineConfigured()) {
         engine().log().Info("[Network] No back-end in this run: playing offline.");
         return;

@@ -8,14 +8,25 @@
 // A run without a back-end (a script or headless run with no --server, or
 // --offline) is offline: the module says so once in the log and never asks.
 //
-// Not here yet: the social-network sign-in and the linking of the device to
-// it, and the matchmaking half (rooms, the room service's connection).
+// The matchmaking half (ModuleNetworkMatchmaking.cpp): when the player asks
+// for an online match it makes sure the player is signed in, not banned and
+// on a version that may play, connects to the room service, enters its
+// lobby, checks the entry fee can be paid, and joins a waiting room or
+// creates one. Every wait of the search has a time limit, and every way it
+// can fail ends it on the home screen with a notice: the player is never
+// left on the finder with nothing happening.
+//
+// Not here yet: the social-network sign-in and the linking of the device to it.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Core/Engine.h"
 #include "Modules/Module.h"
+#include "Modules/Network/NetBehaviour.h"
+#include "Modules/Network/NetworkTypes.h"
 
 namespace platform {
 class BackendClient;
@@ -36,6 +47,8 @@ class ModuleLanguage;
 class ModuleMain;
 class ModuleMaps;
 class ModuleMatch;
+class ModuleLeaderboard;
+class ModuleSocial;
 class ModuleStore;
 
 class ModuleNetwork : public Module {
@@ -76,6 +89,39 @@ public:
     engine::Event<bool> OnOnlineModeAvailable;
     engine::Event<> OnNetworkNotCompatible;
 
+    // ---- matchmaking
+    enum class RoomProperty { Map = 0, Rank = 1 };
+    static const char* GetRoomPropertyCode(RoomProperty property) { return property == RoomProperty::Map ? "m" : "r"; }
+
+    // The player asked for an online match and no match has been created since.
+    bool IsOnlineMatchAsking() const { return isOnlineMatchAsking_; }
+    // A room is being chosen, joined or created: the request cannot be withdrawn now.
+    bool IsCreatingOnlineMatch() const { return isCreatingOnlineMatch_; }
+    Network::NetBehaviour* NetBehavior() const { return netBehavior_; }
+    bool IsInRoom() const { return netBehavior_ && netBehavior_->IsInRoom(); }
+
+    // The time limits of the search's waits, in real seconds (scene settings; tests shorten them).
+    float signInLimit = 20;    // until a sign-in has succeeded
+    float requestLimit = 15;   // each back-end answer (the account, the title data, the fee check)
+    float connectLimit = 15;   // the room service's connection and its lobby
+    float findLimit = 20;      // from the first join or create until a room is entered
+    // The map of every room this device creates (a scene setting for scripts); empty or unknown: a random one.
+    std::string onlineMap;
+
+    engine::Event<Network::Status> OnStatusChanged;
+    engine::Event<Network::Place> OnJoined;
+    engine::Event<Network::Place> OnJoinFailed;
+    engine::Event<const Network::RoomPlayer&> OnEnemyConnected;
+    engine::Event<const Network::RoomPlayer&> OnEnemyDisconected;
+    engine::Event<> OnRoomLeft;
+    // The room service's connection ended; the cause's name (ClientDisconnect when the game closed it).
+    engine::Event<const std::string&> OnRelayDisconnected;
+    // Every match message received from the room (the own turn messages among them).
+    engine::Event<const Network::MatchMessage&> OnMatchMessage;
+
+    // Sends a match message to the room; nothing when not in a room.
+    void SendMatchMessage(const Network::MatchMessage& message);
+
 protected:
     void OnInit() override;
 
@@ -89,6 +135,25 @@ private:
     void SetOnlineButton(bool clickable);
     platform::BackendClient& Backend();
 
+    // ---- matchmaking (ModuleNetworkMatchmaking.cpp)
+    void InitMatchmaking();
+    void OnlineMatchAsked();
+    void OnlineMatchAskCanceled();
+    engine::Routine CR_PrepareForOnlineMatch();
+    void InitializeOnlineMatch();
+    void JoinNextRoom();
+    void CreateAndJoinNewRoom();
+    // Ends the search on the home screen with a notice; why goes to the log.
+    void EndSearch(const std::string& why);
+    engine::Routine CR_FindLimit();
+
+    Network::NetBehaviour* netBehavior_ = nullptr;
+    bool isOnlineMatchAsking_ = false;
+    bool isCreatingOnlineMatch_ = false;
+    std::vector<std::string> roomsToTry_;  // the qualifying rooms not yet tried, best first
+    engine::RoutineHandle coPrepareForOnlineMatch;
+    engine::RoutineHandle coFindLimit;
+
     Injection::Inject<ModuleLanguage> lang;
     Injection::Inject<ModuleStore> store;
     Injection::Inject<ModuleMatch> match;
@@ -97,6 +162,8 @@ private:
     Injection::Inject<UI::Views::ViewPopup> popup;
     Injection::Inject<UI::Views::ViewHome> home;
     Injection::Inject<UI::Dialogs::DialogCustom> customDialog;
+    Injection::Inject<ModuleSocial> social;
+    Injection::Inject<ModuleLeaderboard> leaderboard;
 
     std::string playerID_;
     std::string deviceID_;

@@ -94,8 +94,10 @@ ModuleUI::BackKeyRule ModuleUI::RuleOf(const UI::ScreenInfo& screen) {
         case UI::BackKey::GoHome:
             return {viewName + " to home", shows, [this] { if (views) views->ShowView(viewHome.get()); }};
         case UI::BackKey::StopSearch:
-            // Stopping the search for an opponent comes with matchmaking; until then the key is only taken.
-            return {"stop " + viewName, shows, [] {}};
+            // Refused by the match while a room is being joined or created.
+            return {"stop " + viewName, shows, [this] {
+                        if (match) match->CancelAskingForOnlineMatch();
+                    }};
         case UI::BackKey::AskToQuit:
             return {"ask to quit", shows, [this] { AskToQuit(); }};
         case UI::BackKey::Nothing:

@@ -4,6 +4,7 @@
 #include "engine/Storage/Prefs.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/CanvasGroup.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
@@ -14,6 +15,8 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleAudio.h"
+#include "Modules/ModuleLeaderboard.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/Store/ModuleStore.h"
 #include "Art/UiArt.h"
 #include "UI/PlayerInfo.h"
@@ -23,6 +26,7 @@ namespace Tessil::UI::Views {
 
 namespace {
 constexpr float kCoinCountTime = 0.8f;
+constexpr float kRankCountTime = 0.75f;
 // The wallet's stored balance; the wallet module owns it, the screen only reads.
 const Utils::StoredValue kPlayerBalance{"PlayerBalance", 500};
 
@@ -32,7 +36,8 @@ void SetActive(engine::GameObject* object, bool active) {
 }  // namespace
 
 ViewGameover::ViewGameover()
-    : ai(this), match(this), board(this), bacteria(this), lang(this), audio(this), store(this) {}
+    : ai(this), match(this), board(this), bacteria(this), lang(this), audio(this), store(this), leaderboard(this),
+      social(this) {}
 
 void ViewGameover::Awake() {
     View::Awake();
@@ -42,6 +47,16 @@ void ViewGameover::Awake() {
     if (btnHome) Extensions::SetClickAction(*btnHome, [this] { OnHomeClicked.Raise(); });
     // The coins a match earned are the wallet's answer alone; without one the screen shows none.
     if (store) store->OnCoinRewardSet.Subscribe([this](int reward) { SetCoinsReward(reward); }, this);
+    if (leaderboard) {
+        leaderboard->OnRankRewardSet.Subscribe([this](int reward) { SetRankReward(reward); }, this);
+        // The local block's rank follows the statistics as they are written.
+        leaderboard->OnLocalStatsUpdated.Subscribe([this](const Modules::ModuleLeaderboard::Stats& stats) {
+            if (!IsVisible() || !match || !match->IsOnlineMatch()) return;
+            PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;
+            if (const auto rank = Modules::Leaderboard::ValueOf(stats, "rank"); rank && local && local->txtRank)
+                local->txtRank->text = std::to_string(*rank);
+        }, this);
+    }
     // The balance shown follows every change of the wallet, like every other balance label.
     if (store)
         store->OnBalanceSet.Subscribe([this](Modules::ModuleStore*, const Modules::OnBalanceSetHandler& change) {
@@ -71,6 +86,31 @@ void ViewGameover::Show() {
     if (txtCoinsReward) txtCoinsReward->SetEnabled(false);
     UpdateNames();
     if (match) SetData(match->ScoreP1(), match->ScoreP2());
+    ShowRanks();
+}
+
+void ViewGameover::SetRankReward(int) {
+    if (IsVisible()) ShowRanks();
+}
+
+void ViewGameover::ShowRanks() {
+    if (!match || !match->IsOnlineMatch() || !leaderboard) return;
+    // The rank before the match's points are stored, and the points once they are known.
+    const std::optional<int> reward = leaderboard->LastRankReward();
+    const int before = reward ? leaderboard->RankBeforeLastMatch() : leaderboard->PlayerRank();
+    if (txtStatsRank) txtStatsRank->text = std::to_string(before);
+    PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;
+    PlayerInfo* enemy = local == infoP1 ? infoP2 : infoP1;
+    if (local && local->txtRank) local->txtRank->text = std::to_string(before);
+    const std::string opponent = match->LastOpponentId();
+    if (enemy && !opponent.empty())
+        leaderboard->GetStats(opponent, false, [this, enemy, opponent](const Modules::ModuleLeaderboard::Stats& stats) {
+            if (match && match->LastOpponentId() == opponent && enemy->txtRank)
+                enemy->txtRank->text = std::to_string(Modules::Leaderboard::ValueOf(stats, "rank").value_or(0));
+        });
+    StopRoutine(rankRoutine_);
+    if (txtRankReward) txtRankReward->text = "";
+    if (reward && txtRankReward) rankRoutine_ = StartRoutine(CR_CountRank(*reward, kRankCountTime));
 }
 
 void ViewGameover::ShowGameField(bool show) {
@@ -91,6 +131,16 @@ void ViewGameover::UpdateNames() {
     if (match->IsHotseat()) {
         infoP1->txtName->text = PlayerName(1);
         infoP2->txtName->text = PlayerName(2);
+        return;
+    }
+    if (match->IsOnlineMatch()) {
+        const std::string you = lang ? lang->GetLocal("you") : "you";
+        const std::string them = lang ? lang->GetLocal("enemy") : "enemy";
+        const std::string local = (social ? social->Nickname() : std::string()) + " (" + you + ")";
+        const std::string enemy = match->LastOpponentName() + " (" + them + ")";
+        const bool blue = match->PlayerType() == Player::Types::Blue;
+        infoP1->txtName->text = blue ? local : enemy;
+        infoP2->txtName->text = blue ? enemy : local;
         return;
     }
     infoP1->txtName->text = Extensions::Capitalize(lang ? lang->GetLocal("you") : "you");
@@ -122,13 +172,23 @@ void ViewGameover::SetData(int p1Score, int p2Score) {
         if (info && info->score) info->score->SetValueWithoutNotify(static_cast<float>(score));
 
     SetActive(statsCoins, !match->IsHotseat());
+    SetActive(statsRank, match->IsOnlineMatch());
+    for (PlayerInfo* info : {infoP1, infoP2})
+        if (info && info->goRank) info->goRank->SetActive(match->IsOnlineMatch());
     SetActive(restart, !match->IsOnlineMatch());
+    // Without the restart beside it, home takes the middle.
+    if (auto* home = btnHome ? btnHome->gameObject().GetComponent<engine::RectTransform>() : nullptr) {
+        const bool alone = match->IsOnlineMatch();
+        home->SetAnchors(alone ? engine::Vec2{0.5f, 0.5f} : engine::Vec2{1, 0.5f}, alone ? engine::Vec2{0.5f, 0.5f} : engine::Vec2{1, 0.5f});
+        home->anchoredPosition = {alone ? 0.0f : -245.0f, 0};
+    }
 
     const Art::UiArt& art = Art::DrawUiArt();
     PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;
     PlayerInfo* enemy = local == infoP1 ? infoP2 : infoP1;
     if (local) local->SetIcon(art.avatarDefault);
-    if (enemy) enemy->SetIcon(match->IsHotseat() ? art.avatarDefault : (ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot));
+    const bool bot = match->IsAiMatch() || match->IsTutorial();
+    if (enemy) enemy->SetIcon(!bot ? art.avatarDefault : (ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot));
 }
 
 void ViewGameover::UpdateTitle() {
@@ -167,6 +227,18 @@ engine::Routine ViewGameover::CR_LerpScore(engine::Text* label, int score, float
         t += engine().time().deltaTime;
     }
     label->text = std::to_string(score);
+}
+
+engine::Routine ViewGameover::CR_CountRank(int reward, float duration) {
+    // A gain carries a plus; a loss its own minus.
+    const std::string sign = reward > 0 ? "+" : "";
+    double t = 0;
+    while (t < duration) {
+        txtRankReward->text = sign + std::to_string(static_cast<int>(reward * (t / duration)));
+        co_await engine::wait::NextFrame();
+        t += engine().time().deltaTime;
+    }
+    txtRankReward->text = sign + std::to_string(reward);
 }
 
 engine::Routine ViewGameover::CR_CountCoins(int reward, float duration) {

@@ -6,9 +6,11 @@
 // until the next tap, so the final position can be looked at.
 //
 // The balance shown is the wallet's stored copy; the coins won are shown only
-// when the wallet reports them (ModuleStore.OnCoinRewardSet), never guessed. Not
-// here yet: ranks, sharing, profiles and the extra-coins video of online
-// play, which come with those services.
+// when the wallet reports them (ModuleStore.OnCoinRewardSet), never guessed.
+// Online it also shows both players' names and ranks and the rank points the
+// match won or lost (ModuleLeaderboard's, which may be known before the
+// screen is first shown and so before it could listen). Not here yet: sharing, profiles and the
+// extra-coins video, which come with those services.
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,8 @@ class ModuleBoard;
 class ModuleLanguage;
 class ModuleMatch;
 class ModuleStore;
+class ModuleLeaderboard;
+class ModuleSocial;
 }
 
 namespace Tessil::UI {
@@ -51,6 +55,9 @@ public:
     engine::Text* txtStatsCoins = nullptr;
     engine::Text* txtCoinsReward = nullptr;
     engine::GameObject* statsCoins = nullptr;
+    engine::Text* txtStatsRank = nullptr;
+    engine::Text* txtRankReward = nullptr;
+    engine::GameObject* statsRank = nullptr;
     engine::GameObject* restart = nullptr;        // the restart control
     engine::Button* btnRestart = nullptr;
     engine::Button* btnHome = nullptr;
@@ -77,6 +84,8 @@ public:
     void SetCoinsReward(int reward);
     // Coins the extra-coins video earned come on top of the shown reward.
     void AddCoinsReward(int coins);
+    // The signed rank points of the online match just ended.
+    void SetRankReward(int reward);
 
 protected:
     void Awake() override;
@@ -87,6 +96,8 @@ private:
     void UpdateTitle();
     engine::Routine CR_LerpScore(engine::Text* label, int score, float duration);
     engine::Routine CR_CountCoins(int reward, float duration);
+    engine::Routine CR_CountRank(int reward, float duration);
+    void ShowRanks();
     std::string PlayerName(int number);
 
     Injection::Inject<Modules::ModuleAI> ai;
@@ -96,10 +107,12 @@ private:
     Injection::Inject<Modules::ModuleLanguage> lang;
     Injection::Inject<Modules::ModuleAudio> audio;
     Injection::Inject<Modules::ModuleStore> store;
+    Injection::Inject<Modules::ModuleLeaderboard> leaderboard;
+    Injection::Inject<Modules::ModuleSocial> social;
 
     std::optional<int> coinReward;
     bool showingField_ = false;
-    engine::RoutineHandle scoreP1Routine_, scoreP2Routine_, coinsRoutine_;
+    engine::RoutineHandle scoreP1Routine_, scoreP2Routine_, coinsRoutine_, rankRoutine_;
 };
 
 }  // namespace Tessil::UI::Views

@@ -136,11 +136,16 @@ void ViewHome::PopIn(engine::RectTransform* panel, float delay) {
 }
 
 void ViewHome::OnlineClick() {
-    // Nobody can play online yet, so every player is one who cannot: a notice and nothing else.
-    // No match kind is set and nothing is asked for, so the next match is exactly what it would
-    // have been. The notice says why: not enough coins, or the search that is still to come.
-    const bool canAfford = store && store->CanAffordOnlineMatch();
-    if (popup && lang) popup->Show(lang->GetLocal(canAfford ? "coming_soon" : "warning_no_coins"), 0.25f, 2.5f, 1);
+    // Without the coins only the notice: no request is sent and the next match's kind stays as it was.
+    if (!store || !store->CanAffordOnlineMatch()) {
+        if (popup && lang) popup->Show(lang->GetLocal("warning_no_coins"), 0.25f, 2.5f, 1);
+        return;
+    }
+    if (match) {
+        match->SetTypeOnline();
+        match->AskForOnlineMatch();
+    }
+    if (audio) audio->PlaySound("Online");
 }
 
 void ViewHome::HotseatClick() {

@@ -115,6 +115,7 @@ void ViewOverlay::ShowEmote(Emote emote, Player::Types owner) {
     if (audio) audio->PlaySound(IsTextEmote(emote) ? "Message" : name);
     if (!IsTextEmote(emote)) {
         if (!info->emote) return;
+        if (info->imgEmote) info->imgEmote->sprite = info->emoteFaces[static_cast<size_t>(emote)];
         info->emote->gameObject().SetActive(true);
         info->emote->Play(name, false);
         return;

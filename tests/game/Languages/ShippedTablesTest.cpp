@@ -57,7 +57,7 @@ TEST(ShippedTables, HoldEveryIdTheScreensLookUp) {
           "enemy_thinking", "warning_online_quit", "GoodLuck", "Thanks", "Wow", "Oops", "tutorial_title",
           "tutorial_1", "tutorial_2", "tutorial_3_copy", "tutorial_3_jump", "tutorial_3_3", "tutorial_4", "warning",
           "warning_acc_transfer", "warning_ban", "ConnectingToServer", "FindingGame", "empty",
-          "confirm_remove_friend", "coming_soon", "view_profile", "friendly_battle", "invite_friends_subject",
+          "confirm_remove_friend", "coming_soon", "warning_online_failed", "view_profile", "friendly_battle", "invite_friends_subject",
           "invite_friends_message", "share_msg", "share_rnk", "chat_grt", "chat_mnt", "chat_sys_name", "online",
           "players_online", "warning_chat_mute_5", "map"})
         EXPECT_TRUE(englishIds.contains(id)) << id;

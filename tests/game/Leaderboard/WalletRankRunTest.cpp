@@ -29,7 +29,7 @@ std::vector<nlohmann::json> States(const std::string& out) {
 TEST(WalletRankRunTest, StateShowsTheServersBalanceAndRankAndTheTabOpensTheLeaderboard) {
     TempDir folder;
     const std::string serverData = (folder.path() / "server").string();
-    ServerProcess server({"--data-dir", serverData, "--port", "0"}, (folder.path() / "server.log").string());
+    ServerProcess server({"--data-dir", serverData, "--port", "0", "--relay-port", "0"}, (folder.path() / "server.log").string());
     const std::string prefix = "backend listening on http://127.0.0.1:";
     ASSERT_EQ(server.firstLine().rfind(prefix, 0), 0u) << server.firstLine();
     const std::string address = "127.0.0.1:" + std::to_string(std::atoi(server.firstLine().c_str() + prefix.size()));

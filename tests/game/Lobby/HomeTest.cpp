@@ -40,23 +40,28 @@ TEST_F(HomeTest, WalletLabelsFollowTheStore) {
     EXPECT_EQ(view().wallet->gameObject().localScale.x, 0) << "the wallet waits for the player's profile";
 }
 
-TEST_F(HomeTest, OnlineOnlySaysWhyThereIsNoOnlineMatchAndChangesNothing) {
-    // Online play is still to come, so no player can play online: with or without the coins
-    // the button shows a notice, and the next match is what it would have been.
+TEST_F(HomeTest, OnlineWithoutTheFeeOnlySaysSoAndWithItAsksForAMatch) {
+    // Without the coins: a notice, and the next match is what it would have been. With them the
+    // request goes out; this run has no back-end, so the search ends back home with a notice.
     const struct {
         int balance;
+        bool asks;
         const char* notice;
-    } cases[] = {{39, "Not enough coins!"}, {40, "Coming soon!"}, {5000, "Coming soon!"}};
+    } cases[] = {{39, false, "Not enough coins!"}, {40, true, "Could not find a match. Try again later."},
+                 {5000, true, "Could not find a match. Try again later."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.balance);
         home.store->SetLocalPlayerBalance(c.balance);
         scene.match->SetTypeAI();
         sounds.clear();
         Tap(view().btnOnline->gameObject());
-        EXPECT_EQ(scene.match->Type(), Match::Types::AI) << "the kind is left alone";
-        EXPECT_EQ(home.store->PlayerBalance(), c.balance);
-        EXPECT_EQ(CurrentView(), &view());
-        EXPECT_EQ(sounds, std::vector<std::string>{"Click"}) << "no online sound: nothing starts";
+        EXPECT_EQ(scene.match->Type(), c.asks ? Match::Types::Online : Match::Types::AI);
+        EXPECT_EQ(home.store->PlayerBalance(), c.balance) << "asking costs nothing";
+        const std::vector<std::string> expected = c.asks ? std::vector<std::string>{"Click", "Online"}
+                                                         : std::vector<std::string>{"Click"};
+        EXPECT_EQ(sounds, expected);
+        Frames(2);
+        EXPECT_EQ(CurrentView(), &view()) << "never left on the finder";
         ASSERT_EQ(scene.interface.popup->ItemsVisible(), 1);
         const auto& notices = scene.interface.popup->gameObject().children();
         EXPECT_EQ(notices.back()->GetComponentInChildren<engine::Text>()->text, c.notice);

@@ -130,3 +130,17 @@ int GameProcess::Finish(std::chrono::seconds limit) {
 }
 
 }  // namespace Tessil::Testing
+
+namespace Tessil::Testing {
+
+void GameProcess::Kill() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+}
+
+}  // namespace Tessil::Testing

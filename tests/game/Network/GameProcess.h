@@ -32,6 +32,8 @@ public:
     std::optional<std::string> ReadLine(std::chrono::seconds limit);
     // Closes its input and waits for its exit code; killed after limit.
     int Finish(std::chrono::seconds limit);
+    // Stops it at once, as a phone stops an app: no chance to save or say goodbye.
+    void Kill();
 
 private:
     int pid_ = -1;

@@ -41,7 +41,7 @@ class SignInRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server = std::make_unique<ServerProcess>(
-            std::vector<std::string>{"--data-dir", (folder.path() / "server").string(), "--port", "0"},
+            std::vector<std::string>{"--data-dir", (folder.path() / "server").string(), "--port", "0", "--relay-port", "0"},
             (folder.path() / "server.log").string());
         const std::string prefix = "backend listening on http://127.0.0.1:";
         ASSERT_EQ(server->firstLine().rfind(prefix, 0), 0u) << server->firstLine();

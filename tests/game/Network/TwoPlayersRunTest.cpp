@@ -51,7 +51,7 @@ bool Lists(const nlohmann::json& state, const std::string& name) {
 
 TEST(TwoPlayersRunTest, EachSignsInRenamesAndReadsTheOtherOnTheLeaderboard) {
     TempDir folder;
-    ServerProcess server({"--data-dir", (folder.path() / "server").string(), "--port", "0"},
+    ServerProcess server({"--data-dir", (folder.path() / "server").string(), "--port", "0", "--relay-port", "0"},
                          (folder.path() / "server.log").string());
     const std::string prefix = "backend listening on http://127.0.0.1:";
     ASSERT_EQ(server.firstLine().rfind(prefix, 0), 0u) << server.firstLine();

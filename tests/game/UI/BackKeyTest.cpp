@@ -59,8 +59,8 @@ TEST_F(BackKeyTest, TheFirstMatchingRuleActs) {
              t.ShowMessageBox();
          },
          "close DialogCustom", Home, OnlyA},
-        {"game finder", [](BackKeyTest& t) { t.views().ShowView(t.ui.gameFinder); }, "stop ViewGameFinder",
-         [](BackKeyTest& t) -> UI::View* { return t.ui.gameFinder; }, None},
+        // No search is under way, so nothing refuses the withdrawal: home.
+        {"game finder", [](BackKeyTest& t) { t.views().ShowView(t.ui.gameFinder); }, "stop ViewGameFinder", Home, None},
         {"map picker", [](BackKeyTest& t) { t.views().ShowView(t.ui.maps); }, "ViewMaps to home", Home, None},
         {"map picker under a dialog: the picker goes first",
          [](BackKeyTest& t) {

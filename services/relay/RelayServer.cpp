@@ -1,0 +1,193 @@
+#include "services/relay/RelayServer.h"
+
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <map>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "services/common/ServerLog.h"
+#include "services/relay/Connection.h"
+
+namespace services::relay {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+namespace {
+
+// Every connection is a descriptor: let the service use all the process may have.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+// The CPUs this process may run on (a taskset narrows them), at least one.
+int UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+}  // namespace
+
+struct RelayServer::Impl {
+    explicit Impl(RelaySettings s) : settings(std::move(s)), rooms(settings), context{settings, rooms, {}} {
+        context.release = [this](const std::string& address) { Release(address); };
+    }
+
+    RelaySettings settings;
+    std::mutex mutex;
+    std::map<std::string, int> perAddress;
+    std::vector<std::weak_ptr<Connection>> connections;
+    std::atomic<std::size_t> live{0};
+    Rooms rooms;
+    RelayContext context;
+    // Declared last, so its pending handlers (which hold connections) go before what they use.
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> listTimer;
+    std::optional<asio::steady_timer> retryTimer;
+    std::vector<std::thread> threads;
+    bool running = false;
+
+    void Release(const std::string& address) {
+        std::lock_guard lock(mutex);
+        if (--perAddress[address] <= 0) perAddress.erase(address);
+        --live;
+    }
+
+    void Accept() {
+        acceptor->async_accept(asio::make_strand(io), [this](const boost::system::error_code& error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted || !acceptor->is_open()) return;
+            if (error) {
+                // Out of descriptors, most likely: try again shortly instead of spinning.
+                LogWarning("relay: accepting a connection failed: " + error.message());
+                retryTimer->expires_after(std::chrono::milliseconds(100));
+                retryTimer->async_wait([this](const boost::system::error_code& e) {
+                    if (!e) Accept();
+                });
+                return;
+            }
+            Admit(std::move(socket));
+            Accept();
+        });
+    }
+
+    void Admit(tcp::socket socket) {
+        boost::system::error_code ec;
+        const auto remote = socket.remote_endpoint(ec);
+        const std::string address = ec ? "unknown" : remote.address().to_string();
+        bool admitted = false;
+        {
+            std::lock_guard lock(mutex);
+            int& count = perAddress[address];
+            admitted = count < settings.maxConnectionsPerAddress;
+            if (admitted) {
+                ++count;
+                ++live;
+            } else if (count == 0) {
+                perAddress.erase(address);
+            }
+        }
+        auto connection = std::make_shared<Connection>(std::move(socket), context, address, admitted);
+        if (!admitted) {
+            LogWarning("relay: refused a connection from " + address + ": too many from there");
+            connection->Start();
+            connection->Close(wire::DisconnectCause::TooManyConnections, "too many connections from your address");
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            // Forget the ones that ended now and then, so the list stays as long as the live ones.
+            if (connections.size() > 64 && connections.size() > 2 * live.load())
+                std::erase_if(connections, [](const std::weak_ptr<Connection>& c) { return c.expired(); });
+            connections.push_back(connection);
+        }
+        connection->Start();
+    }
+
+    void TickLists() {
+        listTimer->expires_after(settings.listInterval);
+        listTimer->async_wait([this](const boost::system::error_code& error) {
+            if (error) return;
+            rooms.SendListUpdates();
+            TickLists();
+        });
+    }
+};
+
+RelayServer::RelayServer(RelaySettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+
+RelayServer::~RelayServer() { Stop(); }
+
+int RelayServer::Start(const std::string& host, int port) {
+    if (impl_->running) throw std::runtime_error("the relay is already running");
+    RaiseDescriptorLimit();
+    Impl& s = *impl_;
+    try {
+        const tcp::endpoint endpoint(asio::ip::make_address(host), static_cast<unsigned short>(port));
+        s.acceptor.emplace(s.io);
+        s.acceptor->open(endpoint.protocol());
+        s.acceptor->set_option(tcp::acceptor::reuse_address(true));
+        s.acceptor->bind(endpoint);
+        s.acceptor->listen(asio::socket_base::max_listen_connections);
+    } catch (const boost::system::system_error& error) {
+        s.acceptor.reset();
+        throw std::runtime_error("the relay cannot listen on " + host + ":" + std::to_string(port) + ": " + error.what());
+    }
+    s.work.emplace(s.io.get_executor());
+    s.listTimer.emplace(s.io);
+    s.retryTimer.emplace(s.io);
+    s.Accept();
+    s.TickLists();
+    const int threads = s.settings.threads > 0 ? s.settings.threads : UsableCpus();
+    for (int i = 0; i < threads; ++i) s.threads.emplace_back([&s] { s.io.run(); });
+    s.running = true;
+    return s.acceptor->local_endpoint().port();
+}
+
+void RelayServer::Stop() {
+    Impl& s = *impl_;
+    if (!s.running) return;
+    s.running = false;
+    asio::post(s.io, [&s] {
+        boost::system::error_code ignored;
+        s.acceptor->close(ignored);
+        s.listTimer->cancel();
+        s.retryTimer->cancel();
+    });
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto& weak : s.connections)
+            if (auto c = weak.lock()) open.push_back(std::move(c));
+        s.connections.clear();
+    }
+    for (auto& c : open) c->Close(wire::DisconnectCause::ServerDisconnect, "the server is stopping");
+    open.clear();
+    // The goodbyes get a moment to leave; then whatever is left is cut.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (s.live.load() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    s.work.reset();
+    s.io.stop();
+    for (std::thread& t : s.threads) t.join();
+    s.threads.clear();
+    // Rooms and lobbies hold their players; without this the connections would outlive the server.
+    s.rooms.Clear();
+}
+
+std::size_t RelayServer::ConnectionCount() const { return impl_->live.load(); }
+
+std::size_t RelayServer::RoomCount() const { return impl_->rooms.TotalRooms(); }
+
+}  // namespace services::relay

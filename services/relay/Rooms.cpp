@@ -1,0 +1,289 @@
+#include "services/relay/Rooms.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace services::relay {
+
+using wire::RoomError;
+using wire::ServerMessage;
+using wire::Value;
+
+Frame MakeFrame(ServerMessage type, const std::vector<Value>& fields) {
+    return std::make_shared<const std::vector<std::uint8_t>>(wire::EncodeFrame(type, fields));
+}
+
+namespace {
+
+Frame Failure(ServerMessage type, RoomError error, const std::string& message) {
+    return MakeFrame(type, {Value::Int32(static_cast<std::int32_t>(error)), Value::String(message)});
+}
+
+Value PlayerEntry(const Player& player) {
+    return Value::Array({Value::Int32(player.actor), Value::String(player.userId), Value::String(player.nickname)});
+}
+
+}  // namespace
+
+Rooms::Rooms(const RelaySettings& settings) : settings_(settings), names_(std::random_device{}()) {}
+
+Rooms::Partition& Rooms::PartitionOf(const std::string& version) { return partitions_[version]; }
+
+std::string Rooms::NewRoomName() {
+    // Names nobody can guess, so a hidden room stays out of reach of strangers.
+    for (;;) {
+        char name[24];
+        std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(names_()));
+        bool taken = false;
+        for (auto& [version, partition] : partitions_) taken = taken || partition.rooms.count(name) > 0;
+        if (!taken) return name;
+    }
+}
+
+int Rooms::CountLocked(const std::string& version) const {
+    const auto found = partitions_.find(version);
+    return found == partitions_.end() ? 0 : static_cast<int>(found->second.rooms.size());
+}
+
+void Rooms::Prune(const std::string& version) {
+    // A partition lasts only while it holds someone, so made-up versions cost nothing for long.
+    const auto found = partitions_.find(version);
+    if (found != partitions_.end() && found->second.rooms.empty() && found->second.lobby.empty())
+        partitions_.erase(found);
+}
+
+void Rooms::Admit(const std::shared_ptr<Player>& player) {
+    std::lock_guard lock(mutex_);
+    const int inUse = CountLocked(player->version);
+    player->Send(MakeFrame(ServerMessage::Authenticated, {Value::String(player->userId), Value::Int32(inUse)}));
+}
+
+void Rooms::JoinLobby(const std::shared_ptr<Player>& player) {
+    std::lock_guard lock(mutex_);
+    if (player->gone || player->room) return;  // a player in a room is out of the lobby
+    Partition& partition = PartitionOf(player->version);
+    player->inLobby = true;
+    partition.lobby.insert(player);
+    player->Send(MakeFrame(ServerMessage::LobbyJoined, {}));
+    player->Send(ListFrame(partition));
+}
+
+void Rooms::LeaveLobby(const std::shared_ptr<Player>& player) {
+    std::lock_guard lock(mutex_);
+    LeaveLobbyLocked(player, true);
+    Prune(player->version);
+}
+
+void Rooms::LeaveLobbyLocked(const std::shared_ptr<Player>& player, bool tellPlayer) {
+    if (!player->inLobby) return;
+    player->inLobby = false;
+    PartitionOf(player->version).lobby.erase(player);
+    if (tellPlayer) player->Send(MakeFrame(ServerMessage::LobbyLeft, {}));
+}
+
+std::vector<Value> Rooms::JoinedFields(const Room& room, std::int32_t localActor) {
+    Value players = Value::Array();
+    for (const auto& p : room.players) players.Add(PlayerEntry(*p));
+    return {Value::String(room.name),
+            Value::Byte(static_cast<std::uint8_t>(room.maxPlayers)),
+            Value::Bool(room.open),
+            Value::Bool(room.visible),
+            room.properties,
+            Value::Int32(localActor),
+            std::move(players)};
+}
+
+void Rooms::Create(const std::shared_ptr<Player>& player, CreateOptions options) {
+    std::lock_guard lock(mutex_);
+    if (player->gone) return;
+    if (player->room) {
+        player->Send(Failure(ServerMessage::CreateFailed, RoomError::AlreadyInRoom, "already in a room"));
+        return;
+    }
+    if (options.maxPlayers < 1 || options.maxPlayers > wire::kMaxPlayersPerRoom) {
+        player->Send(Failure(ServerMessage::CreateFailed, RoomError::InvalidOptions,
+                             "a room holds 1 to " + std::to_string(wire::kMaxPlayersPerRoom) + " players"));
+        return;
+    }
+    Partition& partition = PartitionOf(player->version);
+    if (partition.rooms.size() >= settings_.maxRoomsPerPartition) {
+        player->Send(Failure(ServerMessage::CreateFailed, RoomError::TooManyRooms, "no more rooms can be made"));
+        return;
+    }
+    auto room = std::make_shared<Room>();
+    room->name = NewRoomName();
+    room->version = player->version;
+    room->maxPlayers = options.maxPlayers;
+    room->visible = options.visible;
+    room->open = options.open;
+    room->properties = std::move(options.properties);
+    room->lobbyKeys = std::move(options.lobbyKeys);
+    LeaveLobbyLocked(player, true);
+    player->actor = room->nextActor++;
+    player->room = room;
+    room->players.push_back(player);
+    partition.rooms.emplace(room->name, room);
+    partition.listChanged = true;
+    player->Send(MakeFrame(ServerMessage::RoomJoined, JoinedFields(*room, player->actor)));
+}
+
+void Rooms::Join(const std::shared_ptr<Player>& player, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (player->gone) return;
+    if (player->room) {
+        player->Send(Failure(ServerMessage::JoinFailed, RoomError::AlreadyInRoom, "already in a room"));
+        return;
+    }
+    Partition& partition = PartitionOf(player->version);
+    const auto found = partition.rooms.find(name);
+    if (found == partition.rooms.end()) {
+        player->Send(Failure(ServerMessage::JoinFailed, RoomError::RoomNotFound, "no room of that name"));
+        return;
+    }
+    const std::shared_ptr<Room>& room = found->second;
+    if (!room->open) {
+        player->Send(Failure(ServerMessage::JoinFailed, RoomError::RoomClosed, "the room is closed"));
+        return;
+    }
+    if (static_cast<int>(room->players.size()) >= room->maxPlayers) {
+        player->Send(Failure(ServerMessage::JoinFailed, RoomError::RoomFull, "the room is full"));
+        return;
+    }
+    LeaveLobbyLocked(player, true);
+    player->actor = room->nextActor++;
+    player->room = room;
+    const Frame entered = MakeFrame(ServerMessage::PlayerEntered,
+                                    {Value::Int32(player->actor), Value::String(player->userId),
+                                     Value::String(player->nickname)});
+    for (const auto& other : room->players) other->Send(entered);
+    room->players.push_back(player);
+    partition.listChanged = true;
+    player->Send(MakeFrame(ServerMessage::RoomJoined, JoinedFields(*room, player->actor)));
+}
+
+void Rooms::Leave(const std::shared_ptr<Player>& player, bool becomeInactive) {
+    std::lock_guard lock(mutex_);
+    if (player->gone) return;
+    if (!player->room) {
+        // Nothing to leave; the answer still comes, so a client never waits for it in vain.
+        player->Send(MakeFrame(ServerMessage::RoomLeft, {}));
+        return;
+    }
+    LeaveLocked(player, becomeInactive, true);
+    Prune(player->version);
+}
+
+void Rooms::LeaveLocked(const std::shared_ptr<Player>& player, bool becomeInactive, bool tellPlayer) {
+    const std::shared_ptr<Room> room = player->room;
+    if (!room) return;
+    auto& players = room->players;
+    players.erase(std::remove(players.begin(), players.end(), player), players.end());
+    const Frame left = MakeFrame(ServerMessage::PlayerLeft, {Value::Int32(player->actor), Value::Bool(becomeInactive)});
+    for (const auto& other : players) other->Send(left);
+    player->room.reset();
+    player->actor = 0;
+    Partition& partition = PartitionOf(room->version);
+    if (players.empty()) partition.rooms.erase(room->name);
+    partition.listChanged = true;
+    if (tellPlayer) player->Send(MakeFrame(ServerMessage::RoomLeft, {}));
+}
+
+void Rooms::SetVisible(const std::shared_ptr<Player>& player, bool visible) {
+    std::lock_guard lock(mutex_);
+    if (!player->room || player->room->visible == visible) return;
+    player->room->visible = visible;
+    PartitionOf(player->version).listChanged = true;
+}
+
+void Rooms::SetOpen(const std::shared_ptr<Player>& player, bool open) {
+    std::lock_guard lock(mutex_);
+    if (!player->room || player->room->open == open) return;
+    player->room->open = open;
+    PartitionOf(player->version).listChanged = true;
+}
+
+void Rooms::SetNickname(const std::shared_ptr<Player>& player, std::string nickname) {
+    std::lock_guard lock(mutex_);
+    player->nickname = std::move(nickname);
+    if (!player->room) return;
+    const Frame changed =
+        MakeFrame(ServerMessage::NicknameChanged, {Value::Int32(player->actor), Value::String(player->nickname)});
+    for (const auto& other : player->room->players)
+        if (other != player) other->Send(changed);
+}
+
+void Rooms::Raise(const std::shared_ptr<Player>& player, std::uint8_t code, wire::Receivers receivers,
+                  const Value& payload) {
+    std::lock_guard lock(mutex_);
+    if (!player->room) return;  // events stay within a room
+    const Frame event = MakeFrame(ServerMessage::Event, {Value::Byte(code), Value::Int32(player->actor), payload});
+    for (const auto& other : player->room->players)
+        if (receivers == wire::Receivers::All || other != player) other->Send(event);
+}
+
+void Rooms::Drop(const std::shared_ptr<Player>& player) {
+    std::lock_guard lock(mutex_);
+    if (player->gone) return;
+    player->gone = true;
+    LeaveLocked(player, false, false);
+    LeaveLobbyLocked(player, false);
+    Prune(player->version);
+}
+
+int Rooms::RoomsInUse(const std::string& version) {
+    std::lock_guard lock(mutex_);
+    return CountLocked(version);
+}
+
+std::size_t Rooms::TotalRooms() {
+    std::lock_guard lock(mutex_);
+    std::size_t total = 0;
+    for (auto& [version, partition] : partitions_) total += partition.rooms.size();
+    return total;
+}
+
+void Rooms::Clear() {
+    std::lock_guard lock(mutex_);
+    for (auto& [version, partition] : partitions_) {
+        for (auto& [name, room] : partition.rooms) {
+            for (auto& player : room->players) player->room.reset();
+            room->players.clear();
+        }
+        for (auto& player : partition.lobby) player->inLobby = false;
+    }
+    partitions_.clear();
+}
+
+Frame Rooms::ListFrame(const Partition& partition) const {
+    std::vector<const Room*> listed;
+    for (const auto& [name, room] : partition.rooms)
+        if (room->visible) listed.push_back(room.get());
+    // Rooms a player could join come first, so the bound never hides them behind full ones.
+    const auto joinable = [](const Room* r) { return r->open && static_cast<int>(r->players.size()) < r->maxPlayers; };
+    std::stable_partition(listed.begin(), listed.end(), joinable);
+    if (listed.size() > settings_.maxListedRooms) listed.resize(settings_.maxListedRooms);
+    Value rooms = Value::Array();
+    for (const Room* room : listed) {
+        Value lobbyProperties = Value::Dictionary();
+        for (const std::string& key : room->lobbyKeys)
+            if (const Value* property = room->properties.Find(key)) lobbyProperties.Set(key, *property);
+        rooms.Add(Value::Array({Value::String(room->name), Value::Bool(room->open), Value::Bool(room->visible),
+                                Value::Byte(static_cast<std::uint8_t>(room->players.size())),
+                                Value::Byte(static_cast<std::uint8_t>(room->maxPlayers)), std::move(lobbyProperties)}));
+    }
+    return MakeFrame(ServerMessage::RoomList,
+                     {Value::Int32(static_cast<std::int32_t>(partition.rooms.size())), std::move(rooms)});
+}
+
+void Rooms::SendListUpdates() {
+    std::lock_guard lock(mutex_);
+    for (auto& [version, partition] : partitions_) {
+        if (!partition.listChanged) continue;
+        partition.listChanged = false;
+        if (partition.lobby.empty()) continue;
+        const Frame list = ListFrame(partition);
+        for (const auto& player : partition.lobby) player->Send(list);
+    }
+}
+
+}  // namespace services::relay

@@ -1,0 +1,113 @@
+#pragma once
+// The room service's shared state: players partitioned by application
+// version, each partition's lobby and rooms. Every operation runs under one
+// lock, short and without I/O: sending only queues a frame on the receiver,
+// so the frames one player causes reach every receiver in the order caused.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "services/relay/RelaySettings.h"
+#include "services/relay/wire/Codec.h"
+#include "services/relay/wire/Value.h"
+
+namespace services::relay {
+
+using Frame = std::shared_ptr<const std::vector<std::uint8_t>>;
+Frame MakeFrame(wire::ServerMessage type, const std::vector<wire::Value>& fields);
+
+struct Room;
+
+// One authenticated connection as the rooms see it.
+class Player {
+public:
+    virtual ~Player() = default;
+    // Queues a frame for the connection; never blocks.
+    virtual void Send(const Frame& frame) = 0;
+
+    // Set at authentication, read-only afterwards.
+    std::string userId;
+    std::string version;
+
+    // Guarded by the Rooms' lock.
+    std::string nickname;
+    bool inLobby = false;
+    std::shared_ptr<Room> room;
+    std::int32_t actor = 0;
+    bool gone = false;  // dropped: takes part in nothing any more
+};
+
+struct Room {
+    std::string name;
+    std::string version;
+    int maxPlayers = 2;
+    bool open = true;
+    bool visible = true;
+    wire::Value properties = wire::Value::Dictionary();
+    std::vector<std::string> lobbyKeys;
+    std::vector<std::shared_ptr<Player>> players;  // in order of entry
+    std::int32_t nextActor = 1;
+};
+
+struct CreateOptions {
+    int maxPlayers = 2;
+    bool visible = true;
+    bool open = true;
+    wire::Value properties = wire::Value::Dictionary();
+    std::vector<std::string> lobbyKeys;
+};
+
+class Rooms {
+public:
+    explicit Rooms(const RelaySettings& settings);
+
+    void Admit(const std::shared_ptr<Player>& player);  // after authentication
+    void JoinLobby(const std::shared_ptr<Player>& player);
+    void LeaveLobby(const std::shared_ptr<Player>& player);
+    void Create(const std::shared_ptr<Player>& player, CreateOptions options);
+    void Join(const std::shared_ptr<Player>& player, const std::string& name);
+    void Leave(const std::shared_ptr<Player>& player, bool becomeInactive);
+    void SetVisible(const std::shared_ptr<Player>& player, bool visible);
+    void SetOpen(const std::shared_ptr<Player>& player, bool open);
+    void SetNickname(const std::shared_ptr<Player>& player, std::string nickname);
+    void Raise(const std::shared_ptr<Player>& player, std::uint8_t code, wire::Receivers receivers,
+               const wire::Value& payload);
+    // The connection is gone: out of its room (the others hear it left) and its lobby.
+    void Drop(const std::shared_ptr<Player>& player);
+
+    int RoomsInUse(const std::string& version);
+    // Sends every lobby that changed since the last call its new list.
+    void SendListUpdates();
+
+    std::size_t TotalRooms();
+    // Forgets every room and lobby (the server has stopped).
+    void Clear();
+
+private:
+    struct Partition {
+        std::map<std::string, std::shared_ptr<Room>> rooms;
+        std::set<std::shared_ptr<Player>> lobby;
+        bool listChanged = false;
+    };
+
+    Partition& PartitionOf(const std::string& version);
+    int CountLocked(const std::string& version) const;
+    void Prune(const std::string& version);
+    Frame ListFrame(const Partition& partition) const;
+    void LeaveLocked(const std::shared_ptr<Player>& player, bool becomeInactive, bool tellPlayer);
+    void LeaveLobbyLocked(const std::shared_ptr<Player>& player, bool tellPlayer);
+    std::string NewRoomName();
+    static std::vector<wire::Value> JoinedFields(const Room& room, std::int32_t localActor);
+
+    const RelaySettings& settings_;
+    std::mutex mutex_;
+    std::map<std::string, Partition> partitions_;
+    std::mt19937_64 names_;
+};
+
+}  // namespace services::relay

@@ -1,0 +1,289 @@
+// The game's room client against the real room service on loopback: every
+// callback on the main thread, every wait ending in a callback with a cause.
+#include "platform/RoomService/RoomClient.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "services/common/Clock.h"
+#include "services/common/PlayerToken.h"
+#include "services/relay/RelayServer.h"
+#include "services/relay/wire/Codec.h"
+
+namespace platform {
+namespace {
+
+namespace wire = services::relay::wire;
+constexpr const char* kKey = "room-client-test-key";
+
+std::string Token(const std::string& playerId, const char* key = kKey) {
+    return services::SignPlayerToken(key, {"relay", playerId, services::NowSeconds() + 600});
+}
+
+// One game: its engine on a manual clock and its room client, with everything the client raised.
+struct Game {
+    explicit Game(int port, const std::string& playerId, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+        : engine(engine::Engine::CreateManual()), client(engine->Get<RoomClient>()) {
+        RoomConfig config;
+        config.port = port;
+        config.timeout = timeout;
+        client.Configure(config);
+        client.SetAuthValues(playerId, Token(playerId));
+        client.SetAppVersion("1.0");
+        client.SetNickname("name-" + playerId);
+        const auto note = [this](std::string what) {
+            if (std::this_thread::get_id() != mainThread) offMainThread = true;
+            heard.push_back(std::move(what));
+        };
+        client.OnConnectedToMaster.Subscribe([note] { note("connected"); });
+        client.OnDisconnected.Subscribe([this, note](RoomDisconnectCause cause) {
+            lastCause = cause;
+            note("disconnected " + std::string(RoomCauseName(cause)));
+        });
+        client.OnJoinedLobby.Subscribe([note] { note("lobby"); });
+        client.OnRoomListUpdate.Subscribe([this, note](const std::vector<RoomInfo>& list) {
+            lists.push_back(list);
+            note("list");
+        });
+        client.OnCreatedRoom.Subscribe([note] { note("created"); });
+        client.OnJoinedRoom.Subscribe([note] { note("joined"); });
+        client.OnCreateRoomFailed.Subscribe([note](RoomError error, const std::string&) {
+            note("create failed " + std::string(wire::RoomErrorName(error)));
+        });
+        client.OnJoinRoomFailed.Subscribe([note](RoomError error, const std::string&) {
+            note("join failed " + std::string(wire::RoomErrorName(error)));
+        });
+        client.OnLeftRoom.Subscribe([note] { note("left room"); });
+        client.OnPlayerEntered.Subscribe([note](const RoomPlayer& p) { note("entered " + p.userId + " " + p.nickname); });
+        client.OnPlayerLeft.Subscribe([note](const RoomPlayer& p, bool inactive) {
+            note("player left " + p.userId + (inactive ? " inactive" : ""));
+        });
+        client.OnEvent.Subscribe([this, note](const RoomEvent& e) {
+            events.push_back(e);
+            note("event");
+        });
+    }
+
+    bool Heard(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
+
+    std::unique_ptr<engine::Engine> engine;
+    RoomClient& client;
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool offMainThread = false;
+    std::vector<std::string> heard;
+    std::vector<std::vector<RoomInfo>> lists;
+    std::vector<RoomEvent> events;
+    std::optional<RoomDisconnectCause> lastCause;
+};
+
+// Steps every game's frames (giving the network real time) until done() or the limit.
+bool RunUntil(std::vector<Game*> games, const std::function<bool()>& done,
+              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        for (Game* game : games) {
+            game->client.WaitForActivity(std::chrono::milliseconds(5));
+            game->engine->RunFrames(1);
+        }
+    }
+    return true;
+}
+
+class RoomClientTest : public ::testing::Test {
+protected:
+    RoomClientTest() {
+        services::relay::RelaySettings settings;
+        settings.tokenKey = kKey;
+        settings.threads = 2;
+        settings.listInterval = std::chrono::milliseconds(20);
+        server = std::make_unique<services::relay::RelayServer>(settings);
+        port = server->Start("127.0.0.1", 0);
+    }
+    std::unique_ptr<services::relay::RelayServer> server;
+    int port = 0;
+};
+
+TEST_F(RoomClientTest, TwoPlayersMeetInARoomAndExchangeEventsInOrder) {
+    Game a(port, "aaaa"), b(port, "bbbb");
+    ASSERT_TRUE(a.client.Connect());
+    ASSERT_TRUE(b.client.Connect());
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return a.Heard("connected") && b.Heard("connected"); }));
+    EXPECT_EQ(a.client.UserId(), "aaaa");
+    EXPECT_EQ(a.client.CountOfRooms(), 0);
+    ASSERT_TRUE(a.client.JoinLobby());
+    ASSERT_TRUE(b.client.JoinLobby());
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return a.Heard("lobby") && b.Heard("lobby"); }));
+
+    RoomOptions options;
+    options.properties.Set("m", RoomValue::String("05_Arena")).Set("r", RoomValue::Int32(12));
+    options.lobbyKeys = {"m", "r"};
+    ASSERT_TRUE(a.client.CreateRoom(options));
+    EXPECT_FALSE(a.client.CreateRoom(options)) << "one create at a time";
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return a.Heard("joined") && !b.client.RoomList().empty(); }));
+    EXPECT_TRUE(a.Heard("created"));
+    EXPECT_FALSE(a.client.InLobby()) << "a room takes the player out of the lobby";
+    ASSERT_NE(a.client.Room(), nullptr);
+    EXPECT_EQ(a.client.Room()->maxPlayers, 2);
+    EXPECT_EQ(a.client.Room()->PlayerCount(), 1);
+    EXPECT_EQ(b.client.CountOfRooms(), 1);
+    const RoomInfo listed = b.client.RoomList().front();
+    EXPECT_EQ(listed.name, a.client.Room()->name);
+    EXPECT_EQ(listed.playerCount, 1);
+    EXPECT_EQ(listed.maxPlayers, 2);
+    ASSERT_NE(listed.properties.Find("m"), nullptr);
+    EXPECT_EQ(listed.properties.Find("m")->Text(), "05_Arena");
+    EXPECT_EQ(listed.properties.Find("r")->AsInt32(), 12);
+
+    ASSERT_TRUE(b.client.JoinRoom(listed.name));
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return b.Heard("joined") && a.Heard("entered bbbb name-bbbb"); }));
+    EXPECT_FALSE(b.Heard("created"));
+    ASSERT_EQ(b.client.Room()->PlayerCount(), 2);
+    ASSERT_EQ(b.client.OtherPlayers().size(), 1u);
+    EXPECT_EQ(b.client.OtherPlayers()[0].userId, "aaaa");
+    EXPECT_EQ(b.client.OtherPlayers()[0].nickname, "name-aaaa");
+    EXPECT_EQ(b.client.Room()->properties.Find("m")->Text(), "05_Arena");
+    ASSERT_NE(b.client.LocalPlayer(), nullptr);
+    EXPECT_EQ(b.client.LocalPlayer()->userId, "bbbb");
+    b.client.SetRoomVisible(false);
+
+    // A move's messages: a selection, the move, the turn to everybody.
+    constexpr int kMoves = 50;
+    for (int i = 0; i < kMoves; ++i) {
+        ASSERT_TRUE(a.client.RaiseEvent(3, RoomValue::Array({wire::PositionValue({i, -i}), wire::PositionValue({7, -3})})));
+        ASSERT_TRUE(a.client.RaiseEvent(1, RoomValue::Int32(i), RoomReceivers::All));
+    }
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return b.events.size() == 2 * kMoves && a.events.size() == kMoves; }));
+    for (int i = 0; i < kMoves; ++i) {
+        const RoomEvent& move = b.events[2 * i];
+        EXPECT_EQ(move.code, 3);
+        EXPECT_EQ(move.senderUserId, "aaaa");
+        ASSERT_EQ(move.payload.Size(), 2u);
+        EXPECT_EQ(wire::PositionOf(move.payload.Items()[0]), (wire::WirePosition{i, -i}));
+        EXPECT_EQ(b.events[2 * i + 1].code, 1);
+        EXPECT_EQ(b.events[2 * i + 1].payload.AsInt32(), i);
+        EXPECT_EQ(a.events[i].code, 1) << "the sender gets only what went to all";
+        EXPECT_EQ(a.events[i].payload.AsInt32(), i);
+    }
+
+    ASSERT_TRUE(a.client.LeaveRoom(true));
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return a.Heard("left room") && b.Heard("player left aaaa inactive"); }));
+    EXPECT_FALSE(a.client.InRoom());
+    EXPECT_EQ(b.client.Room()->PlayerCount(), 1);
+    a.client.Disconnect();
+    ASSERT_TRUE(RunUntil({&a}, [&] { return a.lastCause.has_value(); }));
+    EXPECT_EQ(a.lastCause, RoomDisconnectCause::ClientDisconnect);
+    EXPECT_EQ(a.client.state(), RoomClient::State::Disconnected);
+    EXPECT_FALSE(a.offMainThread);
+    EXPECT_FALSE(b.offMainThread);
+}
+
+TEST_F(RoomClientTest, RefusalsArriveAsCauses) {
+    Game forged(port, "cccc");
+    forged.client.SetAuthValues("cccc", Token("cccc", "another key"));
+    ASSERT_TRUE(forged.client.Connect());
+    ASSERT_TRUE(RunUntil({&forged}, [&] { return forged.lastCause.has_value(); }));
+    EXPECT_EQ(forged.lastCause, RoomDisconnectCause::AuthenticationRefused);
+    EXPECT_FALSE(forged.Heard("connected"));
+
+    Game player(port, "dddd");
+    ASSERT_TRUE(player.client.Connect());
+    ASSERT_TRUE(RunUntil({&player}, [&] { return player.Heard("connected"); }));
+    ASSERT_TRUE(player.client.JoinRoom("no-such-room"));
+    ASSERT_TRUE(RunUntil({&player}, [&] { return player.Heard("join failed RoomNotFound"); }));
+    EXPECT_FALSE(player.client.InRoom());
+
+    // The service going away reaches the player with its own word on it.
+    server->Stop();
+    ASSERT_TRUE(RunUntil({&player}, [&] { return player.lastCause.has_value(); }));
+    EXPECT_EQ(player.lastCause, RoomDisconnectCause::ServerDisconnect);
+    EXPECT_FALSE(player.offMainThread);
+}
+
+// A listener that accepts and then, after its greeting (none, or a forged "authenticated"),
+// says nothing more: what a hung service looks like to the client.
+class MuteService {
+public:
+    explicit MuteService(bool greet) : greet_(greet) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 4);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            const int client = accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            if (greet_) {
+                const auto hello = wire::EncodeFrame(wire::ServerMessage::Authenticated,
+                                                     {RoomValue::String("eeee"), RoomValue::Int32(0)});
+                [[maybe_unused]] const auto sent = write(client, hello.data(), hello.size());
+            }
+            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            close(client);
+        });
+    }
+    ~MuteService() {
+        stop_ = true;
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        thread_.join();
+    }
+    int port() const { return port_; }
+
+private:
+    bool greet_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(RoomClientTimeLimitTest, EveryWaitEndsWithinItsLimit) {
+    constexpr auto kLimit = std::chrono::milliseconds(300);
+    {
+        MuteService mute(false);
+        Game game(mute.port(), "eeee", kLimit);
+        ASSERT_TRUE(game.client.Connect());
+        EXPECT_TRUE(game.client.Awaiting());
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.lastCause.has_value(); }, std::chrono::seconds(5)));
+        EXPECT_EQ(game.lastCause, RoomDisconnectCause::ClientTimeout);
+    }
+    {
+        MuteService mute(true);
+        Game game(mute.port(), "eeee", kLimit);
+        ASSERT_TRUE(game.client.Connect());
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("connected"); }));
+        ASSERT_TRUE(game.client.CreateRoom({}));
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("create failed TimedOut"); }, std::chrono::seconds(5)));
+        EXPECT_FALSE(game.client.Awaiting());
+        // And the silence itself ends the connection.
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.lastCause.has_value(); }, std::chrono::seconds(5)));
+        EXPECT_EQ(game.lastCause, RoomDisconnectCause::ClientTimeout);
+    }
+    {
+        // Nobody listens there: a port just freed.
+        int freePort = 0;
+        {
+            MuteService gone(false);
+            freePort = gone.port();
+        }
+        Game game(freePort, "eeee", kLimit);
+        ASSERT_TRUE(game.client.Connect());
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.lastCause.has_value(); }, std::chrono::seconds(5)));
+        EXPECT_EQ(game.lastCause, RoomDisconnectCause::ConnectFailed);
+        EXPECT_TRUE(game.client.Connect()) << "a fresh connection may follow";
+    }
+}
+
+}  // namespace
+}  // namespace platform
