@@ -47,6 +47,7 @@ void Connection::Start() {
     asio::dispatch(strand_, [self = shared_from_this()] {
         boost::system::error_code ignored;
         self->socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+        self->socket_.non_blocking(true, ignored);
         self->lastHeard_ = Clock::now();
         self->ArmTimer(self->lastHeard_ + self->context_.settings.authTimeout);
         self->ReadMore();
@@ -54,13 +55,28 @@ void Connection::Start() {
 }
 
 void Connection::ReadMore() {
-    socket_.async_read_some(asio::buffer(readBuffer_),
-                            asio::bind_executor(strand_, [self = shared_from_this()](auto error, std::size_t bytes) {
-                                self->OnRead(error, bytes);
-                            }));
+    // Waiting for readability and then reading into the thread's buffer, an idle connection holds
+    // no read buffer of its own: ten thousand of them cost little more than their sockets.
+    socket_.async_wait(asio::ip::tcp::socket::wait_read,
+                       asio::bind_executor(strand_, [self = shared_from_this()](const boost::system::error_code& error) {
+                           self->OnReadable(error);
+                       }));
 }
 
-void Connection::OnRead(const boost::system::error_code& error, std::size_t bytes) {
+void Connection::OnReadable(boost::system::error_code error) {
+    thread_local std::array<std::uint8_t, 64 * 1024> buffer;
+    std::size_t bytes = 0;
+    if (!error) {
+        bytes = socket_.read_some(asio::buffer(buffer), error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            ReadMore();
+            return;
+        }
+    }
+    OnRead(error, buffer.data(), bytes);
+}
+
+void Connection::OnRead(const boost::system::error_code& error, const std::uint8_t* data, std::size_t bytes) {
     if (closed_) return;
     if (error) {
         // The client went away (or the socket failed): it needs no goodbye.
@@ -73,7 +89,7 @@ void Connection::OnRead(const boost::system::error_code& error, std::size_t byte
         ReadMore();
         return;
     }
-    reader_.Feed({readBuffer_.data(), bytes});
+    reader_.Feed({data, bytes});
     for (;;) {
         wire::Message message;
         std::string why;

@@ -38,7 +38,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void ReadMore();
-    void OnRead(const boost::system::error_code& error, std::size_t bytes);
+    void OnReadable(boost::system::error_code error);
+    void OnRead(const boost::system::error_code& error, const std::uint8_t* data, std::size_t bytes);
     // False when the connection is to close.
     bool Handle(wire::Message& message);
     bool Authenticate(const std::vector<wire::Value>& fields);
@@ -59,7 +60,6 @@ private:
 
     // Strand only.
     wire::FrameReader reader_;
-    std::array<std::uint8_t, 16 * 1024> readBuffer_{};
     bool authenticated_ = false;
     bool closing_ = false;
     bool closed_ = false;
