@@ -39,6 +39,7 @@ goldens: build-test
 
 bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done
+	@echo "== room service, pinned to two cores"; bash bench/relay/pinned-relay.sh $(RELEASE_DIR)
 
 clean:
 	rm -rf build
