@@ -1,5 +1,9 @@
 #include "services/relay/Connection.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 #include "services/common/Clock.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
@@ -32,7 +36,7 @@ bool Shaped(const std::vector<Value>& fields, std::initializer_list<Tag> tags) {
 
 Connection::Connection(asio::ip::tcp::socket socket, RelayContext& context, std::string address, bool counted)
     : socket_(std::move(socket)),
-      strand_(asio::make_strand(socket_.get_executor())),
+      strand_(socket_.get_executor()),
       timer_(strand_),
       context_(context),
       address_(std::move(address)),
@@ -224,6 +228,17 @@ void Connection::Send(const Frame& frame) {
         });
         return;
     }
+    std::size_t sent = 0;
+    if (!writeActive_ && queue_.empty()) {
+        // Nothing is being written: try the socket at once, from this thread. Handing every frame
+        // to the receiver's strand first would cost each event a wake-up of another thread. The
+        // descriptor is safe here: it closes only after the queue has been shut under this lock.
+        const ssize_t n = ::send(socket_.native_handle(), frame->data(), frame->size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n == static_cast<ssize_t>(frame->size())) return;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;  // broken: its reader will notice
+        sent = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    if (queue_.empty()) frontOffset_ = sent;
     queue_.push_back(frame);
     queuedBytes_ += frame->size();
     if (!writeActive_) {
@@ -236,12 +251,15 @@ void Connection::WriteNext() {
     if (closed_) return;
     writing_.clear();
     buffers_.clear();
+    std::size_t offset = 0;
     {
         std::lock_guard lock(sendMutex_);
         for (std::size_t i = 0; i < queue_.size() && i < kFramesPerWrite; ++i) writing_.push_back(queue_[i]);
+        offset = frontOffset_;
     }
     if (writing_.empty()) return;
     for (const Frame& frame : writing_) buffers_.emplace_back(asio::buffer(*frame));
+    buffers_.front() += offset;
     asio::async_write(socket_, buffers_,
                       asio::bind_executor(strand_, [self = shared_from_this()](auto error, std::size_t) {
                           self->OnWritten(error, self->writing_.size());
@@ -262,6 +280,7 @@ void Connection::OnWritten(const boost::system::error_code& error, std::size_t c
             queuedBytes_ -= queue_.front()->size();
             queue_.pop_front();
         }
+        frontOffset_ = 0;
         more = !queue_.empty();
         if (!more) {
             writeActive_ = false;
