@@ -99,11 +99,13 @@ void Connection::OnRead(const boost::system::error_code& error, const std::uint8
         std::string why;
         const auto result = reader_.Next(message, why);
         if (result == wire::FrameReader::Result::NeedMore) break;
-        if (result == wire::FrameReader::Result::Error) {
-            Refuse("a malformed frame: " + why);
+        if (result == wire::FrameReader::Result::Error) Refuse("a malformed frame: " + why);
+        if (result == wire::FrameReader::Result::Error || !Handle(message) || closing_) {
+            // Whatever else comes while the goodbye goes out is read and dropped: closing on
+            // unread bytes would reset the connection, and the client might lose the goodbye.
+            if (!closed_) ReadMore();
             return;
         }
-        if (!Handle(message) || closing_) return;
     }
     ReadMore();
 }

@@ -70,6 +70,7 @@ int ServerOptions::PortOf(const std::string& service) const {
 
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& problem) {
     ServerOptions options;
+    std::vector<std::string> portsGiven;
     for (const KnownService& known : KnownServices()) {
         options.services.push_back(known.name);
         options.ports.emplace_back(known.name, known.defaultPort);
@@ -103,8 +104,13 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             }
             for (auto& [name, p] : options.ports)
                 if (name == service->name) p = *port;
+            portsGiven.push_back(service->name);
         }
     }
+    // --port 0 asks for free ports: the other services too, unless their own flag names one.
+    if (options.PortOf("backend") == 0)
+        for (auto& [name, p] : options.ports)
+            if (std::find(portsGiven.begin(), portsGiven.end(), name) == portsGiven.end()) p = 0;
     if (options.tls.certificate.empty() != options.tls.privateKey.empty()) {
         problem = "--tls-cert and --tls-key go together";
         return std::nullopt;
