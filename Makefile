@@ -43,6 +43,7 @@ goldens: build-test
 
 bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done
+	@echo "== $(RELEASE_DIR)/bin/chat-load"; $(RELEASE_DIR)/bin/chat-load
 	@echo "== room service, pinned to two cores"; bash bench/relay/pinned-relay.sh $(RELEASE_DIR)
 
 clean:
@@ -64,7 +65,7 @@ test-threads: build-threads
 # The fuzz build: clang with libFuzzer and the sanitizers, in a folder of its own.
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := map language prefs script request relay-frame
+FUZZ_TARGETS := map language prefs script request relay-frame chat-server
 .PHONY: fuzz build-fuzz
 
 $(FUZZ_DIR)/build.ninja: | deps
