@@ -6,6 +6,7 @@
 #include "Scene/BuildLeaderboard.h"
 #include "Scene/BuildMatchScreens.h"
 #include "Scene/BuildSettings.h"
+#include "Scene/BuildStore.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Dialogs/DialogPause.h"
 #include "UI/Dialogs/DialogSettings.h"
@@ -18,6 +19,7 @@
 #include "UI/Views/ViewMaps.h"
 #include "UI/Views/ViewOverlay.h"
 #include "UI/Views/ViewStore.h"
+#include "UI/Views/ViewVideo.h"
 
 namespace Tessil::Scene {
 
@@ -79,13 +81,15 @@ std::vector<ScreenRow> MakeTable() {
          &BuildHomeScreen, &Icons::home},
         {Screen<ViewOverlay>("ViewOverlay"), &Add<ViewOverlay>, &BuildOverlayScreen},
         {Screen<ViewGameover>("ViewGameover"), &Add<ViewGameover>, &BuildGameoverScreen},
-        {Lobby(Screen<ViewStore>("ViewStore"), "tabStore"), &Add<ViewStore>, nullptr, &Icons::store},
+        {Lobby(Screen<ViewStore>("ViewStore"), "tabStore"), &Add<ViewStore>, &BuildStoreScreen, &Icons::store},
         {Lobby(Screen<ViewLeaderboard>("ViewLeaderboard"), "tabLeaderboard"), &Add<ViewLeaderboard>,
          &BuildLeaderboardScreen, &Icons::trophy},
         {Lobby(Screen<ViewChat>("ViewChat"), "tabChat"), &Add<ViewChat>, nullptr, &Icons::chat},
         {Lobby(Screen<ViewFriends>("ViewFriends"), "tabFriends"), &Add<ViewFriends>, nullptr, &Icons::friends},
         {DialogRow<DialogPause>("DialogPause"), &Add<DialogPause>, &BuildPauseDialog},
         {DialogRow<DialogSettings>("DialogSettings"), &Add<DialogSettings>, &BuildSettingsDialog},
+        // The rewarded video covers everything; the back key closes it, which skips the video.
+        {Back(DialogRow<ViewVideo>("ViewVideo"), BackKey::Close, true), &Add<ViewVideo>, &BuildVideoScreen},
     };
 }
 

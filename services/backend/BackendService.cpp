@@ -10,6 +10,7 @@
 
 #include "services/backend/Accounts.h"
 #include "services/backend/Catalog.h"
+#include "services/backend/CatalogPictures.h"
 #include "services/backend/Content.h"
 #include "services/backend/Devices.h"
 #include "services/backend/Events.h"
@@ -69,6 +70,8 @@ std::string Describe(const std::string& requestId, const std::string& operation,
 }  // namespace
 
 BackendService::BackendService(Database& db, BackendSettings settings) : db_(db), settings_(std::move(settings)) {
+    // The seeded catalog names its pictures: a new data folder gets them before the first request.
+    if (!settings_.contentDir.empty()) InstallCatalogPictures(settings_.contentDir);
     AddAccountOperations(operations_);
     AddTitleDataOperations(operations_);
     AddWalletOperations(operations_);

@@ -116,6 +116,7 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         auto db = server::OpenStorage(dir, "", kDatabaseConnections);
         backend::BackendSettings settings;
         settings.tokenKey = LoadOrCreateTokenKey(dir);
+        settings.contentDir = server::ContentDir(dir);
         const std::string tokenKey = settings.tokenKey;
         const auto servicePorts = settings.servicePorts;
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));

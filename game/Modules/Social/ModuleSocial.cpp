@@ -12,6 +12,7 @@
 #include "platform/Backend/BackendClient.h"
 #include "Modules/Social/DisplayName.h"
 #include "Modules/Social/LocalPlayerFiles.h"
+#include "Modules/Store/ModuleStore.h"
 #include "UI/Views/ViewHome.h"
 #include "Utils/Random.h"
 #include "Utils/TextureCache.h"
@@ -19,7 +20,8 @@
 namespace Tessil::Modules {
 
 ModuleSocial::ModuleSocial()
-    : main(this), network(this), lang(this), settings(this, Injection::Optional), home(this, Injection::Optional) {}
+    : main(this), network(this), lang(this), settings(this, Injection::Optional), home(this, Injection::Optional),
+      store(this, Injection::Optional) {}
 
 ModuleSocial::~ModuleSocial() = default;
 
@@ -30,6 +32,8 @@ void ModuleSocial::OnInit() {
         OnLocalPlayerDataLoaded.Subscribe([this](const Player& player) { home->SetProfileInfo(player); }, this);
         OnNameSet.Subscribe([this](const std::string& nickname) { home->SetNickname(nickname); }, this);
         home->OnFirstShown.Subscribe([this] { LoadLocalPlayerData(); }, this);
+        OnLocalPlayerDataLoaded.Subscribe([this](const Player&) { ShowLocalHat(); }, this);
+        OnLocalHatChanged.Subscribe([this] { ShowLocalHat(); }, this);
         // The home screen may have opened before this module started.
         if (home->IsVisible()) LoadLocalPlayerData();
     }
@@ -308,7 +312,11 @@ void ModuleSocial::LoadIcon(const std::string& address, std::function<void(const
         [this, address, deliver](const nlohmann::json& data) {
             const std::string url = TextOf(data, "url");
             if (url.empty()) return;
-            Extensions::LoadTexture(*this, url, nullptr, deliver, true, address);
+            // The default icon shown meanwhile stays when the picture fails.
+            Extensions::LoadTexture(*this, url, nullptr, [this, address, deliver](engine::ImagePtr image) {
+                if (!image) Error("The icon " + address + " did not download or decode from its address");
+                deliver(std::move(image));
+            }, true, address);
         },
         [this, address](const platform::BackendError& error) {
             Error("The icon " + address + " has no address: " + error.Report());

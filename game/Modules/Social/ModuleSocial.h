@@ -11,8 +11,8 @@
 // Every back-end call is made signed in, hosted by this module, and copies
 // its answer into the module's state when it arrives.
 //
-// Not here: friends and friendly battles, the social-network link, hats, and
-// the profile dialog's pickers; they join this module with their screens.
+// Not here: friends and friendly battles, the social-network link and the
+// profile dialog's pickers; they join this module with their screens.
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,10 +22,12 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Core/Event.h"
+#include "engine/Core/Math.h"
 #include "engine/Render/Sprite.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
 #include "Modules/Social/News.h"
+#include "Modules/Store/CatalogItem.h"
 #include "Utils/StoredValue.h"
 
 namespace Tessil::UI::Views {
@@ -38,6 +40,7 @@ class ModuleLanguage;
 class ModuleMain;
 class ModuleNetwork;
 class ModuleSettings;
+class ModuleStore;
 
 class ModuleSocial : public Module {
 public:
@@ -91,6 +94,31 @@ public:
     // result may run twice: the default icon first, then the download.
     void LoadIcon(const std::string& address, std::function<void(const engine::SpritePtr&)> result);
 
+    // ---- wearing items (bought icons and hats; ModuleSocialItems.cpp)
+    // Raised when the local player's hat changed (SetHat, or a hat taken off because it was not
+    // owned or could not be stored): whoever shows the local player asks LoadHat again.
+    engine::Event<> OnLocalHatChanged;
+    // Wears the catalog icon itemId as the avatar, on the back-end (avatar address) and in the
+    // local record; an empty id goes back to the default icon. Nothing for the icon worn now.
+    void SetIcon(const std::string& itemId);
+    // Wears the hat itemId (an owned one: otherwise it is taken off), kept in the player's public
+    // user data "Hat"; an empty id takes the hat off. Nothing for the hat worn now.
+    void SetHat(const std::string& itemId);
+    std::string HatId() const;
+    // A completed purchase: an "Icons" item is worn as the icon, a "Hats" item as the hat;
+    // other classes are ignored.
+    void SetPurchasedItem(const Store::CatalogItem& item);
+    // The hat a player wears (local or any other) and where it sits: drawn as wide as the icon,
+    // its centre offset from the icon's centre by offset times the icon's width (y up, so a
+    // positive y is above the middle). A null sprite and (0, 0) when the player wears none or it
+    // cannot be had (not signed in, no such item, a picture that does not load: logged, naming
+    // the item). result is called once.
+    void LoadHat(const std::string& playerId, std::function<void(engine::SpritePtr hat, engine::Vec2 offset)> result);
+    // One user-data value of a player; none when it has none, the read failed or nobody is
+    // signed in. The local player's values are read once and then kept (SetHat keeps "Hat" up to
+    // date), so the local player always sees the hat just chosen.
+    void LoadUserData(const std::string& playerId, const std::string& key, std::function<void(std::optional<std::string>)> result);
+
 protected:
     void OnInit() override;
 
@@ -114,6 +142,21 @@ private:
     std::string localId_;  // the id the local record is cached under (from the files until sign-in)
     bool renameInFlight_ = false;
     bool localDataLoaded_ = false;
+
+    // ---- wearing items (ModuleSocialItems.cpp)
+    // The catalog's item of this id, or null (no such item, or no catalog to be had).
+    void FindCatalogItem(const std::string& itemId, std::function<void(const Store::CatalogItem*)> result);
+    // An item's picture by its content key, through the image cache; null (with an error line
+    // naming the item) when it has no picture or the picture does not download or decode.
+    void LoadItemPicture(const Store::CatalogItem& item, std::function<void(engine::ImagePtr)> result);
+    void StoreHat(const std::string& itemId);
+    // Keeps the home screen's avatar wearing the local player's hat.
+    void ShowLocalHat();
+    Injection::Inject<ModuleStore> store;
+    const Utils::StoredValue hatId{"hatId"};
+    std::optional<std::vector<Store::CatalogItem>> catalog_;
+    std::vector<std::function<void()>> catalogWaiters_;  // callers waiting for the catalog's answer
+    std::unordered_map<std::string, std::string> localUserData_;
 };
 
 // An avatar address that is a full web address rather than a content key.

@@ -84,15 +84,18 @@ TEST_F(TabBarTest, TappingATabSwitchesToItsScreenAndTurnsTheOthersOff) {
 class GameTabBarTest : public InterfaceFixture {};
 
 TEST_F(GameTabBarTest, OnlyTabsOfBuiltScreensShowAndTheySitInTheMiddle) {
-    EXPECT_TRUE(ui.tabHome->gameObject().activeInHierarchy());
-    EXPECT_TRUE(ui.tabLeaderboard->gameObject().activeInHierarchy());
-    for (UI::Tab* tab : {ui.tabStore, ui.tabChat, ui.tabFriends})
+    for (UI::Tab* tab : {ui.tabHome, ui.tabStore, ui.tabLeaderboard})
+        EXPECT_TRUE(tab->gameObject().activeInHierarchy()) << tab->gameObject().name;
+    for (UI::Tab* tab : {ui.tabChat, ui.tabFriends})
         EXPECT_FALSE(tab->gameObject().activeSelf()) << tab->gameObject().name;
-    const engine::Rect home = ui.tabHome->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-    const engine::Rect board = ui.tabLeaderboard->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-    EXPECT_NEAR(home.width, 108, 1) << "a fifth of the bar";
-    EXPECT_NEAR(home.x + home.width, 270, 1) << "the two side by side, meeting in the middle of the 540 px screen";
-    EXPECT_NEAR(board.x, 270, 1);
+    // A fifth of the bar each, side by side in the table's order, the row centred on the 540 px screen.
+    float x = 270 - 3 * 108 / 2.0f;
+    for (UI::Tab* tab : {ui.tabHome, ui.tabStore, ui.tabLeaderboard}) {
+        const engine::Rect rect = tab->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_NEAR(rect.width, 108, 1) << tab->gameObject().name;
+        EXPECT_NEAR(rect.x, x, 1) << tab->gameObject().name;
+        x += 108;
+    }
 }
 
 TEST_F(TabBarTest, TheBadgeShowsOnlyAPositiveCount) {

@@ -1,0 +1,53 @@
+// item-art: draws the store's pictures, one PNG per catalog item named after
+// its id, into a folder; the build runs it with --embed to compile them into
+// the server. A file that already holds the same bytes is left alone, so a
+// rebuild that does not change the art rebuilds nothing after it.
+//
+//   item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]
+//
+// --embed writes the pictures as a C++ source for the server instead.
+//
+// --sheet also writes a contact sheet: every icon, and every icon under each
+// hat, for looking at the art as a whole.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ItemFiles.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string outDir, sheet, embed;
+    bool quiet = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--quiet") quiet = true;
+        else if (args[i] == "--sheet" && i + 1 < args.size()) sheet = args[++i];
+        else if (args[i] == "--embed" && i + 1 < args.size()) embed = args[++i];
+        else if (outDir.empty() && !args[i].empty() && args[i][0] != '-') outDir = args[i];
+        else {
+            std::fprintf(stderr, "usage: item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]\n");
+            return 2;
+        }
+    }
+    std::string problem;
+    if (!embed.empty() && !ItemArt::WriteEmbeddedSource(embed, problem)) {
+        std::fprintf(stderr, "item-art: %s\n", problem.c_str());
+        return 1;
+    }
+    if (outDir.empty() && !embed.empty()) return 0;
+    if (outDir.empty()) {
+        std::fprintf(stderr, "usage: item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]\n");
+        return 2;
+    }
+    const int written = ItemArt::WritePictures(outDir, problem);
+    if (written < 0) {
+        std::fprintf(stderr, "item-art: %s\n", problem.c_str());
+        return 1;
+    }
+    if (!quiet) std::printf("%d pictures written to %s\n", written, outDir.c_str());
+    if (!sheet.empty() && !ItemArt::WriteContactSheet(sheet, problem)) {
+        std::fprintf(stderr, "item-art: %s\n", problem.c_str());
+        return 1;
+    }
+    return 0;
+}
