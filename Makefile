@@ -44,6 +44,7 @@ goldens: build-test
 bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done
 	@echo "== $(RELEASE_DIR)/bin/chat-load"; $(RELEASE_DIR)/bin/chat-load
+	@echo "== room service, pinned to two cores"; bash bench/relay/pinned-relay.sh $(RELEASE_DIR)
 
 clean:
 	rm -rf build
@@ -64,7 +65,7 @@ test-threads: build-threads
 # The fuzz build: clang with libFuzzer and the sanitizers, in a folder of its own.
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := map language prefs script request chat-server chat-client
+FUZZ_TARGETS := map language prefs script request player relay-frame chat-server chat-client
 .PHONY: fuzz build-fuzz
 
 $(FUZZ_DIR)/build.ninja: | deps

@@ -51,7 +51,7 @@ public:
         try {
             ports->Set("relay", relay_->Start(kLoopback, port));
         } catch (const std::exception& failure) {
-            LogError(failure.what());
+            LogError(std::string("no room service: ") + failure.what());
             relay_.reset();
         }
     }

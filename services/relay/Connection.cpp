@@ -1,5 +1,9 @@
 #include "services/relay/Connection.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 #include "services/common/Clock.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
@@ -32,7 +36,7 @@ bool Shaped(const std::vector<Value>& fields, std::initializer_list<Tag> tags) {
 
 Connection::Connection(asio::ip::tcp::socket socket, RelayContext& context, std::string address, bool counted)
     : socket_(std::move(socket)),
-      strand_(asio::make_strand(socket_.get_executor())),
+      strand_(socket_.get_executor()),
       timer_(strand_),
       context_(context),
       address_(std::move(address)),
@@ -47,6 +51,7 @@ void Connection::Start() {
     asio::dispatch(strand_, [self = shared_from_this()] {
         boost::system::error_code ignored;
         self->socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+        self->socket_.non_blocking(true, ignored);
         self->lastHeard_ = Clock::now();
         self->ArmTimer(self->lastHeard_ + self->context_.settings.authTimeout);
         self->ReadMore();
@@ -54,13 +59,28 @@ void Connection::Start() {
 }
 
 void Connection::ReadMore() {
-    socket_.async_read_some(asio::buffer(readBuffer_),
-                            asio::bind_executor(strand_, [self = shared_from_this()](auto error, std::size_t bytes) {
-                                self->OnRead(error, bytes);
-                            }));
+    // Waiting for readability and then reading into the thread's buffer, an idle connection holds
+    // no read buffer of its own: ten thousand of them cost little more than their sockets.
+    socket_.async_wait(asio::ip::tcp::socket::wait_read,
+                       asio::bind_executor(strand_, [self = shared_from_this()](const boost::system::error_code& error) {
+                           self->OnReadable(error);
+                       }));
 }
 
-void Connection::OnRead(const boost::system::error_code& error, std::size_t bytes) {
+void Connection::OnReadable(boost::system::error_code error) {
+    thread_local std::array<std::uint8_t, 64 * 1024> buffer;
+    std::size_t bytes = 0;
+    if (!error) {
+        bytes = socket_.read_some(asio::buffer(buffer), error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            ReadMore();
+            return;
+        }
+    }
+    OnRead(error, buffer.data(), bytes);
+}
+
+void Connection::OnRead(const boost::system::error_code& error, const std::uint8_t* data, std::size_t bytes) {
     if (closed_) return;
     if (error) {
         // The client went away (or the socket failed): it needs no goodbye.
@@ -73,17 +93,19 @@ void Connection::OnRead(const boost::system::error_code& error, std::size_t byte
         ReadMore();
         return;
     }
-    reader_.Feed({readBuffer_.data(), bytes});
+    reader_.Feed({data, bytes});
     for (;;) {
         wire::Message message;
         std::string why;
         const auto result = reader_.Next(message, why);
         if (result == wire::FrameReader::Result::NeedMore) break;
-        if (result == wire::FrameReader::Result::Error) {
-            Refuse("a malformed frame: " + why);
+        if (result == wire::FrameReader::Result::Error) Refuse("a malformed frame: " + why);
+        if (result == wire::FrameReader::Result::Error || !Handle(message) || closing_) {
+            // Whatever else comes while the goodbye goes out is read and dropped: closing on
+            // unread bytes would reset the connection, and the client might lose the goodbye.
+            if (!closed_) ReadMore();
             return;
         }
-        if (!Handle(message) || closing_) return;
     }
     ReadMore();
 }
@@ -208,6 +230,17 @@ void Connection::Send(const Frame& frame) {
         });
         return;
     }
+    std::size_t sent = 0;
+    if (!writeActive_ && queue_.empty()) {
+        // Nothing is being written: try the socket at once, from this thread. Handing every frame
+        // to the receiver's strand first would cost each event a wake-up of another thread. The
+        // descriptor is safe here: it closes only after the queue has been shut under this lock.
+        const ssize_t n = ::send(socket_.native_handle(), frame->data(), frame->size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n == static_cast<ssize_t>(frame->size())) return;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;  // broken: its reader will notice
+        sent = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    if (queue_.empty()) frontOffset_ = sent;
     queue_.push_back(frame);
     queuedBytes_ += frame->size();
     if (!writeActive_) {
@@ -220,12 +253,15 @@ void Connection::WriteNext() {
     if (closed_) return;
     writing_.clear();
     buffers_.clear();
+    std::size_t offset = 0;
     {
         std::lock_guard lock(sendMutex_);
         for (std::size_t i = 0; i < queue_.size() && i < kFramesPerWrite; ++i) writing_.push_back(queue_[i]);
+        offset = frontOffset_;
     }
     if (writing_.empty()) return;
     for (const Frame& frame : writing_) buffers_.emplace_back(asio::buffer(*frame));
+    buffers_.front() += offset;
     asio::async_write(socket_, buffers_,
                       asio::bind_executor(strand_, [self = shared_from_this()](auto error, std::size_t) {
                           self->OnWritten(error, self->writing_.size());
@@ -246,6 +282,7 @@ void Connection::OnWritten(const boost::system::error_code& error, std::size_t c
             queuedBytes_ -= queue_.front()->size();
             queue_.pop_front();
         }
+        frontOffset_ = 0;
         more = !queue_.empty();
         if (!more) {
             writeActive_ = false;

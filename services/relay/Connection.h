@@ -38,7 +38,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void ReadMore();
-    void OnRead(const boost::system::error_code& error, std::size_t bytes);
+    void OnReadable(boost::system::error_code error);
+    void OnRead(const boost::system::error_code& error, const std::uint8_t* data, std::size_t bytes);
     // False when the connection is to close.
     bool Handle(wire::Message& message);
     bool Authenticate(const std::vector<wire::Value>& fields);
@@ -51,7 +52,9 @@ private:
     void CloseNow();
 
     boost::asio::ip::tcp::socket socket_;
-    boost::asio::strand<boost::asio::any_io_executor> strand_;
+    // The socket's own executor: the server accepts every socket on a strand of its own, so
+    // everything of one connection runs one at a time without a second strand around it.
+    boost::asio::any_io_executor strand_;
     boost::asio::steady_timer timer_;
     RelayContext& context_;
     const std::string address_;
@@ -59,7 +62,6 @@ private:
 
     // Strand only.
     wire::FrameReader reader_;
-    std::array<std::uint8_t, 16 * 1024> readBuffer_{};
     bool authenticated_ = false;
     bool closing_ = false;
     bool closed_ = false;
@@ -71,6 +73,7 @@ private:
     std::mutex sendMutex_;
     std::deque<Frame> queue_;
     std::size_t queuedBytes_ = 0;
+    std::size_t frontOffset_ = 0;  // bytes of the first queued frame already sent
     bool writeActive_ = false;
     bool sendClosed_ = false;     // nothing more is queued
     bool flushThenClose_ = false; // close once the queue is written

@@ -35,6 +35,7 @@ struct ServerOptions {
 };
 
 // The options, or nullopt with a one-line reason in problem (the caller prints it and the usage).
+// --port 0 (free ports) gives every service whose own port flag is absent a free port as well.
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& problem);
 
 // The usage text, with every known service and its port flag.

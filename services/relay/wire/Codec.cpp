@@ -312,6 +312,12 @@ FrameReader::Result FrameReader::Next(Message& message, std::string& why) {
     if (available - 4 < length) return Result::NeedMore;
     auto decoded = DecodeBody({p + 4, length}, limits_, why);
     start_ += 4 + length;
+    if (start_ == buffer_.size()) {
+        // Everything read: an idle connection keeps no large buffer from its biggest frame.
+        buffer_.clear();
+        start_ = 0;
+        if (buffer_.capacity() > 16 * 1024) buffer_.shrink_to_fit();
+    }
     if (!decoded) {
         broken_ = true;
         return Result::Error;

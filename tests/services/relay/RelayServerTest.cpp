@@ -1,0 +1,363 @@
+// The room service's rules against the real server on loopback, spoken to
+// frame by frame.
+#include "services/relay/RelayServer.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "RelayTestClient.h"
+#include "services/common/Clock.h"
+#include "services/common/PlayerToken.h"
+#include "services/relay/wire/Position.h"
+
+namespace services::relay::testing {
+namespace {
+
+using wire::ClientMessage;
+using wire::DisconnectCause;
+using wire::RoomError;
+using wire::ServerMessage;
+using wire::Value;
+
+constexpr const char* kKey = "relay-test-key";
+
+RelaySettings TestSettings() {
+    RelaySettings settings;
+    settings.tokenKey = kKey;
+    settings.threads = 2;
+    settings.idleTimeout = 600ms;
+    settings.authTimeout = 600ms;
+    settings.maxSendQueueBytes = 64 * 1024;
+    settings.maxConnectionsPerAddress = 4;
+    settings.limits.maxFrameBytes = 4096;
+    settings.limits.maxDepth = 4;
+    settings.limits.maxStringBytes = 256;
+    settings.limits.maxItems = 16;
+    settings.listInterval = 20ms;
+    return settings;
+}
+
+class RelayServerTest : public ::testing::Test {
+protected:
+    RelayServerTest() : server(TestSettings()) { port = server.Start("127.0.0.1", 0); }
+
+    std::unique_ptr<RelayTestClient> Player(const std::string& id, const std::string& version = "1.0") {
+        auto client = std::make_unique<RelayTestClient>(port);
+        client->SignIn(kKey, id, version, "nick-" + id);
+        return client;
+    }
+
+    static std::string Failure(const wire::Message& m) {
+        return m.fields.empty() ? "?" : std::string(wire::RoomErrorName(static_cast<RoomError>(*m.fields[0].AsInt32())));
+    }
+
+    RelayServer server;
+    int port = 0;
+};
+
+TEST_F(RelayServerTest, AdmitsOnlyATokenSignedForThePlayerAndStillValid) {
+    const std::int64_t now = NowSeconds();
+    const struct {
+        const char* what;
+        std::string claimedId;
+        std::string token;
+        std::optional<DisconnectCause> refusal;  // none: admitted
+    } cases[] = {
+        {"good", "p1", SignPlayerToken(kKey, {"relay", "p1", now + 60}), std::nullopt},
+        {"forged", "p1", SignPlayerToken("another key", {"relay", "p1", now + 60}), DisconnectCause::AuthenticationRefused},
+        {"expired", "p1", SignPlayerToken(kKey, {"relay", "p1", now - 1}), DisconnectCause::AuthenticationExpired},
+        {"another player's", "p1", SignPlayerToken(kKey, {"relay", "p2", now + 60}), DisconnectCause::AuthenticationRefused},
+        {"the chat's", "p1", SignPlayerToken(kKey, {"chat", "p1", now + 60}), DisconnectCause::AuthenticationRefused},
+        {"garbage", "p1", "not.a-token", DisconnectCause::AuthenticationRefused},
+    };
+    for (const auto& c : cases) {
+        RelayTestClient client(port);
+        client.Send(ClientMessage::Authenticate, {Value::String(c.claimedId), Value::String(c.token),
+                                                  Value::String("1.0"), Value::String("")});
+        if (!c.refusal) {
+            const auto answer = client.Await(ServerMessage::Authenticated);
+            ASSERT_EQ(answer.fields.size(), 2u) << c.what;
+            EXPECT_EQ(answer.fields[0].Text(), c.claimedId);
+            continue;
+        }
+        EXPECT_EQ(client.AwaitClose(), c.refusal) << c.what;
+    }
+    {
+        // Nothing is served before the authentication, and nobody waits for one forever.
+        RelayTestClient early(port);
+        early.Send(ClientMessage::JoinLobby);
+        EXPECT_EQ(early.AwaitClose(), DisconnectCause::ProtocolError);
+        RelayTestClient silent(port);
+        EXPECT_EQ(silent.AwaitClose(2s), DisconnectCause::ServerTimeout);
+    }
+}
+
+TEST_F(RelayServerTest, LobbiesListVisibleRoomsOfTheirOwnVersionAndCountAllOfThem) {
+    auto creator = Player("c", "1.0");
+    auto same = Player("s", "1.0");
+    auto other = Player("o", "2.0");
+    same->Send(ClientMessage::JoinLobby);
+    same->Await(ServerMessage::LobbyJoined);
+    const auto empty = same->Await(ServerMessage::RoomList);
+    EXPECT_EQ(empty.fields[0].AsInt32(), 0);
+    EXPECT_EQ(empty.fields[1].Size(), 0u);
+
+    Value properties = Value::Dictionary();
+    properties.Set("m", Value::String("05_Arena")).Set("r", Value::Int32(50)).Set("secret", Value::Int32(7));
+    const std::string shown = creator->CreateRoom(2, true, properties, {"m", "r"});
+    auto hider = Player("h", "1.0");
+    const std::string hidden = hider->CreateRoom(2, false);
+    EXPECT_NE(shown, hidden);
+
+    // The lobby hears of both rooms in a later update: one listed, both counted.
+    for (;;) {
+        const auto list = same->Await(ServerMessage::RoomList);
+        if (list.fields[0].AsInt32() != 2) continue;
+        ASSERT_EQ(list.fields[1].Size(), 1u);
+        const auto& room = list.fields[1].Items()[0].Items();
+        EXPECT_EQ(room[0].Text(), shown);
+        EXPECT_EQ(room[1].AsBool(), true);
+        EXPECT_EQ(room[2].AsBool(), true);
+        EXPECT_EQ(room[3].AsByte(), 1);
+        EXPECT_EQ(room[4].AsByte(), 2);
+        EXPECT_EQ(room[5].Find("m")->Text(), "05_Arena");
+        EXPECT_EQ(room[5].Find("r")->AsInt32(), 50);
+        EXPECT_EQ(room[5].Find("secret"), nullptr) << "only the lobby keys are published";
+        break;
+    }
+
+    // Another version sees none of it, and cannot reach the rooms by name either.
+    other->Send(ClientMessage::JoinLobby);
+    other->Await(ServerMessage::LobbyJoined);
+    const auto otherList = other->Await(ServerMessage::RoomList);
+    EXPECT_EQ(otherList.fields[0].AsInt32(), 0);
+    EXPECT_EQ(otherList.fields[1].Size(), 0u);
+    other->Send(ClientMessage::JoinRoom, {Value::String(shown)});
+    EXPECT_EQ(Failure(other->Await(ServerMessage::JoinFailed)), "RoomNotFound");
+
+    // Making a room invisible takes it off the list; it still counts.
+    creator->Send(ClientMessage::SetRoomVisible, {Value::Bool(false)});
+    for (;;) {
+        const auto list = same->Await(ServerMessage::RoomList);
+        if (list.fields[1].Size() != 0) continue;
+        EXPECT_EQ(list.fields[0].AsInt32(), 2);
+        break;
+    }
+}
+
+TEST_F(RelayServerTest, RoomsAdmitUpToTheirMaximumAndRefuseWithACause) {
+    auto a = Player("a"), b = Player("b"), c = Player("c");
+    const std::string name = a->CreateRoom(2);
+    b->Send(ClientMessage::JoinRoom, {Value::String(name)});
+    const auto joined = b->Await(ServerMessage::RoomJoined);
+    EXPECT_EQ(joined.fields[0].Text(), name);
+    EXPECT_EQ(joined.fields[5].AsInt32(), 2) << "the joiner's actor";
+    ASSERT_EQ(joined.fields[6].Size(), 2u);
+    EXPECT_EQ(joined.fields[6].Items()[0].Items()[1].Text(), "a");
+    EXPECT_EQ(joined.fields[6].Items()[0].Items()[2].Text(), "nick-a");
+    const auto entered = a->Await(ServerMessage::PlayerEntered);
+    EXPECT_EQ(entered.fields[0].AsInt32(), 2);
+    EXPECT_EQ(entered.fields[1].Text(), "b");
+    EXPECT_EQ(entered.fields[2].Text(), "nick-b");
+
+    auto d = Player("d");
+    const std::string closed = d->CreateRoom(4);
+    d->Send(ClientMessage::SetRoomOpen, {Value::Bool(false)});
+    d->Send(ClientMessage::Ping);
+    d->Await(ServerMessage::Pong);  // the change is in before the join below
+    const struct {
+        const char* what;
+        RelayTestClient* who;
+        ClientMessage type;
+        std::vector<Value> fields;
+        ServerMessage failure;
+        const char* error;
+    } refusals[] = {
+        {"full", c.get(), ClientMessage::JoinRoom, {Value::String(name)}, ServerMessage::JoinFailed, "RoomFull"},
+        {"closed", c.get(), ClientMessage::JoinRoom, {Value::String(closed)}, ServerMessage::JoinFailed, "RoomClosed"},
+        {"unknown", c.get(), ClientMessage::JoinRoom, {Value::String("nope")}, ServerMessage::JoinFailed, "RoomNotFound"},
+        {"join from a room", a.get(), ClientMessage::JoinRoom, {Value::String(closed)}, ServerMessage::JoinFailed,
+         "AlreadyInRoom"},
+        {"create from a room", a.get(), ClientMessage::CreateRoom,
+         {Value::Byte(2), Value::Bool(true), Value::Bool(true), Value::Dictionary(), Value::Array()},
+         ServerMessage::CreateFailed, "AlreadyInRoom"},
+        {"no players", c.get(), ClientMessage::CreateRoom,
+         {Value::Byte(0), Value::Bool(true), Value::Bool(true), Value::Dictionary(), Value::Array()},
+         ServerMessage::CreateFailed, "InvalidOptions"},
+    };
+    for (const auto& r : refusals) {
+        r.who->Send(r.type, r.fields);
+        EXPECT_EQ(Failure(r.who->Await(r.failure)), r.error) << r.what;
+    }
+}
+
+TEST_F(RelayServerTest, LeavingAndDroppingTellTheOthersAndEmptyRoomsGo) {
+    auto a = Player("a"), b = Player("b");
+    const std::string name = a->CreateRoom(3);
+    b->Send(ClientMessage::JoinRoom, {Value::String(name)});
+    b->Await(ServerMessage::RoomJoined);
+    a->Await(ServerMessage::PlayerEntered);
+    auto c = Player("c");
+    c->Send(ClientMessage::JoinRoom, {Value::String(name)});
+    c->Await(ServerMessage::RoomJoined);
+
+    b->Send(ClientMessage::LeaveRoom, {Value::Bool(true)});
+    b->Await(ServerMessage::RoomLeft);
+    const auto left = a->Await(ServerMessage::PlayerLeft);
+    EXPECT_EQ(left.fields[0].AsInt32(), 2);
+    EXPECT_EQ(left.fields[1].AsBool(), true) << "left with the become-inactive flag";
+
+    // A connection that breaks, and one that goes silent, are noticed as leaving (not inactive).
+    c->Drop();
+    const auto dropped = a->Await(ServerMessage::PlayerLeft);
+    EXPECT_EQ(dropped.fields[0].AsInt32(), 3);
+    EXPECT_EQ(dropped.fields[1].AsBool(), false);
+    EXPECT_EQ(server.RoomCount(), 1u);
+
+    b->Send(ClientMessage::JoinRoom, {Value::String(name)});
+    b->Await(ServerMessage::RoomJoined);
+    a->Await(ServerMessage::PlayerEntered);
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<wire::Message> heard;
+    // b keeps pinging; a goes quiet and is dropped by the time limit.
+    while (std::chrono::steady_clock::now() - start < 3s) {
+        b->Send(ClientMessage::Ping);
+        heard = b->Next(100ms);
+        if (heard && heard->type == static_cast<std::uint8_t>(ServerMessage::PlayerLeft)) break;
+    }
+    ASSERT_TRUE(heard && heard->type == static_cast<std::uint8_t>(ServerMessage::PlayerLeft));
+    EXPECT_EQ(heard->fields[0].AsInt32(), 1);
+    EXPECT_EQ(a->AwaitClose(), DisconnectCause::ServerTimeout);
+
+    b->Send(ClientMessage::LeaveRoom, {Value::Bool(false)});
+    b->Await(ServerMessage::RoomLeft);
+    EXPECT_EQ(server.RoomCount(), 0u);
+}
+
+TEST_F(RelayServerTest, EventsReachTheirReceiversInTheOrderSentAndStayInTheirRoom) {
+    auto a = Player("a"), b = Player("b"), outsider = Player("x"), lobby = Player("l");
+    const std::string name = a->CreateRoom(2);
+    b->Send(ClientMessage::JoinRoom, {Value::String(name)});
+    b->Await(ServerMessage::RoomJoined);
+    outsider->CreateRoom(2);
+    lobby->Send(ClientMessage::JoinLobby);
+    lobby->Await(ServerMessage::LobbyJoined);
+
+    constexpr int kEvents = 200;
+    for (int i = 0; i < kEvents; ++i) {
+        const auto receivers = i % 2 ? wire::Receivers::All : wire::Receivers::Others;
+        a->Send(ClientMessage::RaiseEvent,
+                {Value::Byte(2), Value::Byte(static_cast<std::uint8_t>(receivers)),
+                 Value::Array({Value::Bool(true), wire::PositionValue({i, -i})})});
+        b->Send(ClientMessage::RaiseEvent, {Value::Byte(4), Value::Byte(0), Value::Int32(i)});
+    }
+    int fromA = 0, fromB = 0, own = 0;
+    while (fromA < kEvents) {
+        const auto event = b->Await(ServerMessage::Event);
+        if (event.fields.empty()) break;
+        EXPECT_EQ(event.fields[0].AsByte(), 2) << "b hears only a's events";
+        EXPECT_EQ(event.fields[1].AsInt32(), 1);
+        EXPECT_EQ(wire::PositionOf(event.fields[2].Items()[1]), (wire::WirePosition{fromA, -fromA}));
+        ++fromA;
+    }
+    while (fromB < kEvents) {
+        const auto event = a->Await(ServerMessage::Event);
+        if (event.fields.empty()) break;
+        if (event.fields[0].AsByte() == 2) {
+            // a's own events to all come back in a's order, among b's.
+            EXPECT_EQ(wire::PositionOf(event.fields[2].Items()[1]), (wire::WirePosition{2 * own + 1, -(2 * own + 1)}));
+            ++own;
+            continue;
+        }
+        EXPECT_EQ(event.fields[2].AsInt32(), fromB);
+        ++fromB;
+    }
+    while (own < kEvents / 2) {
+        const auto event = a->Await(ServerMessage::Event);
+        if (event.fields.empty()) break;
+        ++own;
+    }
+    EXPECT_EQ(own, kEvents / 2);
+    EXPECT_FALSE(outsider->Arrives(ServerMessage::Event, 200ms));
+    EXPECT_FALSE(lobby->Arrives(ServerMessage::Event, 50ms));
+    // Outside a room an event goes nowhere, and the sender stays connected.
+    lobby->Send(ClientMessage::RaiseEvent, {Value::Byte(1), Value::Byte(1), Value()});
+    lobby->Send(ClientMessage::Ping);
+    EXPECT_TRUE(lobby->Arrives(ServerMessage::Pong, 1s));
+}
+
+TEST_F(RelayServerTest, ABrokenBoundClosesOnlyThatConnection) {
+    auto a = Player("a"), b = Player("b");
+    const std::string name = a->CreateRoom(2);
+    b->Send(ClientMessage::JoinRoom, {Value::String(name)});
+    b->Await(ServerMessage::RoomJoined);
+    a->Await(ServerMessage::PlayerEntered);
+
+    Value deep = Value::Int32(1);
+    for (int i = 0; i < 6; ++i) deep = Value::Array({deep});
+    std::vector<Value> many;
+    for (int i = 0; i < 20; ++i) many.push_back(Value::Int32(i));
+    const std::vector<std::uint8_t> overLong = {0x00, 0x01, 0x00, 0x00, 9};  // announces 64 KiB
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } breaches[] = {
+        {"a frame over the size bound", overLong},
+        {"an empty frame", {0, 0, 0, 0}},
+        {"values nested too deep", wire::EncodeFrame(ClientMessage::RaiseEvent, {Value::Byte(1), Value::Byte(0), deep})},
+        {"a string too long",
+         wire::EncodeFrame(ClientMessage::SetNickname, {Value::String(std::string(300, 'x'))})},
+        {"too many items",
+         wire::EncodeFrame(ClientMessage::RaiseEvent, {Value::Byte(1), Value::Byte(0), Value::Array(many)})},
+        {"an unknown value tag", {0, 0, 0, 3, 9, 0x63, 0}},
+        {"a field of the wrong type", wire::EncodeFrame(ClientMessage::JoinRoom, {Value::Int32(5)})},
+        {"an unknown message", wire::EncodeFrame(static_cast<ClientMessage>(200), {})},
+        {"a nickname over its bound",
+         wire::EncodeFrame(ClientMessage::SetNickname, {Value::String(std::string(wire::kMaxNicknameBytes + 1, 'n'))})},
+    };
+    for (const auto& breach : breaches) {
+        auto offender = Player("o");
+        offender->SendRaw(breach.bytes);
+        EXPECT_EQ(offender->AwaitClose(), DisconnectCause::ProtocolError) << breach.what;
+    }
+    // The room's players noticed nothing.
+    a->Send(ClientMessage::RaiseEvent, {Value::Byte(1), Value::Byte(0), Value::Int32(1)});
+    EXPECT_EQ(b->Await(ServerMessage::Event).fields.size(), 3u);
+
+    // Per address: the fifth connection from 127.0.0.1 is turned away; another address is not.
+    std::vector<std::unique_ptr<RelayTestClient>> more;
+    more.push_back(std::make_unique<RelayTestClient>(port));
+    more.push_back(std::make_unique<RelayTestClient>(port));
+    RelayTestClient fifth(port);
+    EXPECT_EQ(fifth.AwaitClose(), DisconnectCause::TooManyConnections);
+    RelayTestClient elsewhere(port, "127.0.0.2");
+    elsewhere.SignIn(kKey, "e");
+}
+
+TEST_F(RelayServerTest, AReaderTooSlowIsLetGoBeforeItsQueueGrowsPastTheBound) {
+    auto fast = Player("f");
+    // A receive buffer of a few KiB and no reads: what the service sends it piles up in its queue.
+    auto slow = std::make_unique<RelayTestClient>(port, "127.0.0.1", 4096);
+    slow->SignIn(kKey, "s");
+    const std::string name = fast->CreateRoom(2);
+    slow->Send(ClientMessage::JoinRoom, {Value::String(name)});
+    slow->Await(ServerMessage::RoomJoined);
+    fast->Await(ServerMessage::PlayerEntered);
+    const Value payload = Value::Bytes(std::vector<std::uint8_t>(200, 7));
+    bool left = false;
+    for (int i = 0; i < 200000 && !left; ++i) {
+        fast->Send(ClientMessage::RaiseEvent, {Value::Byte(1), Value::Byte(0), payload});
+        if (i % 256 == 0) {
+            while (auto heard = fast->Next(0ms))
+                left = left || heard->type == static_cast<std::uint8_t>(ServerMessage::PlayerLeft);
+        }
+    }
+    if (!left) left = fast->Arrives(ServerMessage::PlayerLeft, 3s);
+    EXPECT_TRUE(left) << "the slow reader was never let go";
+    fast->Send(ClientMessage::Ping);
+    EXPECT_TRUE(fast->Arrives(ServerMessage::Pong, 3s)) << "the sender is still served";
+}
+
+}  // namespace
+}  // namespace services::relay::testing

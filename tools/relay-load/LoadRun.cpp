@@ -1,0 +1,374 @@
+#include "relay-load/LoadRun.h"
+
+#include <sys/socket.h>
+
+#include <utility>  // first: Boost 1.74's coroutine support uses std::exchange without including it
+#include <boost/asio.hpp>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "services/common/Clock.h"
+#include "services/common/PlayerToken.h"
+#include "services/relay/wire/Codec.h"
+#include "services/relay/wire/Position.h"
+
+namespace relayload {
+
+namespace asio = boost::asio;
+namespace wire = services::relay::wire;
+using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using wire::ClientMessage;
+using wire::ServerMessage;
+using wire::Value;
+
+namespace {
+
+// The relay admits 64 connections per address: the bots spread over loopback addresses.
+constexpr int kPerAddress = 50;
+constexpr int kSetupThreads = 8;
+constexpr int kIoThreads = 4;
+
+std::string LoopbackAddress(int bot) {
+    const int n = bot / kPerAddress;
+    return "127.1." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
+}
+
+long RssKiB(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
+}
+
+class IoPool {
+public:
+    IoPool() {
+        for (int i = 0; i < kIoThreads; ++i) {
+            contexts_.push_back(std::make_unique<asio::io_context>());
+            guards_.emplace_back(contexts_.back()->get_executor());
+        }
+    }
+    ~IoPool() { Stop(); }
+    asio::io_context& For(int bot) { return *contexts_[static_cast<std::size_t>(bot) % contexts_.size()]; }
+    void Run() {
+        for (auto& c : contexts_) threads_.emplace_back([&c] { c->run(); });
+    }
+    void Stop() {
+        for (auto& c : contexts_) c->stop();
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<asio::io_context>> contexts_;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
+    std::vector<std::thread> threads_;
+};
+
+// One bot: set up with blocking calls, then driven by its io context.
+struct Bot {
+    explicit Bot(asio::io_context& io) : socket(io), timer(io) {}
+
+    bool Connect(const std::string& host, int port, const std::string& from) {
+        boost::system::error_code error;
+        socket.open(tcp::v4(), error);
+        if (!from.empty()) socket.bind(tcp::endpoint(asio::ip::make_address(from), 0), error);
+        socket.connect(tcp::endpoint(asio::ip::make_address(host), static_cast<unsigned short>(port)), error);
+        if (error) {
+            std::fprintf(stderr, "connect from %s: %s\n", from.c_str(), error.message().c_str());
+            return false;
+        }
+        socket.set_option(tcp::no_delay(true), error);
+        timeval limit{10, 0};
+        setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        return true;
+    }
+    void SendNow(const std::vector<std::uint8_t>& frame) {
+        boost::system::error_code error;
+        asio::write(socket, asio::buffer(frame), error);
+    }
+    // Blocks until a message of that type; false when the connection ends or stays silent.
+    bool Await(ServerMessage type, wire::Message* out = nullptr) {
+        for (;;) {
+            wire::Message message;
+            std::string why;
+            const auto result = reader.Next(message, why);
+            if (result == wire::FrameReader::Result::Error) return false;
+            if (result == wire::FrameReader::Result::Frame) {
+                if (message.type == static_cast<std::uint8_t>(type)) {
+                    if (out) *out = std::move(message);
+                    return true;
+                }
+                if (message.type == static_cast<std::uint8_t>(ServerMessage::Disconnected)) return false;
+                continue;
+            }
+            std::uint8_t buffer[4096];
+            boost::system::error_code error;
+            const std::size_t n = socket.read_some(asio::buffer(buffer), error);
+            if (error) return false;
+            reader.Feed({buffer, n});
+        }
+    }
+    bool SignIn(const std::string& key, const std::string& id) {
+        const std::string token = services::SignPlayerToken(key, {"relay", id, services::NowSeconds() + 3600});
+        SendNow(wire::EncodeFrame(ClientMessage::Authenticate,
+                                  {Value::String(id), Value::String(token), Value::String("load"), Value::String(id)}));
+        return Await(ServerMessage::Authenticated);
+    }
+
+    // The async half: every message read goes to onMessage, on the bot's io thread.
+    void ReadLoop() {
+        socket.async_read_some(asio::buffer(readBuffer), [this](const boost::system::error_code& error, std::size_t n) {
+            if (error) return;
+            reader.Feed({readBuffer.data(), n});
+            wire::Message message;
+            std::string why;
+            while (reader.Next(message, why) == wire::FrameReader::Result::Frame) onMessage(message);
+            ReadLoop();
+        });
+    }
+    void Queue(std::vector<std::uint8_t> frame) {
+        outbox.push_back(std::move(frame));
+        if (outbox.size() == 1) WriteNext();
+    }
+    void WriteNext() {
+        asio::async_write(socket, asio::buffer(outbox.front()), [this](const boost::system::error_code& error, std::size_t) {
+            if (error) return;
+            outbox.erase(outbox.begin());
+            if (!outbox.empty()) WriteNext();
+        });
+    }
+
+    tcp::socket socket;
+    asio::steady_timer timer;
+    wire::FrameReader reader{wire::Limits{1u << 20, 64, 1u << 20, 1u << 16}};
+    std::array<std::uint8_t, 16 * 1024> readBuffer{};
+    std::vector<std::vector<std::uint8_t>> outbox;
+    std::function<void(const wire::Message&)> onMessage;
+    std::vector<double> rttMicros;
+    std::function<void()> onTick;
+    std::chrono::nanoseconds period{};
+    void Tick() {
+        onTick();
+        timer.expires_at(timer.expiry() + period);
+        timer.async_wait([this](const boost::system::error_code& error) {
+            if (!error) Tick();
+        });
+    }
+    int passes = 0;  // echo: passes of the current round trip
+};
+
+// Runs work(i) for i in [0, count) on kSetupThreads threads; the seconds it took.
+template <class Work>
+double Parallel(int count, Work work) {
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    std::atomic<int> next{0};
+    for (int t = 0; t < kSetupThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = next++; i < count; i = next++) work(i);
+        });
+    for (auto& t : threads) t.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::int64_t NowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+std::vector<std::uint8_t> MoveFrame(std::int64_t sentAt) {
+    return wire::EncodeFrame(ClientMessage::RaiseEvent,
+                             {Value::Byte(3), Value::Byte(0),
+                              Value::Array({Value::Int64(sentAt), wire::PositionValue({3, 4}), wire::PositionValue({4, 5})})});
+}
+
+std::int64_t SentAt(const wire::Message& event) {
+    // The relay's Event: code, sender, payload; the echo's frame comes back as the RaiseEvent sent.
+    const Value& payload = event.fields.size() == 3 ? event.fields[2] : Value();
+    return payload.Size() > 0 ? payload.Items()[0].AsInt64().value_or(0) : 0;
+}
+
+// Each room's first player starts a round trip every period; the measured span is recorded.
+struct Play {
+    std::atomic<bool> recording{false};
+    std::chrono::nanoseconds period;
+};
+
+void StartTicks(Bot& bot, Play& play, std::mt19937& random, std::function<void()> tick) {
+    bot.onTick = std::move(tick);
+    bot.period = play.period;
+    bot.timer.expires_after(std::chrono::nanoseconds(std::uniform_int_distribution<long>(0, play.period.count())(random)));
+    bot.timer.async_wait([&bot](const boost::system::error_code& error) {
+        if (!error) bot.Tick();
+    });
+}
+
+struct Figures {
+    double p50 = 0, p99 = 0;
+    std::size_t samples = 0;
+};
+
+Figures Collect(const std::vector<std::unique_ptr<Bot>>& bots) {
+    std::vector<double> all;
+    for (const auto& bot : bots) all.insert(all.end(), bot->rttMicros.begin(), bot->rttMicros.end());
+    return {Percentile(all, 0.5), Percentile(all, 0.99), all.size()};
+}
+
+void Measure(IoPool& pool, Play& play, double seconds) {
+    pool.Run();
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // warm up
+    play.recording = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    play.recording = false;
+    pool.Stop();
+}
+
+}  // namespace
+
+int Run(const RunOptions& o) {
+    std::printf("relay %s:%d, echo %s:%d\n", o.relayHost.c_str(), o.relayPort, o.echoHost.c_str(), o.echoPort);
+    std::fflush(stdout);
+
+    // 1. Idle connections: signed in, nothing more.
+    if (o.idle > 0) {
+        IoPool pool;
+        std::vector<std::unique_ptr<Bot>> idle;
+        for (int i = 0; i < o.idle; ++i) idle.push_back(std::make_unique<Bot>(pool.For(i)));
+        const long before = o.relayPid ? RssKiB(o.relayPid) : 0;
+        std::atomic<int> failed{0};
+        const double took = Parallel(o.idle, [&](int i) {
+            Bot& bot = *idle[static_cast<std::size_t>(i)];
+            if (!bot.Connect(o.relayHost, o.relayPort, LoopbackAddress(i)) || !bot.SignIn(o.key, "idle" + std::to_string(i)))
+                ++failed;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long after = o.relayPid ? RssKiB(o.relayPid) : 0;
+        std::printf("idle connections  %d signed in (%d failed) in %.2f s: %.0f per second\n", o.idle - failed.load(),
+                    failed.load(), took, (o.idle - failed.load()) / took);
+        if (o.relayPid)
+            std::printf("relay memory      %ld KiB before, %ld KiB with them: %.2f KiB per idle connection\n", before, after,
+                        static_cast<double>(after - before) / std::max(1, o.idle - failed.load()));
+        std::fflush(stdout);
+        if (failed > 0) return 1;
+    }
+
+    Play play;
+    play.period = std::chrono::nanoseconds(static_cast<long>(1e9 / o.rate));
+    std::mt19937 random(7);
+
+    // 2. Rooms: each pair signs in, then one creates and the other joins by name.
+    Figures relay;
+    {
+        IoPool pool;
+        std::vector<std::unique_ptr<Bot>> first, second;
+        for (int i = 0; i < o.rooms; ++i) {
+            first.push_back(std::make_unique<Bot>(pool.For(2 * i)));
+            second.push_back(std::make_unique<Bot>(pool.For(2 * i + 1)));
+        }
+        std::atomic<int> failed{0};
+        Parallel(o.rooms, [&](int i) {
+            const auto n = static_cast<std::size_t>(i);
+            if (!first[n]->Connect(o.relayHost, o.relayPort, LoopbackAddress(2 * i)) ||
+                !second[n]->Connect(o.relayHost, o.relayPort, LoopbackAddress(2 * i + 1)) ||
+                !first[n]->SignIn(o.key, "a" + std::to_string(i)) || !second[n]->SignIn(o.key, "b" + std::to_string(i)))
+                ++failed;
+        });
+        const double took = Parallel(o.rooms, [&](int i) {
+            const auto n = static_cast<std::size_t>(i);
+            first[n]->SendNow(wire::EncodeFrame(ClientMessage::CreateRoom,
+                                                {Value::Byte(2), Value::Bool(true), Value::Bool(true),
+                                                 Value::Dictionary().Set("m", Value::String("05_Arena")),
+                                                 Value::Array({Value::String("m")})}));
+            wire::Message joined;
+            if (!first[n]->Await(ServerMessage::RoomJoined, &joined)) return void(++failed);
+            second[n]->SendNow(wire::EncodeFrame(ClientMessage::JoinRoom, {joined.fields[0]}));
+            if (!second[n]->Await(ServerMessage::RoomJoined) || !first[n]->Await(ServerMessage::PlayerEntered))
+                ++failed;
+        });
+        std::printf("rooms             %d created and joined in %.2f s: %.0f per second (%d failed)\n", o.rooms, took,
+                    o.rooms / took, failed.load());
+        std::fflush(stdout);
+        if (failed > 0) return 1;
+
+        // 3a. Play: the first player's event goes to the second, which sends it straight back.
+        for (int i = 0; i < o.rooms; ++i) {
+            Bot& a = *first[static_cast<std::size_t>(i)];
+            Bot& b = *second[static_cast<std::size_t>(i)];
+            b.onMessage = [&b](const wire::Message& m) {
+                if (m.type == static_cast<std::uint8_t>(ServerMessage::Event)) b.Queue(MoveFrame(SentAt(m)));
+            };
+            a.onMessage = [&a, &play](const wire::Message& m) {
+                if (m.type != static_cast<std::uint8_t>(ServerMessage::Event) || !play.recording) return;
+                a.rttMicros.push_back(static_cast<double>(NowNanos() - SentAt(m)) / 1000.0);
+            };
+            asio::post(a.socket.get_executor(), [&a] { a.ReadLoop(); });
+            asio::post(b.socket.get_executor(), [&b] { b.ReadLoop(); });
+            asio::post(a.socket.get_executor(), [&a, &play, &random] {
+                StartTicks(a, play, random, [&a] { a.Queue(MoveFrame(NowNanos())); });
+            });
+        }
+        Measure(pool, play, o.seconds);
+        relay = Collect(first);
+    }
+
+    // 3b. The same round trips through the plain echo: twice through it per round trip.
+    Figures echo;
+    {
+        IoPool pool;
+        std::vector<std::unique_ptr<Bot>> first, second;
+        for (int i = 0; i < o.rooms; ++i) {
+            first.push_back(std::make_unique<Bot>(pool.For(2 * i)));
+            second.push_back(std::make_unique<Bot>(pool.For(2 * i + 1)));  // held open, as the relay's second players
+        }
+        std::atomic<int> failed{0};
+        Parallel(o.rooms, [&](int i) {
+            const auto n = static_cast<std::size_t>(i);
+            if (!first[n]->Connect(o.echoHost, o.echoPort, "") || !second[n]->Connect(o.echoHost, o.echoPort, "")) ++failed;
+        });
+        if (failed > 0) {
+            std::printf("echo: %d connections failed\n", failed.load());
+            return 1;
+        }
+        for (int i = 0; i < o.rooms; ++i) {
+            Bot& a = *first[static_cast<std::size_t>(i)];
+            a.onMessage = [&a, &play](const wire::Message& m) {
+                if (++a.passes == 1) {
+                    a.Queue(wire::EncodeFrame(m.type, m.fields));
+                    return;
+                }
+                a.passes = 0;
+                if (play.recording) a.rttMicros.push_back(static_cast<double>(NowNanos() - SentAt(m)) / 1000.0);
+            };
+            asio::post(a.socket.get_executor(), [&a] { a.ReadLoop(); });
+            asio::post(a.socket.get_executor(), [&a, &play, &random] {
+                StartTicks(a, play, random, [&a] { a.Queue(MoveFrame(NowNanos())); });
+            });
+        }
+        Measure(pool, play, o.seconds);
+        echo = Collect(first);
+    }
+
+    std::printf("round trip        %d rooms, an event every %.0f ms each, %.0f s\n", o.rooms, 1000.0 / o.rate, o.seconds);
+    std::printf("  relay           p50 %8.1f us   p99 %8.1f us   (%zu round trips)\n", relay.p50, relay.p99, relay.samples);
+    std::printf("  plain echo      p50 %8.1f us   p99 %8.1f us   (%zu round trips)\n", echo.p50, echo.p99, echo.samples);
+    if (echo.p50 > 0 && echo.p99 > 0)
+        std::printf("  ratio           p50 %8.2f      p99 %8.2f\n", relay.p50 / echo.p50, relay.p99 / echo.p99);
+    return 0;
+}
+
+}  // namespace relayload
