@@ -8,6 +8,7 @@
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/server/Storage.h"
+#include "services/social/SocialService.h"
 
 namespace services::embedded {
 
@@ -33,16 +34,32 @@ public:
     OwnServices(std::unique_ptr<Database> db, backend::BackendSettings settings)
         : db_(std::move(db)), backend_(std::make_unique<backend::BackendServer>(*db_, std::move(settings), Limits())) {}
     ~OwnServices() override {
+        if (social_) social_->Stop();
+        social_.reset();
         backend_->Stop();
         backend_.reset();
     }
     void Listen(int port) { port_ = backend_->Start(kLoopback, port); }
+    // The social network beside the back-end; a port held by something else costs only it.
+    void ListenSocial(int port, const std::string& tokenKey, const std::shared_ptr<backend::SocialNetworkAddress>& address) {
+        social::SocialSettings settings;
+        settings.tokenKey = tokenKey;
+        social_ = std::make_unique<social::SocialServer>(*db_, settings, Limits());
+        try {
+            const int bound = social_->Start(kLoopback, port);
+            address->Set("http://" + std::string(kLoopback) + ":" + std::to_string(bound));
+        } catch (const std::exception& failure) {
+            LogError(std::string("the social network is not hosted: ") + failure.what());
+            social_.reset();
+        }
+    }
     int BackendPort() const override { return port_; }
     bool UsesAnotherProcess() const override { return false; }
 
 private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<backend::BackendServer> backend_;
+    std::unique_ptr<social::SocialServer> social_;
     int port_ = 0;
 };
 
@@ -82,8 +99,11 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         auto db = server::OpenStorage(dir, "", kDatabaseConnections);
         backend::BackendSettings settings;
         settings.tokenKey = LoadOrCreateTokenKey(dir);
+        const auto socialAddress = settings.socialNetwork;
+        const std::string tokenKey = settings.tokenKey;
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
         services->Listen(ports.backend);
+        services->ListenSocial(ports.social, tokenKey, socialAddress);
         return services;
     } catch (const std::exception& failure) {
         if (error) *error = failure.what();

@@ -53,6 +53,7 @@ bool ParseServiceList(const std::string& list, std::vector<std::string>& service
 const std::vector<KnownService>& KnownServices() {
     static const std::vector<KnownService> services = {
         {"backend", "--port", 8780},
+        {"social", "--social-port", 8783},
     };
     return services;
 }
@@ -85,6 +86,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         else if (flag == "--listen") options.listen = value;
         else if (flag == "--tls-cert") options.tls.certificate = value;
         else if (flag == "--tls-key") options.tls.privateKey = value;
+        else if (flag == "--social-url") options.socialUrl = value;
         else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
@@ -127,7 +129,9 @@ std::string ServerUsage() {
            "  --listen HOST     address to listen on; default 127.0.0.1\n" +
            ports +
            "  --tls-cert FILE   serve the back-end over HTTPS with this PEM certificate (chain)\n"
-           "  --tls-key FILE    and this PEM private key\n";
+           "  --tls-key FILE    and this PEM private key\n"
+           "  --social-url URL  the social network the back-end asks (http://HOST:PORT) when this server\n"
+           "                    does not run it; default the social service of this server\n";
 }
 
 }  // namespace services::server

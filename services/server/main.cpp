@@ -14,6 +14,7 @@
 #include "services/server/Admin.h"
 #include "services/server/ServerOptions.h"
 #include "services/server/Storage.h"
+#include "services/social/SocialService.h"
 
 namespace {
 
@@ -51,8 +52,9 @@ int main(int argc, char** argv) {
         const std::string dataDir = services::server::PrepareDataDir(options->dataDir);
         auto db = services::server::OpenStorage(dataDir, options->dbUrl, kDatabaseSessions);
         std::unique_ptr<services::backend::BackendServer> backend;
+        services::backend::BackendSettings settings;
+        settings.socialNetwork->Set(options->socialUrl);
         if (options->Runs("backend")) {
-            services::backend::BackendSettings settings;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
             services::HttpLimits limits;
@@ -63,10 +65,22 @@ int main(int argc, char** argv) {
                         options->listen.c_str(), port);
             std::fflush(stdout);
         }
+        std::unique_ptr<services::social::SocialServer> social;
+        if (options->Runs("social")) {
+            services::social::SocialSettings socialSettings;
+            socialSettings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+            social = std::make_unique<services::social::SocialServer>(*db, socialSettings);
+            const int port = social->Start(options->listen, options->PortOf("social"));
+            const std::string url = "http://" + options->listen + ":" + std::to_string(port);
+            if (options->socialUrl.empty()) settings.socialNetwork->Set(url);
+            std::printf("social listening on %s\n", url.c_str());
+            std::fflush(stdout);
+        }
         services::LogInfo("serving, data in " + dataDir);
         int signal = 0;
         sigwait(&signals, &signal);
         services::LogInfo("stopping on signal " + std::to_string(signal));
+        if (social) social->Stop();
         if (backend) backend->Stop();
     } catch (const std::exception& error) {
         std::cerr << "bacteria-server: " << error.what() << '\n';
