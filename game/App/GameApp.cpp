@@ -30,6 +30,8 @@
 #include "platform/Backend/BackendClient.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
+#include "platform/ShareSheet.h"
+#include "platform/Social/SocialClient.h"
 #include "Scene/BuildIntro.h"
 #include "Utils/Random.h"
 #include "Scene/GameScene.h"
@@ -80,6 +82,8 @@ void AddServices(engine::Engine& engine, const GameOptions& options) {
                                                    : platform::OutsideWorld::Mode::Record);
     // Likewise only a player at a window gets the desktop's clipboard written.
     engine.AddService<platform::Clipboard>(opensOutside ? platform::Clipboard::Mode::Use : platform::Clipboard::Mode::Record);
+    // A scripted or headless run saves shared pictures where its test looks, never into a real home.
+    if (!opensOutside) engine.Get<platform::ShareSheet>().picturesFolder = engine.Get<engine::Paths>().persistentDataPath() + "/Pictures";
 }
 
 // A player at a window with no --server gets the game's own services, on this machine's loopback
@@ -96,6 +100,11 @@ std::unique_ptr<services::embedded::RunningServices> HostServices(engine::Engine
     platform::BackendConfig config;
     config.baseUrl = "http://127.0.0.1:" + std::to_string(services->BackendPort());
     backend.Configure(config);
+    // The social network beside it, on its own loopback port.
+    platform::SocialConfig social;
+    social.baseUrl = "http://127.0.0.1:" + std::to_string(services::embedded::Ports{}.social);
+    social.tokenFile = engine.Get<engine::Paths>().persistentDataPath() + "/social-token.json";
+    engine.Get<platform::SocialClient>().Configure(social);
     return services;
 }
 
@@ -193,6 +202,12 @@ private:
                 }
                 return true;
             case K::State: out_ << DescribeState(scene_) << std::endl; return true;
+            // ---- the social-network link's commands
+            case K::Focus:
+                // As when the player comes back from the browser: the game loses focus, then regains it.
+                engine_.OnFocusChanged.Raise(false);
+                engine_.OnFocusChanged.Raise(true);
+                return Frames(1, c.line);
             case K::Quit: quit_ = true; return true;
         }
         return true;
@@ -216,6 +231,8 @@ private:
             // seconds, however fast the frames themselves are.
             if (auto* backend = engine_.FindService<platform::BackendClient>(); backend && backend->InFlight() > 0)
                 backend->WaitForAnswer(std::chrono::milliseconds(1000 / kFramesPerSecond));
+            if (auto* social = engine_.FindService<platform::SocialClient>(); social && social->InFlight() > 0)
+                social->WaitForAnswer(std::chrono::milliseconds(1000 / kFramesPerSecond));
         }
         return true;
     }

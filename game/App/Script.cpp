@@ -81,6 +81,10 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptCo
     } else if (verb == "quit") {
         c.kind = K::Quit;
         if (!arity(0)) return "quit takes no arguments";
+    } else if (verb == "focus") {
+        // ---- the social-network link: the player comes back to the game (from the browser)
+        c.kind = K::Focus;
+        if (!arity(0)) return "focus takes no arguments";
     } else {
         return "unknown command: " + verb;
     }

@@ -33,7 +33,9 @@ namespace Tessil::App {
 inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Cell, Press, Until, WaitState, Monkey, Key, Type, Screenshot, State, Quit };
+    enum class Kind { Wait, Tap, Cell, Press, Until, WaitState, Monkey, Key, Type, Screenshot, State, Quit,
+                      // the social-network link
+                      Focus };
     Kind kind = Kind::Quit;
     double seconds = 0;
     float x = 0, y = 0;    // tap: canvas pixels

@@ -6,9 +6,12 @@
 #include "Scene/BuildLeaderboard.h"
 #include "Scene/BuildMatchScreens.h"
 #include "Scene/BuildSettings.h"
+#include "Scene/BuildSocialLink.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Dialogs/DialogPause.h"
 #include "UI/Dialogs/DialogSettings.h"
+#include "UI/Dialogs/DialogShare.h"
+#include "UI/Dialogs/DialogSocialSignIn.h"
 #include "UI/Views/ViewChat.h"
 #include "UI/Views/ViewFriends.h"
 #include "UI/Views/ViewGameFinder.h"
@@ -86,6 +89,8 @@ std::vector<ScreenRow> MakeTable() {
         {Lobby(Screen<ViewFriends>("ViewFriends"), "tabFriends"), &Add<ViewFriends>, nullptr, &Icons::friends},
         {DialogRow<DialogPause>("DialogPause"), &Add<DialogPause>, &BuildPauseDialog},
         {DialogRow<DialogSettings>("DialogSettings"), &Add<DialogSettings>, &BuildSettingsDialog},
+        {DialogRow<DialogSocialSignIn>("DialogSocialSignIn"), &Add<DialogSocialSignIn>, &BuildSocialSignInDialog},
+        {DialogRow<DialogShare>("DialogShare"), &Add<DialogShare>, &BuildShareDialog},
     };
 }
 

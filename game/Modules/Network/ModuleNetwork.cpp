@@ -11,6 +11,7 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/ModuleMain.h"
 #include "Modules/Store/ModuleStore.h"
 #include "platform/Backend/BackendClient.h"
@@ -46,6 +47,7 @@ std::optional<bool> ParseBoolean(std::string text) {
 
 ModuleNetwork::ModuleNetwork()
     : appVersion(engine::Application::kVersion),
+      social(this, Injection::Optional),
       lang(this),
       store(this),
       match(this),
@@ -70,6 +72,7 @@ void ModuleNetwork::OnInit() {
     // A ticket the back-end no longer takes (expired, or the account banned since) means the
     // player is no longer signed in; the next Login() signs in again.
     Backend().OnSignedOut.Subscribe([this] { isLoggedIn_ = false; }, this);
+    if (social) social->OnFacebookConnected.Subscribe([this](bool connected) { OnFacebookConnected(connected); }, this);
     engine().OnFocusChanged.Subscribe([this](bool focused) {
         if (focused) ReloginWhenOnline();
     }, this);
@@ -122,7 +125,7 @@ void ModuleNetwork::PreAuthenticate(const nlohmann::json& result) {
         loginDisplayName_ = TextOf(*profile, "displayName");
     OnPreAuth.Raise();
     CheckOnlineModeAvailability();
-    Log("Login: Success! PlayerID: " + playerID_ + ". Entity type: device");
+    Log("Login: Success! PlayerID: " + playerID_ + (result.contains("socialId") ? ". Entity type: social" : ". Entity type: device"));
 }
 
 void ModuleNetwork::AuthenticateRelay(const nlohmann::json& result) {

@@ -8,14 +8,21 @@
 // A run without a back-end (a script or headless run with no --server, or
 // --offline) is offline: the module says so once in the log and never asks.
 //
-// Not here yet: the social-network sign-in and the linking of the device to
-// it, and the matchmaking half (rooms, the room service's connection).
+// The social-network sign-in (ModuleNetworkSocial.cpp): once the player
+// connects the network, the token signs in to the identity's account; an
+// identity the back-end does not know yet is linked to the account signed in,
+// and one that belongs to another account moves the device there after a
+// warning (its Cancel disconnects the network and changes nothing).
+//
+// Not here yet: the matchmaking half (rooms, the room service's connection).
+#include <functional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Core/Engine.h"
 #include "Modules/Module.h"
+#include "Utils/StoredValue.h"
 
 namespace platform {
 class BackendClient;
@@ -36,6 +43,7 @@ class ModuleLanguage;
 class ModuleMain;
 class ModuleMaps;
 class ModuleMatch;
+class ModuleSocial;
 class ModuleStore;
 
 class ModuleNetwork : public Module {
@@ -70,6 +78,8 @@ public:
     bool WasPreAuthorized() const { return isPreAuthorized_; }
     // Whether this run has a back-end at all.
     bool IsOnlineConfigured() const;
+    // The signed-in account is the one the social identity was last linked to on this device.
+    bool IsFacebookLinked() const;
 
     engine::Event<> OnPreAuth;
     engine::Event<> OnPreAuthFailed;
@@ -88,6 +98,14 @@ private:
     void CheckOnlineModeAvailability();
     void SetOnlineButton(bool clickable);
     platform::BackendClient& Backend();
+    // ---- the social-network sign-in (ModuleNetworkSocial.cpp)
+    void OnFacebookConnected(bool isConnected);
+    void LoginWithFacebook();
+    void LoginWithToken(bool deviceUnlinked);
+    void LinkDevice();
+    void UnlinkDevice(std::function<void()> callback);
+    Injection::Inject<ModuleSocial> social;
+    const Utils::StoredValue facebookLinkedId{"facebookLinkedId", std::string()};
 
     Injection::Inject<ModuleLanguage> lang;
     Injection::Inject<ModuleStore> store;

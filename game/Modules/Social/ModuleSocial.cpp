@@ -6,12 +6,16 @@
 #include "engine/Storage/Prefs.h"
 #include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/ModuleLeaderboard.h"
 #include "Modules/ModuleMain.h"
+#include "Modules/Store/ModuleStore.h"
 #include "Modules/ModuleSettings.h"
 #include "Modules/Network/ModuleNetwork.h"
 #include "platform/Backend/BackendClient.h"
 #include "Modules/Social/DisplayName.h"
 #include "Modules/Social/LocalPlayerFiles.h"
+#include "UI/Dialogs/DialogShare.h"
+#include "UI/Dialogs/DialogSocialSignIn.h"
 #include "UI/Views/ViewHome.h"
 #include "Utils/Random.h"
 #include "Utils/TextureCache.h"
@@ -19,11 +23,20 @@
 namespace Tessil::Modules {
 
 ModuleSocial::ModuleSocial()
-    : main(this), network(this), lang(this), settings(this, Injection::Optional), home(this, Injection::Optional) {}
+    : leaderboard(this, Injection::Optional),
+      store(this, Injection::Optional),
+      shareDialog(this, Injection::Optional),
+      signInDialog(this, Injection::Optional),
+      main(this),
+      network(this),
+      lang(this),
+      settings(this, Injection::Optional),
+      home(this, Injection::Optional) {}
 
 ModuleSocial::~ModuleSocial() = default;
 
 void ModuleSocial::OnInit() {
+    InitLink();
     if (network) network->OnPreAuth.Subscribe([this] { OnPreAuth(); }, this);
     if (settings) settings->OnRenameRequested.Subscribe([this](const std::string& requested) { SetNewName(requested); }, this);
     if (home) {
@@ -72,6 +85,12 @@ void ModuleSocial::OnPreAuth() {
     SetNickname(network->LoginDisplayName());
     if (main) main->GetTitleData([this](const ModuleMain::TitleData&) { LoadNews(); });
     GetLocalPlayerData();
+    // A player who connected the network in an earlier run signs in with it again (the move or the
+    // link follows, ModuleNetwork); the name comes from that sign-in.
+    if (IsFacebookConnected() && network && !network->IsFacebookLinked()) {
+        ConnectFacebook();
+        return;
+    }
     LoadOrCreateName();
 }
 

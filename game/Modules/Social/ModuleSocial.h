@@ -11,8 +11,8 @@
 // Every back-end call is made signed in, hosted by this module, and copies
 // its answer into the module's state when it arrives.
 //
-// Not here: friends and friendly battles, the social-network link, hats, and
-// the profile dialog's pickers; they join this module with their screens.
+// Not here: friends and friendly battles, hats, and the profile dialog's
+// pickers; they join this module with their screens.
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,11 +31,17 @@
 namespace Tessil::UI::Views {
 class ViewHome;
 }
+namespace Tessil::UI::Dialogs {
+class DialogShare;
+class DialogSocialSignIn;
+}
 
 namespace Tessil::Modules {
 
 class ModuleLanguage;
+class ModuleLeaderboard;
 class ModuleMain;
+class ModuleStore;
 class ModuleNetwork;
 class ModuleSettings;
 
@@ -91,10 +97,56 @@ public:
     // result may run twice: the default icon first, then the download.
     void LoadIcon(const std::string& address, std::function<void(const engine::SpritePtr&)> result);
 
+    // ---- the social-network link: connection, likes and sharing (ModuleSocialLink.cpp)
+    // Scene settings: the game's page on the network (title data "fb_page_id" overrides it after
+    // a sign-in, so the game asks for the page whose like the back-end rewards), the app id whose
+    // store page RateUs opens, and the game's web address of the invitation.
+    std::string FB_PAGE_ID;
+    std::string storeAppId;
+    std::string gameWebAddress;
+    // The permissions asked of the network, in this order.
+    static const std::vector<std::string>& ReadPermissions();
+
+    engine::Event<bool> OnFacebookConnected;  // after every connection attempt and disconnection
+    engine::Event<bool> OnFacebookFan;        // after every fan check
+
+    bool IsFacebookConnected() const;
+    bool IsFacebookFan() const;
+    const std::string& FacebookToken() const { return facebookToken_; }
+    void ConnectFacebook(std::function<void(bool)> result = nullptr);
+    void DisconnectFacebook();
+    // A valid access token, connecting first if needed; not called when the connection fails.
+    void RefreshFacebookAccessToken(std::function<void(const std::string&)> callback);
+    void CheckIsFacebookFan(std::function<void(bool)> result = nullptr);
+    // The store's like button: the page opens; back in the game a new like is rewarded once.
+    void LikeFacebookPage();
+    // The game-over screen's share: a screenshot of this frame and the text, on the share sheet.
+    void StartSharing();
+    void ShareInvite();
+    void RateUs();
+    // The share text: "share_msg", and with a rank above 0 "share_rnk" and the rank.
+    std::string ShareText() const;
+
 protected:
     void OnInit() override;
 
 private:
+    void InitLink();
+    void OnFacebookConnectedListener(bool isConnected);
+    void FanCheck(std::function<void(bool)> result);
+    void ClaimLikeReward();
+    engine::Routine CR_StartSharing(std::string text);
+
+    // Filled optionally (constructed in ModuleSocial.cpp).
+    Injection::Inject<ModuleLeaderboard> leaderboard;
+    Injection::Inject<ModuleStore> store;
+    Injection::Inject<UI::Dialogs::DialogShare> shareDialog;
+    Injection::Inject<UI::Dialogs::DialogSocialSignIn> signInDialog;
+    const Utils::StoredValue isFacebookConnected{"isFacebookConnected", false};
+    const Utils::StoredValue isFacebookFan{"isFacebookFan", false};
+    std::string facebookToken_;
+    // ---- end of the social-network link
+
     void OnPreAuth();
     void GetLocalPlayerData();
     void LoadOrCreateName();
