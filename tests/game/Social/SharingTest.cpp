@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/Render/Image.h"
+#include "engine/Platform/Window.h"
 #include "engine/Render/Renderer.h"
 #include "engine/UI/Button.h"
 #include "game/Match/GameFixture.h"
@@ -63,6 +64,27 @@ TEST_F(SharingTest, TheScreenshotIsWrittenAndTheDialogCopiesAndSavesIt) {
         EXPECT_EQ(std::filesystem::file_size(saved), std::filesystem::file_size(shot));
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The share dialog as the player sees it, in English and Japanese (build/asan/tests/share-out/).
+TEST_F(SharingTest, ShareDialogScreenshots) {
+    engine->Get<engine::Renderer>();
+    auto* language = engine->FindObjectOfType<Modules::ModuleLanguage>();
+    ASSERT_TRUE(language);
+    const std::filesystem::path shots = std::filesystem::current_path() / "share-out";
+    std::filesystem::create_directories(shots);
+    for (const std::string code : {"eng", "jpn"}) {
+        for (std::size_t i = 0; i < language->languages.size(); ++i)
+            if (language->languages[i].shortCode == code) language->SetLanguage(static_cast<int>(i));
+        Social().StartSharing();
+        Wait(1);
+        ASSERT_TRUE(Dialog().IsVisible()) << code;
+        EXPECT_EQ(Dialog().Item().text, Social().ShareText());
+        const std::string shot = (shots / ("share-" + code + ".png")).string();
+        ASSERT_TRUE(engine->Get<engine::Window>().SaveScreenshot(shot));
+        Dialog().Hide();
+        Wait(0.5);
+    }
 }
 
 TEST_F(SharingTest, AnInvitationHasNoPictureAndCannotBeSaved) {
