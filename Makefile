@@ -1,7 +1,7 @@
 # make play  - install what is missing, build, open the game
 # make test  - install what is missing, build under sanitizers, run every test (then the
 #             tests that start threads once more under ThreadSanitizer: make test-threads,
-#             and the clang build of the fuzz targets: make build-fuzz)
+#             and a quick clang build of the fuzz targets: make check-clang)
 # make bench - release build, run the benchmarks
 # make fuzz  - clang build of the fuzz targets, each run for FUZZ_SECONDS (default 60)
 # make goldens - rewrite the golden screenshots under tests/goldens from the test build
@@ -17,8 +17,12 @@ deps:
 $(RELEASE_DIR)/build.ninja: | deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 
+# The sanitizer trees keep only line tables as debug information: enough for every report's
+# stack, and a third less to compile.
+LINE_TABLES := -DCMAKE_CXX_FLAGS_DEBUG=-g1
+
 $(TEST_DIR)/build.ninja: | deps
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBACTERIA_SANITIZE=ON -DBACTERIA_WERROR=ON >/dev/null
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(LINE_TABLES) -DBACTERIA_SANITIZE=ON -DBACTERIA_WERROR=ON >/dev/null
 
 build: deps $(RELEASE_DIR)/build.ninja
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
@@ -32,7 +36,7 @@ play: build
 test: build-test
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory test-threads
-	@$(MAKE) --no-print-directory build-fuzz
+	@$(MAKE) --no-print-directory check-clang
 
 goldens: build-test
 	@cd $(TEST_DIR) && BACTERIA_UPDATE_GOLDENS=1 ctest -R '^golden\.' --output-on-failure
@@ -48,7 +52,7 @@ clean:
 THREADS_DIR := build/tsan
 
 $(THREADS_DIR)/build.ninja: | deps
-	@cmake -S . -B $(THREADS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBACTERIA_TSAN=ON -DBACTERIA_WERROR=ON >/dev/null
+	@cmake -S . -B $(THREADS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(LINE_TABLES) -DBACTERIA_TSAN=ON -DBACTERIA_WERROR=ON >/dev/null
 
 build-threads: deps $(THREADS_DIR)/build.ninja
 	@cmake --build $(THREADS_DIR) -j $(JOBS)
@@ -65,9 +69,20 @@ FUZZ_TARGETS := map language prefs script request
 $(FUZZ_DIR)/build.ninja: | deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBACTERIA_FUZZ=ON -DBACTERIA_WERROR=ON -DBACTERIA_BENCH=OFF >/dev/null
 
-# make test builds this tree too, so the code stays warning-free under the second compiler.
 build-fuzz: deps $(FUZZ_DIR)/build.ninja
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+
+# make test builds the fuzz targets under clang too, so the code stays warning-free under the
+# second compiler: quickly, in a tree of its own, without sanitizers, optimisation or debug
+# information (the corpora are replayed in the sanitizer tree).
+CLANG_DIR := build/clang
+.PHONY: check-clang
+
+$(CLANG_DIR)/build.ninja: | deps
+	@cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DCMAKE_CXX_COMPILER=clang++ -DBACTERIA_FUZZ=ON -DBACTERIA_FUZZ_COMPILE_ONLY=ON -DBACTERIA_WERROR=ON -DBACTERIA_BENCH=OFF >/dev/null
+
+check-clang: deps $(CLANG_DIR)/build.ninja
+	@cmake --build $(CLANG_DIR) -j $(JOBS) --target fuzz_targets
 
 fuzz: build-fuzz
 	@./fuzz/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)

@@ -20,6 +20,7 @@
 #include <soci/soci.h>
 
 #include "services/backend/SocialNetworkAddress.h"
+#include "services/backend/ServicePorts.h"
 #include "services/common/Database.h"
 
 namespace services::backend {
@@ -97,6 +98,8 @@ struct BackendSettings {
     std::string tokenKey;
     // Where the social network answers (set once it runs; shared by every copy of these settings).
     std::shared_ptr<SocialNetworkAddress> socialNetwork = std::make_shared<SocialNetworkAddress>();
+    // The other services of this process, announced in title data; shared by every copy of these settings.
+    std::shared_ptr<ServicePorts> servicePorts = std::make_shared<ServicePorts>();
 };
 
 struct Call {
@@ -106,7 +109,7 @@ struct Call {
     std::string playerId;
     // Made by the server for every request; written into each ledger row the request causes.
     std::string requestId;
-    // "http://HOST:PORT" by which the client reached this server (from its Host header), for
+    // "http://HOST:PORT" (or "https://...") by which the client reached this server (from its Host header), for
     // answers that hand out addresses of the server's own.
     std::string origin;
     // What the operation's preparation learned before its transaction began (see Operation).

@@ -49,13 +49,15 @@ void AnswerError(httplib::Response& response, const std::string& requestId, Erro
 // HTTP/1.0 client) gives the address the request arrived at, so an answer never carries a
 // client's odd text as an address.
 std::string OriginOf(const httplib::Request& request) {
+    // Addresses handed back must keep the client on the scheme it came by.
+    const std::string scheme = request.ssl ? "https://" : "http://";
     const std::string host = request.get_header_value("Host");
     const bool plain = !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
     });
-    if (plain) return "http://" + host;
+    if (plain) return scheme + host;
     const bool ipv6 = request.local_addr.find(':') != std::string::npos;
-    return "http://" + (ipv6 ? "[" + request.local_addr + "]" : request.local_addr) + ":" +
+    return scheme + (ipv6 ? "[" + request.local_addr + "]" : request.local_addr) + ":" +
            std::to_string(request.local_port);
 }
 

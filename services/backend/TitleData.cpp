@@ -85,7 +85,9 @@ std::optional<std::string> HostAndPort(std::string_view value) {
 
 nlohmann::json GetTitleData(Call& call, soci::session& sql) {
     nlohmann::json data = nlohmann::json::object();
-    const auto all = ReadTitleData(sql);
+    auto all = ReadTitleData(sql);
+    // A service running beside this back-end is where it runs, whatever an older stored value says.
+    for (auto& [key, value] : call.settings.servicePorts->Announced(call.origin)) all[key] = std::move(value);
     if (const auto it = call.body.find("keys"); it != call.body.end() && !it->is_null()) {
         if (!it->is_array()) throw ApiError(ErrorCode::InvalidRequest, "field \"keys\" must be a list of texts");
         for (const auto& key : *it) {
@@ -135,6 +137,11 @@ std::optional<std::string> TitleDataValueProblem(std::string_view key, std::stri
         problem = ChatColors(value);
     } else if (key == "chat") {
         problem = HostAndPort(value);
+    } else if (key == "fb_page_id") {
+        // A page of the social network: an id of 1 to 20 digits, as the network makes them.
+        const bool digits = !value.empty() && value.size() <= 20 &&
+                            std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); });
+        if (!digits) problem = "must be a page id of 1 to 20 digits";
     }
     if (problem) return std::string(key) + " " + *problem;
     return std::nullopt;

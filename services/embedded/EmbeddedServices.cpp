@@ -41,13 +41,14 @@ public:
     }
     void Listen(int port) { port_ = backend_->Start(kLoopback, port); }
     // The social network beside the back-end; a port held by something else costs only it.
-    void ListenSocial(int port, const std::string& tokenKey, const std::shared_ptr<backend::SocialNetworkAddress>& address) {
+    void ListenSocial(int port, const std::string& tokenKey, const backend::BackendSettings& backendSettings) {
         social::SocialSettings settings;
         settings.tokenKey = tokenKey;
         social_ = std::make_unique<social::SocialServer>(*db_, settings, Limits());
         try {
             const int bound = social_->Start(kLoopback, port);
-            address->Set("http://" + std::string(kLoopback) + ":" + std::to_string(bound));
+            backendSettings.socialNetwork->Set("http://" + std::string(kLoopback) + ":" + std::to_string(bound));
+            backendSettings.servicePorts->Set("social", bound);
         } catch (const std::exception& failure) {
             LogError(std::string("the social network is not hosted: ") + failure.what());
             social_.reset();
@@ -99,11 +100,10 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         auto db = server::OpenStorage(dir, "", kDatabaseConnections);
         backend::BackendSettings settings;
         settings.tokenKey = LoadOrCreateTokenKey(dir);
-        const auto socialAddress = settings.socialNetwork;
-        const std::string tokenKey = settings.tokenKey;
+        const backend::BackendSettings shared = settings;  // the same address holders as the back-end's
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
         services->Listen(ports.backend);
-        services->ListenSocial(ports.social, tokenKey, socialAddress);
+        services->ListenSocial(ports.social, shared.tokenKey, shared);
         return services;
     } catch (const std::exception& failure) {
         if (error) *error = failure.what();

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
             const int port = social->Start(options->listen, options->PortOf("social"));
             const std::string url = "http://" + options->listen + ":" + std::to_string(port);
             if (options->socialUrl.empty()) settings.socialNetwork->Set(url);
+            settings.servicePorts->Set("social", port);
             std::printf("social listening on %s\n", url.c_str());
             std::fflush(stdout);
         }

@@ -73,6 +73,13 @@ TEST_F(HttpsTest, ServesOnlyOverTlsToClientsThatTrustItsCertificate) {
     const auto inventory = trusting.Post("/api/GetUserInventory", {{"X-Session-Ticket", ticket}}, "{}", "application/json");
     ASSERT_TRUE(inventory);
     EXPECT_EQ(nlohmann::json::parse(inventory->body)["data"]["virtualCurrency"]["CO"], 500);
+    // Addresses the server hands out keep the client on TLS.
+    std::ofstream(dir + "/data/content/picture.png") << "png";
+    const auto url = trusting.Post("/api/GetContentDownloadUrl", {{"X-Session-Ticket", ticket}},
+                                   R"({"key":"picture.png"})", "application/json");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(nlohmann::json::parse(url->body)["data"]["url"], "https://127.0.0.1:" + std::to_string(port) + "/content/picture.png")
+        << url->body;
     EXPECT_EQ(server.Stop(), 0);
 }
 

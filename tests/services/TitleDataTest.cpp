@@ -27,6 +27,28 @@ TEST(TitleDataTest, FreshServerServesEveryKeyTheGameReadsWithAReadableValue) {
     EXPECT_EQ(some.data()["data"], (nlohmann::json{{"entry_price", "40"}}));
 }
 
+TEST(TitleDataTest, ServicesBesideTheBackendAreAnnouncedAtTheHostTheClientUsed) {
+    backend::BackendSettings settings;
+    TestBackend backend(Storage::Sqlite, settings);
+    const SignedIn player = backend.SignIn(DeviceId(3));
+    settings.servicePorts->Set("chat", 4101);
+    settings.servicePorts->Set("social", 4103);
+    const auto data = backend.Call("GetTitleData", {{"keys", {"chat", "relay", "social"}}}, player.ticket).data()["data"];
+    // The stored chat address of the seed gives way; a service not running here is not made up.
+    EXPECT_EQ(data, (nlohmann::json{{"chat", "127.0.0.1:4101"}, {"social", "http://127.0.0.1:4103"}}));
+    settings.servicePorts->Set("social", 0);
+    EXPECT_FALSE(backend.Call("GetTitleData", {}, player.ticket).data()["data"].contains("social"));
+}
+
+TEST(TitleDataTest, HostOfAnOrigin) {
+    const struct {
+        const char* origin;
+        const char* host;
+    } cases[] = {{"http://127.0.0.1:8780", "127.0.0.1"}, {"https://example.org", "example.org"},
+                 {"http://[::1]:8780", "[::1]"},         {"game.example:80", "game.example"}};
+    for (const auto& c : cases) EXPECT_EQ(backend::HostOfOrigin(c.origin), c.host) << c.origin;
+}
+
 TEST(TitleDataTest, NewsComeNewestFirst) {
     TestBackend backend(Storage::Sqlite);
     const SignedIn player = backend.SignIn(DeviceId(2));
@@ -68,6 +90,7 @@ TEST(TitleDataTest, ValuesTheGameCannotReadAreRefused) {
         {"chat_colors", "[]", false},
         {"chat", "chat.example.org:8781", true}, {"chat", "chat.example.org", false},
         {"chat", "host:70000", false},
+        {"fb_page_id", "1638295432156782", true}, {"fb_page_id", "page-1", false}, {"fb_page_id", "", false},
         {"some_new_key", "anything at all", true},
     };
     for (const auto& c : cases)

@@ -5,9 +5,6 @@
 // device the same identity's Cancel leaves everything as it was, and OK moves
 // the device to the identity's account. Screenshots of the screens in English and Japanese.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,23 +19,9 @@
 namespace Tessil::Testing {
 namespace {
 
-using services::testing::RunServerBinary;
 using services::testing::ServerProcess;
 
 constexpr auto kLineLimit = std::chrono::seconds(60);
-
-// A port nobody listens on now, for the social network to take.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 class Game {
 public:
@@ -82,16 +65,12 @@ std::vector<std::string> SignInWithTheNetwork(const std::string& name, bool crea
 
 TEST(SocialSignInRunTest, ANewIdentityIsLinkedAndAnotherDeviceMovesToItOnlyAfterTheWarning) {
     TempDir folder;
-    const int socialPort = FreePort();
+    // The server runs its social network beside the back-end, on a free port its title data announces.
     const std::string serverData = (folder.path() / "server").string();
-    ServerProcess server({"--data-dir", serverData, "--port", "0", "--social-port", std::to_string(socialPort)},
-                         (folder.path() / "server.log").string());
+    ServerProcess server({"--data-dir", serverData, "--port", "0"}, (folder.path() / "server.log").string());
     const std::string prefix = "backend listening on http://127.0.0.1:";
     ASSERT_EQ(server.firstLine().rfind(prefix, 0), 0u) << server.firstLine();
     const std::string address = "127.0.0.1:" + std::to_string(std::atoi(server.firstLine().c_str() + prefix.size()));
-    const auto set = RunServerBinary({"admin", "--data-dir", serverData, "title-data", "set", "social",
-                                      "http://127.0.0.1:" + std::to_string(socialPort)});
-    ASSERT_EQ(set.exitCode, 0) << set.err;
     const std::filesystem::path shots = std::filesystem::current_path() / "social-out";
     std::filesystem::create_directories(shots);
 
