@@ -183,8 +183,8 @@ void BuildSettingsDialog(const ScreenContext& context, UI::View& view) {
     social.iconX = 90;
     social.caption = true;
     social.upper = true;
-    social.captionLeft = 180;
-    social.captionRight = 100;
+    social.captionLeft = 160;
+    social.captionRight = 40;
     const Kit::ButtonParts facebook =
         Kit::MakeButton(engine, panel, "btnFacebook", {0.5f, 1}, {0, y}, {kRowWidth, kRowHeight}, social, {0.5f, 1});
     dialog.btnFacebook = facebook.button;

@@ -70,6 +70,7 @@ int ServerOptions::PortOf(const std::string& service) const {
 
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& problem) {
     ServerOptions options;
+    std::vector<std::string> given;  // the services whose port flag was on the command line
     for (const KnownService& known : KnownServices()) {
         options.services.push_back(known.name);
         options.ports.emplace_back(known.name, known.defaultPort);
@@ -104,8 +105,14 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             }
             for (auto& [name, p] : options.ports)
                 if (name == service->name) p = *port;
+            given.push_back(service->name);
         }
     }
+    // "--port 0" asks for free ports: every service whose port was not given takes a free one too,
+    // so two servers of a test run side by side.
+    if (options.PortOf("backend") == 0)
+        for (auto& [name, p] : options.ports)
+            if (std::find(given.begin(), given.end(), name) == given.end()) p = 0;
     if (options.tls.certificate.empty() != options.tls.privateKey.empty()) {
         problem = "--tls-cert and --tls-key go together";
         return std::nullopt;

@@ -114,7 +114,9 @@ TEST(SocialSignInRunTest, ANewIdentityIsLinkedAndAnotherDeviceMovesToItOnlyAfter
     state = again.StateAfter({"wait-state signedIn true 30"});
     EXPECT_EQ(state["playerId"], firstPlayer) << state;
     EXPECT_EQ(again.Finish(), 0) << again.Log();
-    EXPECT_EQ(again.Log().find("error:"), std::string::npos) << again.Log();
+    // The game's own error lines start with "error:" (the sound library's complaints do not).
+    const std::string log = "\n" + again.Log();
+    EXPECT_EQ(log.find("\nerror:"), std::string::npos) << log;
 }
 
 }  // namespace
