@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/backend/BackendService.h"
+#include "services/chat/ChatServer.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/server/Storage.h"
@@ -36,6 +37,7 @@ public:
     ~OwnServices() override {
         if (social_) social_->Stop();
         social_.reset();
+        if (chat_) chat_->Stop();
         backend_->Stop();
         backend_.reset();
     }
@@ -54,6 +56,20 @@ public:
             social_.reset();
         }
     }
+    // The chat is one feature among many: a port held by something else costs the chat, not the back-end.
+    // Returns the chat's port, 0 without a chat.
+    int ListenChat(const std::string& tokenKey, int port) {
+        try {
+            chat::ChatSettings settings;
+            settings.tokenKey = tokenKey;
+            chat_ = std::make_unique<chat::ChatServer>(*db_, settings);
+            return chat_->Start(kLoopback, port);
+        } catch (const std::exception& failure) {
+            LogError(std::string("no chat: ") + failure.what());
+            chat_.reset();
+            return 0;
+        }
+    }
     int BackendPort() const override { return port_; }
     bool UsesAnotherProcess() const override { return false; }
 
@@ -61,6 +77,7 @@ private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<backend::BackendServer> backend_;
     std::unique_ptr<social::SocialServer> social_;
+    std::unique_ptr<chat::ChatServer> chat_;
     int port_ = 0;
 };
 
@@ -100,10 +117,15 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         auto db = server::OpenStorage(dir, "", kDatabaseConnections);
         backend::BackendSettings settings;
         settings.tokenKey = LoadOrCreateTokenKey(dir);
+        const std::string tokenKey = settings.tokenKey;
+        const auto servicePorts = settings.servicePorts;
         const backend::BackendSettings shared = settings;  // the same address holders as the back-end's
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
         services->Listen(ports.backend);
-        services->ListenSocial(ports.social, shared.tokenKey, shared);
+        // A back-end on a free port (tests, a second copy) takes free ports for the rest too.
+        const bool freePorts = ports.backend == 0;
+        servicePorts->Set("chat", services->ListenChat(tokenKey, freePorts ? 0 : ports.chat));
+        services->ListenSocial(freePorts ? 0 : ports.social, tokenKey, shared);
         return services;
     } catch (const std::exception& failure) {
         if (error) *error = failure.what();

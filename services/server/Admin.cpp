@@ -19,6 +19,7 @@
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
 #include "services/common/PlayerToken.h"
+#include "services/server/AdminChat.h"
 #include "services/server/AdminSocial.h"
 #include "services/server/Storage.h"
 
@@ -44,6 +45,7 @@ constexpr const char* kUsage =
     "                             add an item (or change one's class, price, name and picture);\n"
     "                             the picture (PNG or JPEG) is copied into the data folder's content/\n"
     "  events [--since UNIX]      count the analytics events by name (received since UNIX seconds)\n"
+    "  announce TEXT              send TEXT to everyone in the chat (within a second)\n"
     "  social add-account NAME    make a social-network account; its password is read from standard input\n"
     "  social befriend NAME NAME  make two social-network accounts friends\n"
     "  social like NAME [PAGE_ID] the account likes the page (the game's, title data fb_page_id, by default)\n";
@@ -389,6 +391,7 @@ int RunCommand(Context& c, const std::vector<std::string>& w) {
     if (command == "token") return TokenCommand(c, w);
     if (command == "catalog") return CatalogCommand(c, w);
     if (command == "events") return EventsCommand(c, w);
+    if (command == "announce") return AnnounceCommand(c.db, w, c.out, c.err);
     if (command == "social") return SocialCommand(c, w);
     throw UsageError{};
 }
@@ -409,6 +412,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     static const std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> commands = {
         {"title-data", {2, 4}}, {"news", {4, 4}}, {"grant", {3, 3}}, {"balance", {2, 2}},  {"ban", {2, 2}},
         {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},  {"catalog", {2, 7}}, {"events", {1, 3}},
+        {"announce", {2, 2}},
         {"social", {3, 4}},
     };
     const auto command = words.empty() ? commands.end()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/backend/BackendService.h"
+#include "services/chat/ChatServer.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/server/Admin.h"
@@ -52,9 +53,14 @@ int main(int argc, char** argv) {
         const std::string dataDir = services::server::PrepareDataDir(options->dataDir);
         auto db = services::server::OpenStorage(dataDir, options->dbUrl, kDatabaseSessions);
         std::unique_ptr<services::backend::BackendServer> backend;
-        services::backend::BackendSettings settings;
-        settings.socialNetwork->Set(options->socialUrl);
+        std::shared_ptr<services::backend::ServicePorts> servicePorts;  // null without the back-end
+        // Where the back-end asks the social network: its own service below, or --social-url.
+        auto socialNetwork = std::make_shared<services::backend::SocialNetworkAddress>();
+        socialNetwork->Set(options->socialUrl);
         if (options->Runs("backend")) {
+            services::backend::BackendSettings settings;
+            servicePorts = settings.servicePorts;
+            settings.socialNetwork = socialNetwork;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
             services::HttpLimits limits;
@@ -65,6 +71,16 @@ int main(int argc, char** argv) {
                         options->listen.c_str(), port);
             std::fflush(stdout);
         }
+        std::unique_ptr<services::chat::ChatServer> chat;
+        if (options->Runs("chat")) {
+            services::chat::ChatSettings settings;
+            settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+            chat = std::make_unique<services::chat::ChatServer>(*db, settings);
+            const int port = chat->Start(options->listen, options->PortOf("chat"));
+            std::printf("chat listening on %s:%d\n", options->listen.c_str(), port);
+            std::fflush(stdout);
+            if (servicePorts) servicePorts->Set("chat", port);
+        }
         std::unique_ptr<services::social::SocialServer> social;
         if (options->Runs("social")) {
             services::social::SocialSettings socialSettings;
@@ -72,16 +88,17 @@ int main(int argc, char** argv) {
             social = std::make_unique<services::social::SocialServer>(*db, socialSettings);
             const int port = social->Start(options->listen, options->PortOf("social"));
             const std::string url = "http://" + options->listen + ":" + std::to_string(port);
-            if (options->socialUrl.empty()) settings.socialNetwork->Set(url);
-            settings.servicePorts->Set("social", port);
+            if (options->socialUrl.empty()) socialNetwork->Set(url);
             std::printf("social listening on %s\n", url.c_str());
             std::fflush(stdout);
+            if (servicePorts) servicePorts->Set("social", port);
         }
         services::LogInfo("serving, data in " + dataDir);
         int signal = 0;
         sigwait(&signals, &signal);
         services::LogInfo("stopping on signal " + std::to_string(signal));
         if (social) social->Stop();
+        if (chat) chat->Stop();
         if (backend) backend->Stop();
     } catch (const std::exception& error) {
         std::cerr << "bacteria-server: " << error.what() << '\n';
