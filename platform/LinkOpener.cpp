@@ -27,6 +27,9 @@ bool IsOpenableLink(std::string_view url) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     if (StartsWithNoCase(url, "mailto:")) return url.size() > 7;
     if (StartsWithNoCase(url, "https://")) return url.size() > 8;
+    // Plain http only to this machine: the game's own services (the social network's page) have no TLS.
+    for (std::string_view loopback : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/"})
+        if (StartsWithNoCase(url, loopback)) return true;
     return false;
 }
 

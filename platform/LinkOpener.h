@@ -13,8 +13,9 @@
 
 namespace platform {
 
-// True for a link whose scheme is mailto: or https: (in any letter case) and
-// that holds no control characters.
+// True for a link whose scheme is mailto: or https: (in any letter case), or
+// http: to this machine's loopback address (the game's own services), and that
+// holds no control characters.
 bool IsOpenableLink(std::string_view url);
 
 // Starts the opener on url; false when the link is refused or the opener could not start.

@@ -131,7 +131,7 @@ void InputField::Update() {
 }
 
 void InputField::ShowValue() {
-    if (textComponent) textComponent->text = text_;
+    if (textComponent) textComponent->text = masked ? std::string(CountCodePoints(text_), '*') : text_;
     if (placeholder) placeholder->SetEnabled(text_.empty());
 }
 

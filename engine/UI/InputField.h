@@ -18,7 +18,7 @@
 // it sits at the text rect's vertical middle.
 //
 // What it deliberately does not do: a caret inside the text or selections,
-// several lines, password masking, copy and paste, the on-screen keyboard
+// several lines, copy and paste, the on-screen keyboard
 // (the platform layer shows it when a field is focused).
 #include <functional>
 #include <string>
@@ -37,6 +37,8 @@ public:
     Graphic* placeholder = nullptr;
     int characterLimit = 0;
     std::function<bool(char32_t)> characterFilter;
+    // A password's field: the text shows one "*" per character; text() is the value itself.
+    bool masked = false;
     float caretBlinkRate = 1.7f;
     float caretWidth = 4;  // canvas units
     Event<std::string> onValueChanged;

@@ -34,6 +34,8 @@
 #include "platform/Chat/ChatSocket.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
+#include "platform/ShareSheet.h"
+#include "platform/Social/SocialClient.h"
 #include "Scene/BuildIntro.h"
 #include "Utils/Random.h"
 #include "Scene/GameScene.h"
@@ -85,6 +87,8 @@ void AddServices(engine::Engine& engine, const GameOptions& options) {
     // Likewise only a player at a window gets the desktop's clipboard written.
     engine.AddService<platform::Clipboard>(opensOutside ? platform::Clipboard::Mode::Use : platform::Clipboard::Mode::Record);
     engine.AddService<platform::VideoAds>(platform::VideoAds::ParseSettings(options.videos).value_or(platform::VideoAds::Settings{}));
+    // A scripted or headless run saves shared pictures where its test looks, never into a real home.
+    if (!opensOutside) engine.Get<platform::ShareSheet>().picturesFolder = engine.Get<engine::Paths>().persistentDataPath() + "/Pictures";
 }
 
 // A player at a window with no --server gets the game's own services, on this machine's loopback
@@ -101,6 +105,11 @@ std::unique_ptr<services::embedded::RunningServices> HostServices(engine::Engine
     platform::BackendConfig config;
     config.baseUrl = "http://127.0.0.1:" + std::to_string(services->BackendPort());
     backend.Configure(config);
+    // The social network beside it, on its own loopback port.
+    platform::SocialConfig social;
+    social.baseUrl = "http://127.0.0.1:" + std::to_string(services::embedded::Ports{}.social);
+    social.tokenFile = engine.Get<engine::Paths>().persistentDataPath() + "/social-token.json";
+    engine.Get<platform::SocialClient>().Configure(social);
     return services;
 }
 
@@ -198,6 +207,12 @@ private:
                 }
                 return true;
             case K::State: out_ << DescribeState(scene_) << std::endl; return true;
+            // ---- the social-network link's commands
+            case K::Focus:
+                // As when the player comes back from the browser: the game loses focus, then regains it.
+                engine_.OnFocusChanged.Raise(false);
+                engine_.OnFocusChanged.Raise(true);
+                return Frames(1, c.line);
             case K::Quit: quit_ = true; return true;
             case K::Profile:
                 if (scene_.social.social) scene_.social.social->OpenProfile(c.text);
@@ -236,6 +251,8 @@ private:
             // So do frames with the chat connecting or connected: another player's line is a real wait away.
             else if (auto* chat = engine_.FindService<platform::ChatSockets>(); chat && chat->Open() > 0)
                 chat->WaitForTraffic(std::chrono::milliseconds(1000 / kFramesPerSecond));
+            if (auto* social = engine_.FindService<platform::SocialClient>(); social && social->InFlight() > 0)
+                social->WaitForAnswer(std::chrono::milliseconds(1000 / kFramesPerSecond));
         }
         return true;
     }

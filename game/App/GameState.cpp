@@ -28,6 +28,7 @@
 #include "UI/Views/ViewLeaderboard.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
+#include "platform/ShareSheet.h"
 
 namespace Tessil::App {
 
@@ -155,6 +156,23 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
     if (!match.LastOpponentId().empty()) {
         j["opponentId"] = engine::ValidUtf8(match.LastOpponentId());
         j["opponentName"] = engine::ValidUtf8(match.LastOpponentName());
+    }
+    // ---- the social-network link: whether the network is connected and the page liked, the
+    // account it was linked to on this device, the last share and the pictures saved from it.
+    if (scene.social.social && scene.network && scene.network->IsOnlineConfigured()) {
+        j["socialConnected"] = scene.social.social->IsFacebookConnected();
+        j["socialFan"] = scene.social.social->IsFacebookFan();
+        j["socialLinked"] = scene.network->IsFacebookLinked();
+    }
+    if (const auto* sheet = match.engine().FindService<platform::ShareSheet>()) {
+        if (sheet->LastShared())
+            j["shared"] = {{"text", engine::ValidUtf8(sheet->LastShared()->text)},
+                           {"picture", engine::ValidUtf8(sheet->LastShared()->imagePath)}};
+        if (!sheet->Saved().empty()) {
+            nlohmann::json saved = nlohmann::json::array();
+            for (const std::string& path : sheet->Saved()) saved.push_back(engine::ValidUtf8(path));
+            j["savedPictures"] = saved;
+        }
     }
     // The names the leaderboard lists, top first, while it is the current screen.
     if (j["screen"] == "ViewLeaderboard" && scene.home.leaderboard)

@@ -86,6 +86,10 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptCo
         c.kind = verb == "profile" ? K::Profile : K::Battle;
         if (!arity(1)) return verb + " needs a player ID";
         c.text = w[1];
+    } else if (verb == "focus") {
+        // ---- the social-network link: the player comes back to the game (from the browser)
+        c.kind = K::Focus;
+        if (!arity(0)) return "focus takes no arguments";
     } else {
         return "unknown command: " + verb;
     }

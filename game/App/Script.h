@@ -39,6 +39,8 @@ struct ScriptCommand {
         Wait, Tap, Cell, Press, Until, WaitState, Monkey, Key, Type, Screenshot, State, Quit,
         // friends and profiles
         Profile, Battle,
+        // the social-network link
+        Focus,
     };
     Kind kind = Kind::Quit;
     double seconds = 0;

@@ -59,6 +59,24 @@ void ModuleSettings::OnInit() {
                 }
             }, this);
         }
+        dialog->OnFacebookClicked.Subscribe([this] { LinkSocialNetwork(); }, this);
+        if (social) {
+            social->OnFacebookConnected.Subscribe([this](bool connected) {
+                UI::Dialogs::DialogSettings* shown = View();
+                if (!shown) return;
+                if (!connected || (network && network->IsFacebookLinked())) shown->SetUnskippableLoading(false);
+                shown->SetFacebookButtonState(connected);
+            }, this);
+            dialog->SetFacebookButtonState(social->IsFacebookConnected());
+        }
+        if (network) {
+            network->OnPreAuth.Subscribe([this] {
+                if (UI::Dialogs::DialogSettings* shown = View()) shown->SetUnskippableLoading(false);
+            }, this);
+            network->OnPreAuthFailed.Subscribe([this] {
+                if (UI::Dialogs::DialogSettings* shown = View()) shown->SetUnskippableLoading(false);
+            }, this);
+        }
         if (dialog->btnTutorial) {
             dialog->btnTutorial->gameObject().SetActive(static_cast<bool>(playTutorial));
             dialog->OnTutorialClicked.Subscribe([this] {
@@ -98,6 +116,12 @@ void ModuleSettings::CopyPlayerId() {
     if (signedInPlayerId.empty()) return;
     engine().Get<platform::Clipboard>().Copy(signedInPlayerId);
     if (popup && language) popup->Show(language->GetLocal("copied"), 0.25f, 1.0f, 1);
+}
+
+void ModuleSettings::LinkSocialNetwork() {
+    if (social && social->IsFacebookConnected()) return;
+    if (UI::Dialogs::DialogSettings* dialog = View()) dialog->SetUnskippableLoading(true);
+    OnFacebookClicked.Raise();
 }
 
 void ModuleSettings::SetSFX(bool on) {

@@ -3,11 +3,12 @@
 // work: the name field to a rename by the player's identity, the id's button
 // to a copy on the clipboard, the sound switches to the audio, the language
 // button to the next language, the tutorial button to a replay of the
-// tutorial, and the support button to a support e-mail opened in the mail
-// application.
+// tutorial, the support button to a support e-mail opened in the mail
+// application, and the social-network button to the social link (it waits,
+// not skippable, until the connection or the sign-in answers).
 //
 // The name may be edited once the player is signed in, and not while a rename
-// waits for its answer. Not here yet: the social-network link.
+// waits for its answer.
 #include <functional>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     std::function<void()> playTutorial;
 
     engine::Event<const std::string&> OnRenameRequested;
+    // The social-network button, while the network is not connected (the link answers).
+    engine::Event<> OnFacebookClicked;
 
     void SetSFX(bool on);
     void SetMusic(bool on);
@@ -60,6 +63,7 @@ protected:
 
 private:
     void RequestRename(const std::string& requested);
+    void LinkSocialNetwork();
 
     Injection::Inject<ModuleAudio> audio;
     Injection::Inject<ModuleNetwork> network;

@@ -35,7 +35,7 @@ using Kit::Place;
 
 // Wide enough for a row label, the longest On/Off ("DISATTIVO") and the switch side by side.
 constexpr float kPanelWidth = 1000;
-constexpr float kPanelHeight = 1420;
+constexpr float kPanelHeight = 1606;
 constexpr float kMargin = 46;
 constexpr float kRowWidth = kPanelWidth - 2 * kMargin;
 constexpr float kLabelLeft = 140;       // right of the row's icon
@@ -175,6 +175,28 @@ void BuildSettingsDialog(const ScreenContext& context, UI::View& view) {
     y -= kRowHeight + 36;
     dialog.btnSupport = &WideButton(engine, panel, "btnSupport", y, art.buttonNeutral, art.icons.mail,
                                     "lbl_settings_support", Palette::UiInk);
+    // The social network: green while connected, red while not; the caption says which.
+    y -= kRowHeight + 36;
+    Kit::ButtonStyle social;
+    social.face = art.buttonDanger;
+    social.icon = art.icons.friends;
+    social.iconX = 90;
+    social.caption = true;
+    social.upper = true;
+    social.captionLeft = 160;
+    social.captionRight = 40;
+    const Kit::ButtonParts facebook =
+        Kit::MakeButton(engine, panel, "btnFacebook", {0.5f, 1}, {0, y}, {kRowWidth, kRowHeight}, social, {0.5f, 1});
+    dialog.btnFacebook = facebook.button;
+    dialog.imgBtnFacebook = facebook.face;
+    dialog.txtBtnFacebook = facebook.caption;
+    dialog.sprBtnGreen = art.buttonPrimary;
+    dialog.sprBtnRed = art.buttonDanger;
+    // Over the title while the dialog waits for the social network or the back-end.
+    GameObject& loader = At(engine, panel, "Loader", {0.5f, 1}, {0, -130}, {640, 56}, {0.5f, 1});
+    Localize(Label(engine, loader, "txtLoading", {40, Palette::UiGreyDark}), "loading");
+    loader.SetActive(false);
+    dialog.Loader = &loader;
 }
 
 SettingsScene BuildSettings(engine::Engine& engine, const InterfaceScene& ui) {

@@ -20,6 +20,11 @@ SocialScene BuildSocial(engine::Engine& engine) {
     scene.social->initOrder = InitOrder::Social;
     scene.social->initOnStart = true;
     scene.social->texIconDefault = Art::DrawUiArt().avatarDefault;
+    // The product's page on the social network (the back-end's title data may name another), the
+    // app whose store page "rate us" opens, and the web address an invitation carries.
+    scene.social->FB_PAGE_ID = "1638295432156782";
+    scene.social->storeAppId = "com.tessil.bacteria";
+    scene.social->gameWebAddress = "https://bacteria.game";
     if (auto stems = engine.Get<engine::Resources>().LoadText(kNameStems)) scene.social->txtPrenames = std::move(*stems);
     else engine.log().Error("[Social] The name stems are missing: " + std::string(kNameStems));
     scene.analytics = &modules.AddComponent<Modules::ModuleAnalytics>();

@@ -11,11 +11,14 @@
 #include "Scene/BuildProfile.h"
 #include "Scene/BuildSettings.h"
 #include "Scene/BuildStore.h"
+#include "Scene/BuildSocialLink.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Dialogs/DialogItemPicker.h"
 #include "UI/Dialogs/DialogPause.h"
 #include "UI/Dialogs/DialogProfile.h"
 #include "UI/Dialogs/DialogSettings.h"
+#include "UI/Dialogs/DialogShare.h"
+#include "UI/Dialogs/DialogSocialSignIn.h"
 #include "UI/Views/ViewChat.h"
 #include "UI/Views/ViewFriends.h"
 #include "UI/Views/ViewGameFinder.h"
@@ -100,6 +103,8 @@ std::vector<ScreenRow> MakeTable() {
         {Back(DialogRow<ViewVideo>("ViewVideo"), BackKey::Close, true), &Add<ViewVideo>, &BuildVideoScreen},
         {DialogRow<DialogProfile>("DialogProfile"), &Add<DialogProfile>, &BuildProfileDialog},
         {DialogRow<DialogItemPicker>("DialogItemPicker"), &Add<DialogItemPicker>, &BuildItemPickerDialog},
+        {DialogRow<DialogSocialSignIn>("DialogSocialSignIn"), &Add<DialogSocialSignIn>, &BuildSocialSignInDialog},
+        {DialogRow<DialogShare>("DialogShare"), &Add<DialogShare>, &BuildShareDialog},
     };
 }
 

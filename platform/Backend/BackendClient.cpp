@@ -332,6 +332,13 @@ void BackendClient::LoginWithDevice(std::string deviceId, bool createAccount, Ba
     impl_->Enqueue(Impl::Kind::Login, "LoginWithDevice", body, std::move(onResult), std::move(onError), host);
 }
 
+void BackendClient::LoginWithSocialToken(std::string accessToken, BackendResult onResult, BackendFailure onError,
+                                         engine::Component* host) {
+    if (!IsConfigured()) return;
+    const nlohmann::json body = {{"accessToken", std::move(accessToken)}};
+    impl_->Enqueue(Impl::Kind::Login, "LoginWithFacebook", body, std::move(onResult), std::move(onError), host);
+}
+
 bool BackendClient::IsSignedIn() const { return impl_->configured && !impl_->ticket.empty(); }
 const std::string& BackendClient::PlayerId() const { return impl_->playerId; }
 void BackendClient::SignOut() { impl_->ticket.clear(); }

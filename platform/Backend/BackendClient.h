@@ -96,6 +96,11 @@ public:
     void LoginWithDevice(std::string deviceId, bool createAccount, BackendResult onResult, BackendFailure onError,
                          engine::Component* host = nullptr);
 
+    // Signs in with the social network's access token (the back-end checks it with the network and
+    // creates no account: an identity it does not know is 1001), then as LoginWithDevice.
+    void LoginWithSocialToken(std::string accessToken, BackendResult onResult, BackendFailure onError,
+                              engine::Component* host = nullptr);
+
     bool IsSignedIn() const;
     const std::string& PlayerId() const;
     // Forgets the ticket; answers still in flight arrive as they would.

@@ -76,24 +76,7 @@ nlohmann::json LoginWithDevice(Call& call, soci::session& sql) {
         if (!createAccount) throw ApiError(ErrorCode::AccountNotFound, "no account is linked to this device");
         playerId = CreateAccount(sql, deviceHash, call, now);
     }
-    const auto account = FindAccount(sql, playerId);
-    if (!account) throw ApiError(ErrorCode::AccountNotFound, "no account is linked to this device");
-    if (account->banned) throw ApiError(ErrorCode::AccountBanned, "this account is banned");
-
-    const std::string ticket = RandomHex(kTicketBytes);
-    const std::string ticketHash = TicketHash(ticket);
-    const long long expiresAt = now + call.settings.ticketLifetimeSeconds;
-    const long long nowValue = now;
-    sql << "DELETE FROM sessions WHERE player_id = :p AND expires_at <= :t", soci::use(playerId), soci::use(nowValue);
-    sql << "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES (:h, :p, :c, :e)",
-        soci::use(ticketHash), soci::use(playerId), soci::use(nowValue), soci::use(expiresAt);
-    sql << "UPDATE accounts SET last_login_at = :t WHERE player_id = :p", soci::use(nowValue), soci::use(playerId);
-    call.playerId = playerId;
-    return {{"playerId", playerId},
-            {"sessionTicket", ticket},
-            {"ticketExpiresAt", expiresAt},
-            {"newlyCreated", created},
-            {"playerProfile", {{"playerId", playerId}, {"displayName", account->displayName}}}};
+    return StartSession(call, sql, playerId, created);
 }
 
 nlohmann::json GetAccountInfo(Call& call, soci::session& sql) {
@@ -126,6 +109,28 @@ nlohmann::json GetPlayerProfile(Call& call, soci::session& sql) {
 }
 
 }  // namespace
+
+nlohmann::json StartSession(Call& call, soci::session& sql, const std::string& playerId, bool created) {
+    const std::int64_t now = NowSeconds();
+    const auto account = FindAccount(sql, playerId);
+    if (!account) throw ApiError(ErrorCode::AccountNotFound, "no account is linked to this device");
+    if (account->banned) throw ApiError(ErrorCode::AccountBanned, "this account is banned");
+
+    const std::string ticket = RandomHex(kTicketBytes);
+    const std::string ticketHash = TicketHash(ticket);
+    const long long expiresAt = now + call.settings.ticketLifetimeSeconds;
+    const long long nowValue = now;
+    sql << "DELETE FROM sessions WHERE player_id = :p AND expires_at <= :t", soci::use(playerId), soci::use(nowValue);
+    sql << "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES (:h, :p, :c, :e)",
+        soci::use(ticketHash), soci::use(playerId), soci::use(nowValue), soci::use(expiresAt);
+    sql << "UPDATE accounts SET last_login_at = :t WHERE player_id = :p", soci::use(nowValue), soci::use(playerId);
+    call.playerId = playerId;
+    return {{"playerId", playerId},
+            {"sessionTicket", ticket},
+            {"ticketExpiresAt", expiresAt},
+            {"newlyCreated", created},
+            {"playerProfile", {{"playerId", playerId}, {"displayName", account->displayName}}}};
+}
 
 std::string DeviceHash(std::string_view deviceId) { return Sha256Hex("device:" + std::string(deviceId)); }
 

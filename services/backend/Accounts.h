@@ -18,6 +18,11 @@ namespace services::backend {
 
 void AddAccountOperations(OperationTable& table);
 
+// Signs playerId in: a new session ticket, the sign-in time, and the sign-in's answer
+// (playerId, sessionTicket, ticketExpiresAt, newlyCreated, playerProfile). Throws ApiError for an
+// account that is gone (AccountNotFound) or banned.
+nlohmann::json StartSession(Call& call, soci::session& sql, const std::string& playerId, bool created);
+
 // The player a ticket belongs to; throws ApiError for a missing, unknown or expired
 // ticket, and for a ticket of an account that has been banned since.
 std::string PlayerOfTicket(soci::session& sql, std::string_view ticket, std::int64_t now);

@@ -25,6 +25,11 @@ const char* NameOf(ErrorCode code) {
         case ErrorCode::InvalidAvatarUrl: return "InvalidAvatarUrl";
         case ErrorCode::DeviceLinkedElsewhere: return "DeviceLinkedElsewhere";
         case ErrorCode::DeviceNotLinked: return "DeviceNotLinked";
+        case ErrorCode::SocialTokenInvalid: return "SocialTokenInvalid";
+        case ErrorCode::SocialNetworkUnavailable: return "SocialNetworkUnavailable";
+        case ErrorCode::SocialIdentityLinkedElsewhere: return "SocialIdentityLinkedElsewhere";
+        case ErrorCode::AccountLinkedToOtherIdentity: return "AccountLinkedToOtherIdentity";
+        case ErrorCode::SocialPermissionMissing: return "SocialPermissionMissing";
         case ErrorCode::ItemNotFound: return "ItemNotFound";
         case ErrorCode::PriceMismatch: return "PriceMismatch";
         case ErrorCode::ItemAlreadyOwned: return "ItemAlreadyOwned";
@@ -48,11 +53,16 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::NoMatchToScore:
         case ErrorCode::UserDataFull:
         case ErrorCode::DeviceLinkedElsewhere:
+        case ErrorCode::SocialIdentityLinkedElsewhere:
+        case ErrorCode::AccountLinkedToOtherIdentity:
         case ErrorCode::PriceMismatch:
         case ErrorCode::ItemAlreadyOwned:
         case ErrorCode::InsufficientFunds: return 409;
         case ErrorCode::AccountBanned:
+        case ErrorCode::SocialPermissionMissing:
         case ErrorCode::StatisticsNotPlausible: return 403;
+        case ErrorCode::SocialTokenInvalid: return 401;
+        case ErrorCode::SocialNetworkUnavailable: return 503;
         case ErrorCode::TicketMissing:
         case ErrorCode::TicketUnknown:
         case ErrorCode::TicketExpired: return 401;

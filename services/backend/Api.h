@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <soci/soci.h>
 
+#include "services/backend/SocialNetworkAddress.h"
 #include "services/backend/ServicePorts.h"
 #include "services/common/Database.h"
 
@@ -53,6 +54,12 @@ enum class ErrorCode : int {
     InvalidAvatarUrl = 1036,
     DeviceLinkedElsewhere = 1037,
     DeviceNotLinked = 1038,
+    // The social network.
+    SocialTokenInvalid = 1040,
+    SocialNetworkUnavailable = 1041,
+    SocialIdentityLinkedElsewhere = 1042,
+    AccountLinkedToOtherIdentity = 1043,
+    SocialPermissionMissing = 1044,
     InternalError = 1500,
 };
 
@@ -89,6 +96,8 @@ struct BackendSettings {
     std::string contentDir;
     // Signs the tokens of the room service and the chat; never logged.
     std::string tokenKey;
+    // Where the social network answers (set once it runs; shared by every copy of these settings).
+    std::shared_ptr<SocialNetworkAddress> socialNetwork = std::make_shared<SocialNetworkAddress>();
     // The other services of this process, announced in title data; shared by every copy of these settings.
     std::shared_ptr<ServicePorts> servicePorts = std::make_shared<ServicePorts>();
 };
@@ -103,6 +112,8 @@ struct Call {
     // "http://HOST:PORT" (or "https://...") by which the client reached this server (from its Host header), for
     // answers that hand out addresses of the server's own.
     std::string origin;
+    // What the operation's preparation learned before its transaction began (see Operation).
+    nlohmann::json checked = nullptr;
 };
 
 struct Operation {
@@ -111,6 +122,10 @@ struct Operation {
     Access access = Access::Write;
     // Runs inside the operation's one transaction and returns the answer's "data".
     std::function<nlohmann::json(Call&, soci::session&)> run;
+    // Optional: runs before the transaction, with the caller's player id known, for what must not
+    // hold the database while it waits (asking the social network); its answer becomes
+    // Call::checked. It throws ApiError to refuse the call.
+    std::function<nlohmann::json(const Call&, Database&)> prepare = nullptr;
 };
 
 using OperationTable = std::map<std::string, Operation, std::less<>>;

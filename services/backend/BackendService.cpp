@@ -18,6 +18,7 @@
 #include "services/backend/Leaderboard.h"
 #include "services/backend/RoomToken.h"
 #include "services/backend/Scripts/Scripts.h"
+#include "services/backend/SocialLogin.h"
 #include "services/backend/Statistics.h"
 #include "services/backend/TitleData.h"
 #include "services/backend/UserData.h"
@@ -85,6 +86,7 @@ BackendService::BackendService(Database& db, BackendSettings settings) : db_(db)
     AddCatalogOperations(operations_);
     AddContentOperations(operations_);
     AddEventOperations(operations_);
+    AddSocialOperations(operations_);
 }
 
 void BackendService::Install(httplib::Server& server) {
@@ -135,8 +137,26 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
     const Operation& op = found->second;
     const std::string ticket = request.get_header_value(kTicketHeader);
     const std::string origin = OriginOf(request);
+    nlohmann::json checked;
+    if (op.prepare) {
+        // Asks what must not hold the database while it waits; the ticket is checked again below.
+        Call early{body, settings_, {}, requestId, origin};
+        try {
+            if (op.needsTicket)
+                early.playerId = db_.InTransaction(
+                    [&](soci::session& sql) { return PlayerOfTicket(sql, ticket, NowSeconds()); }, Access::Read);
+            playerId = early.playerId;
+            checked = op.prepare(early, db_);
+        } catch (const ApiError& error) {
+            return refuse(error.code(), error.what());
+        } catch (const std::exception& error) {
+            LogError(Describe(requestId, operation, playerId) + " failed: " + error.what());
+            return AnswerError(response, requestId, ErrorCode::InternalError, "the server could not complete the request");
+        }
+    }
     for (int attempt = 1;; ++attempt) {
         Call call{body, settings_, {}, requestId, origin};
+        call.checked = checked;
         try {
             nlohmann::json data = db_.InTransaction([&](soci::session& sql) {
                 if (op.needsTicket) call.playerId = PlayerOfTicket(sql, ticket, NowSeconds());

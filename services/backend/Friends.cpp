@@ -8,6 +8,7 @@
 #include "services/backend/Accounts.h"
 #include "services/backend/Profiles.h"
 #include "services/backend/Scripts/Scripts.h"
+#include "services/backend/SocialLogin.h"
 #include "services/common/Clock.h"
 
 namespace services::backend {
@@ -35,7 +36,7 @@ nlohmann::json CheckedTags(const nlohmann::json& body) {
 }
 
 nlohmann::json GetFriendsList(Call& call, soci::session& sql) {
-    // Friends from the social network come with its link; until then the flag changes nothing.
+    // The friends who play from the social network, asked before the transaction (PrepareSocialFriends).
     OptionalBool(call.body, "includeFacebookFriends", false);
     soci::rowset<soci::row> rows =
         (sql.prepare << "SELECT f.friend_id, f.status, f.tags, " << kProfileColumns
@@ -50,6 +51,7 @@ nlohmann::json GetFriendsList(Call& call, soci::session& sql) {
                            {"tags", nlohmann::json::parse(row.get<std::string>(2))},
                            {"profile", ReadProfile(row, 3).profile}});
     }
+    AppendSocialFriends(call, sql, friends);
     return {{"friends", friends}};
 }
 
@@ -133,7 +135,7 @@ std::string UtcTimeText(std::int64_t unixSeconds) {
 }
 
 void AddFriendOperations(OperationTable& table) {
-    table["GetFriendsList"] = {true, Access::Read, GetFriendsList};
+    table["GetFriendsList"] = {true, Access::Read, GetFriendsList, PrepareSocialFriends};
     table["SetFriendTags"] = {true, Access::Write, SetFriendTags};
 }
 

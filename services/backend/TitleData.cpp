@@ -137,6 +137,11 @@ std::optional<std::string> TitleDataValueProblem(std::string_view key, std::stri
         problem = ChatColors(value);
     } else if (key == "chat") {
         problem = HostAndPort(value);
+    } else if (key == "fb_page_id") {
+        // A page of the social network: an id of 1 to 20 digits, as the network makes them.
+        const bool digits = !value.empty() && value.size() <= 20 &&
+                            std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); });
+        if (!digits) problem = "must be a page id of 1 to 20 digits";
     }
     if (problem) return std::string(key) + " " + *problem;
     return std::nullopt;

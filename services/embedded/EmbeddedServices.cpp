@@ -10,6 +10,7 @@
 #include "services/common/ServerLog.h"
 #include "services/relay/RelayServer.h"
 #include "services/server/Storage.h"
+#include "services/social/SocialService.h"
 
 namespace services::embedded {
 
@@ -35,6 +36,8 @@ public:
     OwnServices(std::unique_ptr<Database> db, backend::BackendSettings settings)
         : db_(std::move(db)), backend_(std::make_unique<backend::BackendServer>(*db_, std::move(settings), Limits())) {}
     ~OwnServices() override {
+        if (social_) social_->Stop();
+        social_.reset();
         if (chat_) chat_->Stop();
         if (relay_) relay_->Stop();
         backend_->Stop();
@@ -53,6 +56,21 @@ public:
         } catch (const std::exception& failure) {
             LogError(std::string("no room service: ") + failure.what());
             relay_.reset();
+        }
+    }
+
+    // The social network beside the back-end; a port held by something else costs only it.
+    void ListenSocial(int port, const std::string& tokenKey, const backend::BackendSettings& backendSettings) {
+        social::SocialSettings settings;
+        settings.tokenKey = tokenKey;
+        social_ = std::make_unique<social::SocialServer>(*db_, settings, Limits());
+        try {
+            const int bound = social_->Start(kLoopback, port);
+            backendSettings.socialNetwork->Set("http://" + std::string(kLoopback) + ":" + std::to_string(bound));
+            backendSettings.servicePorts->Set("social", bound);
+        } catch (const std::exception& failure) {
+            LogError(std::string("the social network is not hosted: ") + failure.what());
+            social_.reset();
         }
     }
     // The chat is one feature among many: a port held by something else costs the chat, not the back-end.
@@ -76,6 +94,7 @@ private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<backend::BackendServer> backend_;
     std::unique_ptr<relay::RelayServer> relay_;
+    std::unique_ptr<social::SocialServer> social_;
     std::unique_ptr<chat::ChatServer> chat_;
     int port_ = 0;
 };
@@ -119,12 +138,14 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         settings.contentDir = server::ContentDir(dir);
         const std::string tokenKey = settings.tokenKey;
         const auto servicePorts = settings.servicePorts;
+        const backend::BackendSettings shared = settings;  // the same address holders as the back-end's
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
         services->Listen(ports.backend);
         // A back-end on a free port (tests, a second copy) takes free ports for the rest too.
         const bool freePorts = ports.backend == 0;
         services->ListenRelay(tokenKey, freePorts ? 0 : ports.relay, servicePorts);
         servicePorts->Set("chat", services->ListenChat(tokenKey, freePorts ? 0 : ports.chat));
+        services->ListenSocial(freePorts ? 0 : ports.social, tokenKey, shared);
         return services;
     } catch (const std::exception& failure) {
         if (error) *error = failure.what();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "services/common/Crypto.h"
 #include "services/common/PlayerToken.h"
 #include "services/server/AdminChat.h"
+#include "services/server/AdminSocial.h"
 #include "services/server/Storage.h"
 
 namespace services::server {
@@ -43,7 +45,10 @@ constexpr const char* kUsage =
     "                             add an item (or change one's class, price, name and picture);\n"
     "                             the picture (PNG or JPEG) is copied into the data folder's content/\n"
     "  events [--since UNIX]      count the analytics events by name (received since UNIX seconds)\n"
-    "  announce TEXT              send TEXT to everyone in the chat (within a second)\n";
+    "  announce TEXT              send TEXT to everyone in the chat (within a second)\n"
+    "  social add-account NAME    make a social-network account; its password is read from standard input\n"
+    "  social befriend NAME NAME  make two social-network accounts friends\n"
+    "  social like NAME [PAGE_ID] the account likes the page (the game's, title data fb_page_id, by default)\n";
 
 constexpr long long kMaxGrant = 1000000000;
 
@@ -370,6 +375,12 @@ int CatalogCommand(Context& c, const std::vector<std::string>& w) {
     throw UsageError{};
 }
 
+int SocialCommand(Context& c, const std::vector<std::string>& w) {
+    const int code = RunSocialCommand(c.db, w, std::cin, c.out, c.err);
+    if (code == 2) throw UsageError{};
+    return code;
+}
+
 int RunCommand(Context& c, const std::vector<std::string>& w) {
     const std::string& command = w.front();
     if (command == "title-data") return TitleDataCommand(c, w);
@@ -383,6 +394,7 @@ int RunCommand(Context& c, const std::vector<std::string>& w) {
     if (command == "catalog") return CatalogCommand(c, w);
     if (command == "events") return EventsCommand(c, w);
     if (command == "announce") return AnnounceCommand(c.db, w, c.out, c.err);
+    if (command == "social") return SocialCommand(c, w);
     throw UsageError{};
 }
 
@@ -403,6 +415,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"title-data", {2, 4}}, {"news", {4, 4}}, {"grant", {3, 3}}, {"balance", {2, 2}},  {"ban", {2, 2}},
         {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},  {"catalog", {2, 7}}, {"events", {1, 3}},
         {"announce", {2, 2}},
+        {"social", {3, 4}},
     };
     const auto command = words.empty() ? commands.end()
                                        : std::find_if(commands.begin(), commands.end(),

@@ -55,6 +55,7 @@ const std::vector<KnownService>& KnownServices() {
         {"backend", "--port", 8780},
         {"relay", "--relay-port", 8782},
         {"chat", "--chat-port", 8781},
+        {"social", "--social-port", 8783},
     };
     return services;
 }
@@ -88,6 +89,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         else if (flag == "--listen") options.listen = value;
         else if (flag == "--tls-cert") options.tls.certificate = value;
         else if (flag == "--tls-key") options.tls.privateKey = value;
+        else if (flag == "--social-url") options.socialUrl = value;
         else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
@@ -137,7 +139,9 @@ std::string ServerUsage() {
            "  --listen HOST     address to listen on; default 127.0.0.1\n" +
            ports +
            "  --tls-cert FILE   serve the back-end over HTTPS with this PEM certificate (chain)\n"
-           "  --tls-key FILE    and this PEM private key\n";
+           "  --tls-key FILE    and this PEM private key\n"
+           "  --social-url URL  the social network the back-end asks (http://HOST:PORT) when this server\n"
+           "                    does not run it; default the social service of this server\n";
 }
 
 }  // namespace services::server

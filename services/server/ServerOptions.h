@@ -29,6 +29,8 @@ struct ServerOptions {
     // The port of each known service, by its name (0: a free one).
     std::vector<std::pair<std::string, int>> ports;
     TlsFiles tls;
+    // The social network of a back-end that does not run it itself.
+    std::string socialUrl;
 
     bool Runs(const std::string& service) const;
     int PortOf(const std::string& service) const;

@@ -16,6 +16,7 @@
 #include "services/server/Admin.h"
 #include "services/server/ServerOptions.h"
 #include "services/server/Storage.h"
+#include "services/social/SocialService.h"
 
 namespace {
 
@@ -54,9 +55,13 @@ int main(int argc, char** argv) {
         auto db = services::server::OpenStorage(dataDir, options->dbUrl, kDatabaseSessions);
         std::unique_ptr<services::backend::BackendServer> backend;
         std::shared_ptr<services::backend::ServicePorts> servicePorts;  // null without the back-end
+        // Where the back-end asks the social network: its own service below, or --social-url.
+        auto socialNetwork = std::make_shared<services::backend::SocialNetworkAddress>();
+        socialNetwork->Set(options->socialUrl);
         if (options->Runs("backend")) {
             services::backend::BackendSettings settings;
             servicePorts = settings.servicePorts;
+            settings.socialNetwork = socialNetwork;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
             services::HttpLimits limits;
@@ -87,10 +92,23 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             if (servicePorts) servicePorts->Set("chat", port);
         }
+        std::unique_ptr<services::social::SocialServer> social;
+        if (options->Runs("social")) {
+            services::social::SocialSettings socialSettings;
+            socialSettings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+            social = std::make_unique<services::social::SocialServer>(*db, socialSettings);
+            const int port = social->Start(options->listen, options->PortOf("social"));
+            const std::string url = "http://" + options->listen + ":" + std::to_string(port);
+            if (options->socialUrl.empty()) socialNetwork->Set(url);
+            std::printf("social listening on %s\n", url.c_str());
+            std::fflush(stdout);
+            if (servicePorts) servicePorts->Set("social", port);
+        }
         services::LogInfo("serving, data in " + dataDir);
         int signal = 0;
         sigwait(&signals, &signal);
         services::LogInfo("stopping on signal " + std::to_string(signal));
+        if (social) social->Stop();
         if (chat) chat->Stop();
         if (relay) relay->Stop();
         if (backend) backend->Stop();

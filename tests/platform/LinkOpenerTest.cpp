@@ -19,6 +19,8 @@ TEST(LinkOpenerTest, OpensOnlyMailAndSecureWebLinks) {
         {"mailto:", false},
         {"https://", false},
         {"http://example.com", false},
+        {"http://127.0.0.1:8783/pages/1638295432156782", true},
+        {"http://127.0.0.1.example.com/", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"/usr/bin/xterm", false},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestBackend.h"
+#include "TestSocial.h"
 #include "services/backend/TitleData.h"
 #include "services/backend/Wallet.h"
 
@@ -74,6 +75,20 @@ protected:
         EXPECT_EQ(balance, expected);
         EXPECT_EQ(ledger, balance) << "the balance disagrees with its ledger";
     }
+
+    // Links the player's account to a new social identity; with liked, that identity likes the game's page.
+    void LinkSocialIdentity(const std::string& name, bool liked) {
+        if (!social) social = std::make_unique<TestSocial>(*backend);
+        social->MakeAccount(name);
+        const std::string token = social->SignIn(name);
+        const Answer linked = backend->Call("LinkFacebookAccount", {{"accessToken", token}}, player.ticket);
+        ASSERT_EQ(linked.status, 200) << linked.body;
+        if (liked) social->Like(token);
+        socialToken = token;
+    }
+
+    std::unique_ptr<TestSocial> social;
+    std::string socialToken;
 
     // Moves the player's last claim of column `seconds` into the past.
     std::function<Answer()> Rewind(const std::string& column, long long seconds) {
@@ -194,14 +209,26 @@ TEST_P(RewardScriptsTest, HourlyBonusOpensOnlyWhenItsPeriodHasPassedByTheServers
     });
 }
 
-TEST_P(RewardScriptsTest, LikeRewardIsPaidOncePerAccount) {
+TEST_P(RewardScriptsTest, LikeRewardIsPaidOncePerAccountAndOnlyForTheLinkedIdentitysLike) {
+    Play({{"no identity linked", Call("GetFacebookLikeReward"), {}, "NotLinked", 500}});
+    LinkSocialIdentity("Liker", false);
+    Play({{"linked, not liked yet", Call("GetFacebookLikeReward"), {}, "NotLiked", 500}});
+    social->Like(socialToken);
     Play({
         {"the like", Call("GetFacebookLikeReward"), {{"status", true}, {"balance", 600}}, "", 600},
-        {"liked again", Call("GetFacebookLikeReward"), {{"status", false}, {"balance", 600}}, "", 600},
+        {"asked again", Call("GetFacebookLikeReward"), {{"status", false}, {"balance", 600}}, "", 600},
+        {"and again", Call("GetFacebookLikeReward"), {{"status", false}, {"balance", 600}}, "", 600},
     });
-    // Another account has its own once.
+    // Another account has its own once, for its own identity's like.
     player = backend->SignIn(DeviceId(2));
+    LinkSocialIdentity("Other", true);
     Play({{"another player's like", Call("GetFacebookLikeReward"), {{"status", true}, {"balance", 600}}, "", 600}});
+}
+
+TEST_P(RewardScriptsTest, LikeRewardWaitsWhenTheSocialNetworkDoesNotAnswer) {
+    LinkSocialIdentity("Liker", true);
+    social.reset();  // the network is gone; the back-end still knows the link
+    Play({{"no network", Call("GetFacebookLikeReward"), {}, "SocialNetworkUnavailable", 500}});
 }
 
 TEST_P(RewardScriptsTest, MissingRewardSettingsAreScriptErrorsThatChangeNothing) {
@@ -239,6 +266,7 @@ TEST_P(RewardScriptsTest, MalformedArgumentsAreRefusedAsRequests) {
 }
 
 TEST_P(RewardScriptsTest, SimultaneousClaimsOfOneRewardPayOnce) {
+    LinkSocialIdentity("Liker", true);
     ASSERT_EQ(Script("PayOnlineMatchFee").data()["functionResult"]["status"], true);
     constexpr int kClients = 8;
     const std::vector<std::pair<std::string, nlohmann::json>> claims = {

@@ -90,6 +90,7 @@ TEST(TitleDataTest, ValuesTheGameCannotReadAreRefused) {
         {"chat_colors", "[]", false},
         {"chat", "chat.example.org:8781", true}, {"chat", "chat.example.org", false},
         {"chat", "host:70000", false},
+        {"fb_page_id", "1638295432156782", true}, {"fb_page_id", "page-1", false}, {"fb_page_id", "", false},
         {"some_new_key", "anything at all", true},
     };
     for (const auto& c : cases)

@@ -13,6 +13,7 @@
 #include "Modules/ModuleLeaderboard.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "Modules/Match/ModuleMatch.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/ModuleMain.h"
 #include "Modules/Store/ModuleStore.h"
 #include "platform/Backend/BackendClient.h"
@@ -56,7 +57,7 @@ ModuleNetwork::ModuleNetwork()
       popup(this),
       home(this),
       customDialog(this),
-      social(this),
+      social(this, Injection::Optional),
       leaderboard(this) {}
 
 ModuleNetwork::~ModuleNetwork() = default;
@@ -74,6 +75,7 @@ void ModuleNetwork::OnInit() {
     // A ticket the back-end no longer takes (expired, or the account banned since) means the
     // player is no longer signed in; the next Login() signs in again.
     Backend().OnSignedOut.Subscribe([this] { isLoggedIn_ = false; }, this);
+    if (social) social->OnFacebookConnected.Subscribe([this](bool connected) { OnFacebookConnected(connected); }, this);
     engine().OnFocusChanged.Subscribe([this](bool focused) {
         if (focused) ReloginWhenOnline();
     }, this);
@@ -127,7 +129,7 @@ void ModuleNetwork::PreAuthenticate(const nlohmann::json& result) {
         loginDisplayName_ = TextOf(*profile, "displayName");
     OnPreAuth.Raise();
     CheckOnlineModeAvailability();
-    Log("Login: Success! PlayerID: " + playerID_ + ". Entity type: device");
+    Log("Login: Success! PlayerID: " + playerID_ + (result.contains("socialId") ? ". Entity type: social" : ". Entity type: device"));
 }
 
 void ModuleNetwork::AuthenticateRelay(const nlohmann::json& result) {

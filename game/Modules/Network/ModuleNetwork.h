@@ -16,7 +16,12 @@
 // can fail ends it on the home screen with a notice: the player is never
 // left on the finder with nothing happening.
 //
-// Not here yet: the social-network sign-in and the linking of the device to it.
+// The social-network sign-in (ModuleNetworkSocial.cpp): once the player
+// connects the network, the token signs in to the identity's account; an
+// identity the back-end does not know yet is linked to the account signed in,
+// and one that belongs to another account moves the device there after a
+// warning (its Cancel disconnects the network and changes nothing).
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +32,7 @@
 #include "Modules/Module.h"
 #include "Modules/Network/NetBehaviour.h"
 #include "Modules/Network/NetworkTypes.h"
+#include "Utils/StoredValue.h"
 
 namespace platform {
 class BackendClient;
@@ -83,6 +89,8 @@ public:
     bool WasPreAuthorized() const { return isPreAuthorized_; }
     // Whether this run has a back-end at all.
     bool IsOnlineConfigured() const;
+    // The signed-in account is the one the social identity was last linked to on this device.
+    bool IsFacebookLinked() const;
 
     engine::Event<> OnPreAuth;
     engine::Event<> OnPreAuthFailed;
@@ -134,6 +142,13 @@ private:
     void CheckOnlineModeAvailability();
     void SetOnlineButton(bool clickable);
     platform::BackendClient& Backend();
+    // ---- the social-network sign-in (ModuleNetworkSocial.cpp)
+    void OnFacebookConnected(bool isConnected);
+    void LoginWithFacebook();
+    void LoginWithToken(bool deviceUnlinked);
+    void LinkDevice();
+    void UnlinkDevice(std::function<void()> callback);
+    const Utils::StoredValue facebookLinkedId{"facebookLinkedId", std::string()};
 
     // ---- matchmaking (ModuleNetworkMatchmaking.cpp)
     void InitMatchmaking();

@@ -6,7 +6,9 @@
 #include "engine/Storage/Prefs.h"
 #include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/ModuleLeaderboard.h"
 #include "Modules/ModuleMain.h"
+#include "Modules/Store/ModuleStore.h"
 #include "Modules/ModuleSettings.h"
 #include "Modules/Network/ModuleNetwork.h"
 #include "platform/Backend/BackendClient.h"
@@ -17,6 +19,8 @@
 #include "UI/Dialogs/DialogItemPicker.h"
 #include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/ViewFriends.h"
+#include "UI/Dialogs/DialogShare.h"
+#include "UI/Dialogs/DialogSocialSignIn.h"
 #include "UI/Views/ViewHome.h"
 #include "UI/Views/ViewLeaderboard.h"
 #include "UI/Views/ViewPopup.h"
@@ -26,13 +30,16 @@
 namespace Tessil::Modules {
 
 ModuleSocial::ModuleSocial()
-    : profileDialog(this, Injection::Optional), itemPicker(this, Injection::Optional), friendsView(this, Injection::Optional), popup(this, Injection::Optional),
-      ui(this, Injection::Optional), leaderboardView(this, Injection::Optional), main(this), network(this), lang(this), settings(this, Injection::Optional),
-      home(this, Injection::Optional), store(this, Injection::Optional) {}
+    : profileDialog(this, Injection::Optional), itemPicker(this, Injection::Optional), friendsView(this, Injection::Optional),
+      popup(this, Injection::Optional), ui(this, Injection::Optional), leaderboardView(this, Injection::Optional),
+      leaderboard(this, Injection::Optional), shareDialog(this, Injection::Optional),
+      signInDialog(this, Injection::Optional), main(this), network(this), lang(this),
+      settings(this, Injection::Optional), home(this, Injection::Optional), store(this, Injection::Optional) {}
 
 ModuleSocial::~ModuleSocial() = default;
 
 void ModuleSocial::OnInit() {
+    InitLink();
     if (network) network->OnPreAuth.Subscribe([this] { OnPreAuth(); }, this);
     if (settings) settings->OnRenameRequested.Subscribe([this](const std::string& requested) { SetNewName(requested); }, this);
     if (home) {
@@ -84,6 +91,12 @@ void ModuleSocial::OnPreAuth() {
     SetNickname(network->LoginDisplayName());
     if (main) main->GetTitleData([this](const ModuleMain::TitleData&) { LoadNews(); });
     GetLocalPlayerData();
+    // A player who connected the network in an earlier run signs in with it again (the move or the
+    // link follows, ModuleNetwork); the name comes from that sign-in.
+    if (IsFacebookConnected() && network && !network->IsFacebookLinked()) {
+        ConnectFacebook();
+        return;
+    }
     LoadOrCreateName();
 }
 

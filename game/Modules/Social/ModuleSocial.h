@@ -14,8 +14,8 @@
 // The friends half (friend list, requests, friendly-battle invitations and
 // opening a profile) is declared in its own block below and defined in
 // ModuleSocialFriends.cpp; wearing items likewise in ModuleSocialItems.cpp.
-//
-// Not here: the social-network link; it joins this module with its screens.
+// The social-network link (connection, likes, sharing) likewise in
+// ModuleSocialLink.cpp.
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,11 +45,17 @@ namespace Tessil::UI::Dialogs {
 class DialogItemPicker;
 class DialogProfile;
 }
+namespace Tessil::UI::Dialogs {
+class DialogShare;
+class DialogSocialSignIn;
+}
 
 namespace Tessil::Modules {
 
 class ModuleLanguage;
+class ModuleLeaderboard;
 class ModuleMain;
+class ModuleStore;
 class ModuleNetwork;
 class ModuleSettings;
 class ModuleStore;
@@ -165,6 +171,35 @@ public:
     // The one way into any player's profile (the leaderboard, the friends screen, the chat, game
     // over): the profile dialog for playerId.
     void OpenProfile(const std::string& playerId);
+    // ---- the social-network link: connection, likes and sharing (ModuleSocialLink.cpp)
+    // Scene settings: the game's page on the network (title data "fb_page_id" overrides it after
+    // a sign-in, so the game asks for the page whose like the back-end rewards), the app id whose
+    // store page RateUs opens, and the game's web address of the invitation.
+    std::string FB_PAGE_ID;
+    std::string storeAppId;
+    std::string gameWebAddress;
+    // The permissions asked of the network, in this order.
+    static const std::vector<std::string>& ReadPermissions();
+
+    engine::Event<bool> OnFacebookConnected;  // after every connection attempt and disconnection
+    engine::Event<bool> OnFacebookFan;        // after every fan check
+
+    bool IsFacebookConnected() const;
+    bool IsFacebookFan() const;
+    const std::string& FacebookToken() const { return facebookToken_; }
+    void ConnectFacebook(std::function<void(bool)> result = nullptr);
+    void DisconnectFacebook();
+    // A valid access token, connecting first if needed; not called when the connection fails.
+    void RefreshFacebookAccessToken(std::function<void(const std::string&)> callback);
+    void CheckIsFacebookFan(std::function<void(bool)> result = nullptr);
+    // The store's like button: the page opens; back in the game a new like is rewarded once.
+    void LikeFacebookPage();
+    // The game-over screen's share: a screenshot of this frame and the text, on the share sheet.
+    void StartSharing();
+    void ShareInvite();
+    void RateUs();
+    // The share text: "share_msg", and with a rank above 0 "share_rnk" and the rank.
+    std::string ShareText() const;
 
 protected:
     void OnInit() override;
@@ -186,6 +221,20 @@ private:
     Injection::Inject<ModuleUI> ui;
     Injection::Inject<UI::Views::ViewLeaderboard> leaderboardView;
     // ---- end of the friends half
+    void InitLink();
+    void OnFacebookConnectedListener(bool isConnected);
+    void FanCheck(std::function<void(bool)> result);
+    void ClaimLikeReward();
+    engine::Routine CR_StartSharing(std::string text);
+
+    // Filled optionally (constructed in ModuleSocial.cpp).
+    Injection::Inject<ModuleLeaderboard> leaderboard;
+    Injection::Inject<UI::Dialogs::DialogShare> shareDialog;
+    Injection::Inject<UI::Dialogs::DialogSocialSignIn> signInDialog;
+    const Utils::StoredValue isFacebookConnected{"isFacebookConnected", false};
+    const Utils::StoredValue isFacebookFan{"isFacebookFan", false};
+    std::string facebookToken_;
+    // ---- end of the social-network link
 
     void OnPreAuth();
     void GetLocalPlayerData();

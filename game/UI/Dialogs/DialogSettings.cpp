@@ -39,6 +39,7 @@ void DialogSettings::Awake() {
         ShowLanguage();
         ShowPlayerId();
         ShowNameHint();
+        SetFacebookButtonState(facebookConnected);
         if (audio) {
             SetLabelSfx(audio->UseSfx());
             SetLabelMusic(audio->UseMusic());
@@ -67,7 +68,23 @@ void DialogSettings::Awake() {
     if (btnTutorial) Extensions::SetClickAction(*btnTutorial, [this] { OnTutorialClicked.Raise(); });
     if (btnSupport) Extensions::SetClickAction(*btnSupport, [this] { OnSupportClicked.Raise(); });
     if (btnClose) Extensions::SetClickAction(*btnClose, [this] { Hide(); });
+    if (btnFacebook) Extensions::SetClickAction(*btnFacebook, [this] { OnFacebookClicked.Raise(); });
+    SetFacebookButtonState(facebookConnected);
     Dialog::Awake();
+}
+
+void DialogSettings::SetFacebookButtonState(bool isConnected) {
+    facebookConnected = isConnected;
+    if (imgBtnFacebook) imgBtnFacebook->sprite = isConnected ? sprBtnGreen : sprBtnRed;
+    if (txtBtnFacebook)
+        txtBtnFacebook->text = Utils::ToUpper(language ? language->GetLocal(isConnected ? "connected" : "disconnected")
+                                                            : std::string(isConnected ? "connected" : "disconnected"));
+}
+
+void DialogSettings::SetUnskippableLoading(bool waiting) {
+    unskippableLoading = waiting;
+    SetLoading(waiting);
+    Skippable = !waiting;
 }
 
 void DialogSettings::Show() {

@@ -8,10 +8,12 @@
 // The dialog binds its own controls (each tap clicks) and reports what the
 // player asked for through its events; ModuleSettings acts on them.
 //
-// Not here yet: the social-network link and the support form.
+// The social-network button reads "connected" on green or "disconnected" on
+// red. Not here yet: the support form.
 #include <string>
 
 #include "engine/Core/Engine.h"
+#include "engine/Render/Sprite.h"
 #include "Injection/Inject.h"
 #include "UI/Dialog.h"
 
@@ -55,6 +57,10 @@ public:
     engine::UIImage* imgHitbox = nullptr;  // over the name field; takes touches only while the name is editable
     engine::Text* txtPlayerId = nullptr;
     engine::Button* btnPlayerId = nullptr;  // copies the id
+    engine::Button* btnFacebook = nullptr;  // links the social network
+    engine::UIImage* imgBtnFacebook = nullptr;
+    engine::Text* txtBtnFacebook = nullptr;
+    engine::SpritePtr sprBtnGreen, sprBtnRed;
 
     // What the player asked for; the settings module acts on them.
     engine::Event<bool> OnSfxChanged;
@@ -64,6 +70,7 @@ public:
     engine::Event<> OnSupportClicked;
     engine::Event<const std::string&> OnNameChanged;  // a trimmed, changed, non-empty name
     engine::Event<> OnPlayerIdClicked;
+    engine::Event<> OnFacebookClicked;
 
     void Show() override;
 
@@ -80,6 +87,11 @@ public:
     const std::string& Nickname() const { return nickname; }
     // The id line, shown only for a non-empty id; a 16-character id reads in groups of four.
     void SetPlayerID(const std::string& id);
+    void SetFacebookButtonState(bool isConnected);
+    bool FacebookButtonConnected() const { return facebookConnected; }
+    // Waiting for the back-end or the social network: the loading look, and no closing it.
+    void SetUnskippableLoading(bool waiting);
+    bool UnskippableLoading() const { return unskippableLoading; }
 
 protected:
     void Awake() override;
@@ -96,6 +108,8 @@ private:
     std::string nickname;
     std::string playerId;
     bool nameEditable = false;
+    bool facebookConnected = false;
+    bool unskippableLoading = false;
 };
 
 // A 16-character id in four groups of four joined by hyphens; any other id unchanged.

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "services/backend/SocialLogin.h"
+
 namespace services::backend {
 
 namespace {
@@ -44,8 +46,17 @@ nlohmann::json ExecuteScript(Call& call, soci::session& sql) {
     }
 }
 
+// What a script must learn before its transaction (from the social network), by script.
+nlohmann::json PrepareScript(const Call& call, Database& db) {
+    const auto name = OptionalString(call.body, "functionName", kMaxScriptNameLength);
+    if (name == "GetFacebookLikeReward") return PrepareLikeCheck(call, db);
+    return {};
+}
+
 }  // namespace
 
-void AddScriptOperations(OperationTable& table) { table["ExecuteScript"] = {true, Access::Write, ExecuteScript}; }
+void AddScriptOperations(OperationTable& table) {
+    table["ExecuteScript"] = {true, Access::Write, ExecuteScript, PrepareScript};
+}
 
 }  // namespace services::backend

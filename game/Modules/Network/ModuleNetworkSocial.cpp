@@ -1,0 +1,101 @@
+// ModuleNetwork's social-network sign-in: the network's token signs in to the
+// identity's account (the back-end checks the token with the network); an
+// identity it does not know yet is linked to the account signed in now, and one
+// that belongs to another account moves this device there, after a warning.
+#include <nlohmann/json.hpp>
+
+#include "engine/Storage/Prefs.h"
+#include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/Match/ModuleMatch.h"
+#include "Modules/Network/ModuleNetwork.h"
+#include "Modules/Social/ModuleSocial.h"
+#include "platform/Backend/BackendClient.h"
+#include "UI/Dialogs/DialogCustom.h"
+
+namespace Tessil::Modules {
+
+namespace {
+constexpr int kAccountNotFound = 1001;
+}
+
+bool ModuleNetwork::IsFacebookLinked() const {
+    const engine::Prefs* prefs = engine().FindService<engine::Prefs>();
+    if (!prefs || playerID_.empty()) return false;
+    return facebookLinkedId.AsString(*prefs).value_or("") == playerID_;
+}
+
+void ModuleNetwork::OnFacebookConnected(bool isConnected) {
+    if (!isConnected || !social) return;
+    if (!IsFacebookLinked() || social->FacebookToken().empty()) LoginWithFacebook();
+}
+
+void ModuleNetwork::LoginWithFacebook() {
+    if (!IsOnlineConfigured()) return;
+    if (IsFacebookLinked()) return LoginWithToken(false);
+    const auto text = [this](const char* id) { return lang ? lang->GetLocal(id) : std::string(id); };
+    if (!customDialog) return;
+    customDialog->Show(
+        text("warning"), text("warning_acc_transfer"), nullptr,
+        [this] {
+            customDialog->Hide();
+            UnlinkDevice([this] { LoginWithToken(true); });
+        },
+        [this] {
+            customDialog->Hide();
+            if (social) social->DisconnectFacebook();
+        });
+}
+
+void ModuleNetwork::LoginWithToken(bool deviceUnlinked) {
+    social->RefreshFacebookAccessToken([this, deviceUnlinked](const std::string& token) {
+        if (token.empty()) {
+            social->DisconnectFacebook();
+            if (deviceUnlinked) LinkDevice();
+            OnBackendLoginError(nullptr);
+            return;
+        }
+        Backend().LoginWithSocialToken(
+            token,
+            [this](const nlohmann::json& result) {
+                if (engine::Prefs* prefs = engine().FindService<engine::Prefs>())
+                    facebookLinkedId.Set(*prefs, result.value("playerId", std::string()));
+                PreAuthenticate(result);
+                LinkDevice();
+            },
+            [this, token](const platform::BackendError& error) {
+                if (error.code == kAccountNotFound) {
+                    // No account has the identity yet: it joins the one signed in, and the device stays.
+                    Backend().Call("LinkFacebookAccount", {{"accessToken", token}},
+                        [this](const nlohmann::json&) {
+                            if (engine::Prefs* prefs = engine().FindService<engine::Prefs>()) facebookLinkedId.Set(*prefs, playerID_);
+                        },
+                        [this](const platform::BackendError& linkError) {
+                            Error("The social account could not be linked: " + linkError.Report());
+                        },
+                        this);
+                    LinkDevice();
+                    return;
+                }
+                social->DisconnectFacebook();
+                // The device was taken from its account for the move; the old ticket still signs
+                // that account in, so the device goes back to it rather than to a new account.
+                LinkDevice();
+                OnBackendLoginError(&error);
+            },
+            this);
+    });
+}
+
+void ModuleNetwork::LinkDevice() {
+    Backend().Call("LinkDevice", {{"deviceId", DeviceID()}}, nullptr,
+                   [this](const platform::BackendError& error) { Error("The device could not be linked: " + error.Report()); },
+                   this);
+}
+
+void ModuleNetwork::UnlinkDevice(std::function<void()> callback) {
+    Backend().Call("UnlinkDevice", {{"deviceId", DeviceID()}},
+                   [callback](const nlohmann::json&) { callback(); },
+                   [callback](const platform::BackendError&) { callback(); }, this);
+}
+
+}  // namespace Tessil::Modules

@@ -1,0 +1,269 @@
+#include "services/social/SocialService.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "services/common/Clock.h"
+#include "services/common/HttpServer.h"
+#include "services/common/JsonBody.h"
+#include "services/common/SocialAppToken.h"
+#include "services/common/ServerLog.h"
+#include "services/social/SocialPage.h"
+
+namespace services::social {
+
+namespace {
+
+constexpr const char* kJson = "application/json";
+// The graph's error codes, as a client of a social network knows them.
+constexpr int kBadParameter = 100;
+constexpr int kBadCredentials = 101;
+constexpr int kBadToken = 190;
+constexpr int kNoPermission = 200;
+constexpr int kUnknownObject = 803;
+constexpr int kNameTaken = 2001;
+constexpr int kDepth = 8;
+
+void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
+    response.status = status;
+    response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+}
+
+void Fail(httplib::Response& response, int status, int code, const std::string& type, const std::string& message) {
+    LogWarning("social " + std::to_string(status) + " " + type + ": " + message);
+    Reply(response, status, {{"error", {{"message", message}, {"type", type}, {"code", code}}}});
+}
+
+std::string Text(const nlohmann::json& body, const char* key) {
+    const auto found = body.find(key);
+    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::string Bearer(const httplib::Request& request) {
+    const std::string header = request.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (header.size() > prefix.size() && header.compare(0, prefix.size(), prefix) == 0) return header.substr(prefix.size());
+    return request.has_param("access_token") ? request.get_param_value("access_token") : std::string();
+}
+
+nlohmann::json TokenAnswer(const IssuedTokens& issued, std::int64_t now) {
+    return {{"access_token", issued.accessToken}, {"token_type", "bearer"},   {"expires_in", issued.expiresAt - now},
+            {"expires_at", issued.expiresAt},     {"refresh_token", issued.refreshToken},
+            {"user_id", issued.socialId},                {"scope", issued.scopes}};
+}
+
+bool Has(const std::vector<std::string>& scopes, const std::string& scope) {
+    return std::find(scopes.begin(), scopes.end(), scope) != scopes.end();
+}
+
+}  // namespace
+
+struct SocialServer::Routes {
+    SocialServer& s;
+
+    std::optional<nlohmann::json> Body(const httplib::Request& request, httplib::Response& response) {
+        std::string problem;
+        auto body = request.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object())
+                                         : ParseClientJson(request.body, kDepth, problem);
+        if (!body || !body->is_object()) {
+            Fail(response, 400, kBadParameter, "InvalidRequest", body ? "the body must be a JSON object" : problem);
+            return std::nullopt;
+        }
+        return body;
+    }
+
+    void SignUp(const httplib::Request& request, httplib::Response& response) {
+        const auto body = Body(request, response);
+        if (!body) return;
+        const std::string name = Text(*body, "name"), password = Text(*body, "password");
+        if (auto problem = AccountNameProblem(name)) return Fail(response, 400, kBadParameter, "InvalidName", *problem);
+        if (auto problem = PasswordProblem(password)) return Fail(response, 400, kBadParameter, "InvalidPassword", *problem);
+        const auto made = s.db_.InTransaction(
+            [&](soci::session& sql) { return CreateAccount(sql, name, password, s.settings_.passwordIterations); });
+        if (!made) return Fail(response, 409, kNameTaken, "NameTaken", "an account has this name already");
+        LogInfo("social account " + made->socialId + " made");
+        Reply(response, 200, {{"id", made->socialId}, {"name", made->name}});
+    }
+
+    void Token(const httplib::Request& request, httplib::Response& response) {
+        const auto body = Body(request, response);
+        if (!body) return;
+        const std::string grant = Text(*body, "grant_type");
+        const std::int64_t now = NowSeconds();
+        if (grant == "refresh_token") {
+            const std::string refresh = Text(*body, "refresh_token");
+            const auto issued = s.db_.InTransaction(
+                [&](soci::session& sql) { return RefreshTokens(sql, refresh, s.settings_.lifetimes, now); });
+            if (!issued) return Fail(response, 401, kBadToken, "OAuthException", "the refresh token is not valid");
+            return Reply(response, 200, TokenAnswer(*issued, now));
+        }
+        if (grant != "password")
+            return Fail(response, 400, kBadParameter, "InvalidRequest", "grant_type is \"password\" or \"refresh_token\"");
+        const std::string name = Text(*body, "username"), password = Text(*body, "password");
+        std::vector<std::string> scopes;
+        if (const auto asked = body->find("scope"); asked != body->end() && asked->is_array())
+            for (const auto& scope : *asked)
+                if (scope.is_string() && Has(ReadPermissions(), scope.get<std::string>()) &&
+                    !Has(scopes, scope.get<std::string>()))
+                    scopes.push_back(scope.get<std::string>());
+        if (name.size() > 64 || password.size() > 256)
+            return Fail(response, 401, kBadCredentials, "OAuthException", "the name or the password is wrong");
+        const auto issued = s.db_.InTransaction([&](soci::session& sql) -> std::optional<IssuedTokens> {
+            const auto account = CheckPassword(sql, name, password);
+            if (!account) return std::nullopt;
+            return IssueTokens(sql, account->socialId, scopes, s.settings_.lifetimes, now);
+        });
+        if (!issued) return Fail(response, 401, kBadCredentials, "OAuthException", "the name or the password is wrong");
+        Reply(response, 200, TokenAnswer(*issued, now));
+    }
+
+    void Revoke(const httplib::Request& request, httplib::Response& response) {
+        const auto body = Body(request, response);
+        if (!body) return;
+        const std::string access = Bearer(request), refresh = Text(*body, "refresh_token");
+        s.db_.InTransaction([&](soci::session& sql) {
+            if (!access.empty()) RevokeToken(sql, access);
+            if (!refresh.empty()) RevokeToken(sql, refresh);
+        });
+        Reply(response, 200, {{"success", true}});
+    }
+
+    void DebugToken(const httplib::Request& request, httplib::Response& response) {
+        const std::string token = request.get_param_value("input_token");
+        const auto info =
+            s.db_.InTransaction([&](soci::session& sql) { return CheckAccessToken(sql, token, NowSeconds()); }, Access::Read);
+        if (!info) return Reply(response, 200, {{"data", {{"is_valid", false}}}});
+        Reply(response, 200,
+              {{"data", {{"is_valid", true}, {"user_id", info->socialId}, {"scopes", info->scopes}, {"expires_at", info->expiresAt}}}});
+    }
+
+    // Whose graph a path's first part names: "me" is the token's person and needs the
+    // permission; another id needs the app token, which carries every permission.
+    std::optional<std::string> Subject(const httplib::Request& request, httplib::Response& response,
+                                       const std::string& who, const std::string& permission) {
+        const std::string token = Bearer(request);
+        const std::int64_t now = NowSeconds();
+        if (who != "me") {
+            if (!VerifySocialAppToken(s.settings_.tokenKey, token, now)) {
+                Fail(response, 401, kBadToken, "OAuthException", "reading another person's graph needs the app token");
+                return std::nullopt;
+            }
+            return who;
+        }
+        const auto info = s.db_.InTransaction([&](soci::session& sql) { return CheckAccessToken(sql, token, now); }, Access::Read);
+        if (!info) {
+            Fail(response, 401, kBadToken, "OAuthException", "the access token is not valid or has expired");
+            return std::nullopt;
+        }
+        if (!Has(info->scopes, permission)) {
+            Fail(response, 403, kNoPermission, "OAuthException", "the access token lacks the permission " + permission);
+            return std::nullopt;
+        }
+        return info->socialId;
+    }
+
+    void Me(const httplib::Request& request, httplib::Response& response) {
+        const auto id = Subject(request, response, request.matches[1], "public_profile");
+        if (!id) return;
+        const auto account = s.db_.InTransaction([&](soci::session& sql) { return FindAccountById(sql, *id); }, Access::Read);
+        if (!account) return Fail(response, 404, kUnknownObject, "GraphMethodException", "no such person");
+        Reply(response, 200,
+              {{"id", account->socialId},
+               {"name", account->name},
+               {"picture", {{"data", {{"url", account->pictureUrl}, {"is_silhouette", account->pictureUrl.empty()}}}}}});
+    }
+
+    void Friends(const httplib::Request& request, httplib::Response& response) {
+        const auto id = Subject(request, response, request.matches[1], "user_friends");
+        if (!id) return;
+        const auto friends = s.db_.InTransaction([&](soci::session& sql) { return FriendsWhoPlay(sql, *id); }, Access::Read);
+        nlohmann::json data = nlohmann::json::array();
+        for (const SocialAccount& each : friends) data.push_back({{"id", each.socialId}, {"name", each.name}});
+        Reply(response, 200, {{"data", data}, {"summary", {{"total_count", data.size()}}}});
+    }
+
+    void PageLikes(const httplib::Request& request, httplib::Response& response) {
+        const auto id = Subject(request, response, request.matches[1], "user_likes");
+        if (!id) return;
+        const std::string pageId = request.matches[2];
+        nlohmann::json data = nlohmann::json::array();
+        s.db_.InTransaction([&](soci::session& sql) {
+            std::int64_t since = 0;
+            const auto name = PageName(sql, pageId);
+            if (name && Likes(sql, pageId, *id, &since))
+                data.push_back({{"id", pageId}, {"name", *name}, {"created_time", since}});
+        }, Access::Read);
+        Reply(response, 200, {{"data", data}});
+    }
+
+    // A like given through the graph, by the person of an access token (any permission).
+    void LikePage(const httplib::Request& request, httplib::Response& response) {
+        const std::string pageId = request.matches[1];
+        const std::int64_t now = NowSeconds();
+        const auto info =
+            s.db_.InTransaction([&](soci::session& sql) { return CheckAccessToken(sql, Bearer(request), now); }, Access::Read);
+        if (!info) return Fail(response, 401, kBadToken, "OAuthException", "the access token is not valid or has expired");
+        const bool known = s.db_.InTransaction([&](soci::session& sql) {
+            if (!PageName(sql, pageId)) return false;
+            Like(sql, pageId, info->socialId, now);
+            return true;
+        });
+        if (!known) return Fail(response, 404, kUnknownObject, "GraphMethodException", "no such page");
+        Reply(response, 200, {{"success", true}});
+    }
+};
+
+SocialServer::SocialServer(Database& db, SocialSettings settings, HttpLimits limits)
+    : db_(db), settings_(std::move(settings)), http_(MakeHttpServer({})) {
+    ApplyHttpLimits(*http_, limits);
+    auto routes = std::make_shared<Routes>(Routes{*this});
+    const auto guarded = [routes](void (Routes::*handler)(const httplib::Request&, httplib::Response&)) {
+        return [routes, handler](const httplib::Request& request, httplib::Response& response) {
+            try {
+                ((*routes).*handler)(request, response);
+            } catch (const std::exception& error) {
+                LogError(std::string("social request failed: ") + error.what());
+                Fail(response, 500, 1, "InternalError", "the network could not answer; try again");
+            }
+        };
+    };
+    http_->Post("/oauth/signup", guarded(&Routes::SignUp));
+    http_->Post("/oauth/token", guarded(&Routes::Token));
+    http_->Post("/oauth/revoke", guarded(&Routes::Revoke));
+    http_->Get("/debug_token", guarded(&Routes::DebugToken));
+    http_->Get(R"(/v1/(me|[0-9]{1,20}))", guarded(&Routes::Me));
+    http_->Get(R"(/v1/(me|[0-9]{1,20})/friends)", guarded(&Routes::Friends));
+    http_->Get(R"(/v1/(me|[0-9]{1,20})/likes/([0-9]{1,20}))", guarded(&Routes::PageLikes));
+    http_->Post(R"(/v1/me/likes/([0-9]{1,20}))", guarded(&Routes::LikePage));
+    InstallPageRoutes(*http_, db_);
+    http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty()) return;
+        const int status = response.status;
+        Reply(response, status,
+              {{"error", {{"message", status == 413 ? "the request is too large" : "no such path"},
+                          {"type", "GraphMethodException"},
+                          {"code", status == 413 ? kBadParameter : kUnknownObject}}}});
+    });
+}
+
+SocialServer::~SocialServer() { Stop(); }
+
+int SocialServer::Start(const std::string& host, int port) {
+    const int bound = BindWithBacklog(*http_, host, port);
+    if (bound <= 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    for (int waited = 0; !http_->is_running() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return bound;
+}
+
+void SocialServer::Stop() {
+    if (!thread_.joinable()) return;
+    http_->stop();
+    thread_.join();
+}
+
+}  // namespace services::social

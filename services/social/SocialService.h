@@ -1,0 +1,55 @@
+#pragma once
+// The social network's stand-in, served over HTTP with JSON: accounts with a
+// name, a password and a picture; a sign-in that issues an access token for
+// read permissions, with its expiry and a refresh token; the graph reads a
+// game makes (the person, the person's friends who play, the likes of a
+// page); the game's page as a web page with a like button. See
+// docs/social-api.md for the paths.
+//
+// Its records live in the shared database (tables social_*). The back-end
+// reads the graph of any person who signed in to the game with an app token:
+// (services/common/SocialAppToken.h), so only a server holding the servers'
+// token key can.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "services/common/Database.h"
+#include "services/common/HttpLimits.h"
+#include "services/social/SocialStore.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace services::social {
+
+struct SocialSettings {
+    // Signs and checks the app tokens; never logged.
+    std::string tokenKey;
+    TokenLifetimes lifetimes;
+    int passwordIterations = 200000;
+};
+
+class SocialServer {
+public:
+    SocialServer(Database& db, SocialSettings settings, HttpLimits limits = {});
+    ~SocialServer();
+    SocialServer(const SocialServer&) = delete;
+    SocialServer& operator=(const SocialServer&) = delete;
+
+    // Binds host:port (0 picks a free one), starts answering and returns the port. Throws
+    // std::runtime_error when the address cannot be bound.
+    int Start(const std::string& host, int port);
+    void Stop();
+
+private:
+    struct Routes;
+    Database& db_;
+    SocialSettings settings_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+};
+
+}  // namespace services::social
