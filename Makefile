@@ -43,6 +43,7 @@ goldens: build-test
 
 bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done
+	@echo "== $(RELEASE_DIR)/bin/chat-load"; $(RELEASE_DIR)/bin/chat-load
 
 clean:
 	rm -rf build
@@ -63,7 +64,7 @@ test-threads: build-threads
 # The fuzz build: clang with libFuzzer and the sanitizers, in a folder of its own.
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := map language prefs script request
+FUZZ_TARGETS := map language prefs script request chat-server
 .PHONY: fuzz build-fuzz
 
 $(FUZZ_DIR)/build.ninja: | deps

@@ -1,6 +1,7 @@
 #pragma once
-// "GetRoomServiceToken": the signed token with which the signed-in player joins
-// the room service, which then knows the player by the back-end's player id.
+// "GetRoomServiceToken" and "GetChatToken": the signed tokens with which the
+// signed-in player joins the room service and the chat, which then know the
+// player by the back-end's player id.
 #include "services/backend/Api.h"
 
 namespace services::backend {

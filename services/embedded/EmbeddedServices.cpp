@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/backend/BackendService.h"
+#include "services/chat/ChatServer.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/server/Storage.h"
@@ -33,16 +34,32 @@ public:
     OwnServices(std::unique_ptr<Database> db, backend::BackendSettings settings)
         : db_(std::move(db)), backend_(std::make_unique<backend::BackendServer>(*db_, std::move(settings), Limits())) {}
     ~OwnServices() override {
+        if (chat_) chat_->Stop();
         backend_->Stop();
         backend_.reset();
     }
     void Listen(int port) { port_ = backend_->Start(kLoopback, port); }
+    // The chat is one feature among many: a port held by something else costs the chat, not the back-end.
+    // Returns the chat's port, 0 without a chat.
+    int ListenChat(const std::string& tokenKey, int port) {
+        try {
+            chat::ChatSettings settings;
+            settings.tokenKey = tokenKey;
+            chat_ = std::make_unique<chat::ChatServer>(*db_, settings);
+            return chat_->Start(kLoopback, port);
+        } catch (const std::exception& failure) {
+            LogError(std::string("no chat: ") + failure.what());
+            chat_.reset();
+            return 0;
+        }
+    }
     int BackendPort() const override { return port_; }
     bool UsesAnotherProcess() const override { return false; }
 
 private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<backend::BackendServer> backend_;
+    std::unique_ptr<chat::ChatServer> chat_;
     int port_ = 0;
 };
 
@@ -83,8 +100,13 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         backend::BackendSettings settings;
         settings.tokenKey = LoadOrCreateTokenKey(dir);
         settings.contentDir = server::ContentDir(dir);
+        const std::string tokenKey = settings.tokenKey;
+        const auto servicePorts = settings.servicePorts;
         auto services = std::make_unique<OwnServices>(std::move(db), std::move(settings));
         services->Listen(ports.backend);
+        // A back-end on a free port (tests, a second copy) takes free ports for the rest too.
+        const bool freePorts = ports.backend == 0;
+        servicePorts->Set("chat", services->ListenChat(tokenKey, freePorts ? 0 : ports.chat));
         return services;
     } catch (const std::exception& failure) {
         if (error) *error = failure.what();

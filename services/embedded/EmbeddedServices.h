@@ -15,6 +15,7 @@
 
 namespace services::embedded {
 
+// A backend port of 0 picks free ports for every service.
 struct Ports {
     int backend = 8780;
     int chat = 8781;

@@ -18,6 +18,7 @@
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
 #include "services/common/PlayerToken.h"
+#include "services/server/AdminChat.h"
 #include "services/server/Storage.h"
 
 namespace services::server {
@@ -41,7 +42,8 @@ constexpr const char* kUsage =
     "  catalog add ITEM_ID hat|icon PRICE NAME [PICTURE_FILE]\n"
     "                             add an item (or change one's class, price, name and picture);\n"
     "                             the picture (PNG or JPEG) is copied into the data folder's content/\n"
-    "  events [--since UNIX]      count the analytics events by name (received since UNIX seconds)\n";
+    "  events [--since UNIX]      count the analytics events by name (received since UNIX seconds)\n"
+    "  announce TEXT              send TEXT to everyone in the chat (within a second)\n";
 
 constexpr long long kMaxGrant = 1000000000;
 
@@ -378,6 +380,7 @@ int RunCommand(Context& c, const std::vector<std::string>& w) {
     if (command == "token") return TokenCommand(c, w);
     if (command == "catalog") return CatalogCommand(c, w);
     if (command == "events") return EventsCommand(c, w);
+    if (command == "announce") return AnnounceCommand(c.db, w, c.out, c.err);
     throw UsageError{};
 }
 
@@ -397,6 +400,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     static const std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> commands = {
         {"title-data", {2, 4}}, {"news", {4, 4}}, {"grant", {3, 3}}, {"balance", {2, 2}},  {"ban", {2, 2}},
         {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},  {"catalog", {2, 7}}, {"events", {1, 3}},
+        {"announce", {2, 2}},
     };
     const auto command = words.empty() ? commands.end()
                                        : std::find_if(commands.begin(), commands.end(),

@@ -53,6 +53,7 @@ bool ParseServiceList(const std::string& list, std::vector<std::string>& service
 const std::vector<KnownService>& KnownServices() {
     static const std::vector<KnownService> services = {
         {"backend", "--port", 8780},
+        {"chat", "--chat-port", 8781},
     };
     return services;
 }
@@ -69,6 +70,7 @@ int ServerOptions::PortOf(const std::string& service) const {
 
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& problem) {
     ServerOptions options;
+    std::vector<std::string> portGiven;
     for (const KnownService& known : KnownServices()) {
         options.services.push_back(known.name);
         options.ports.emplace_back(known.name, known.defaultPort);
@@ -102,8 +104,14 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             }
             for (auto& [name, p] : options.ports)
                 if (name == service->name) p = *port;
+            portGiven.push_back(service->name);
         }
     }
+    // "--port 0" asks for free ports: the other services follow it unless given a port of their
+    // own, so two servers started that way never meet on a fixed port.
+    if (options.PortOf("backend") == 0)
+        for (auto& [name, p] : options.ports)
+            if (std::find(portGiven.begin(), portGiven.end(), name) == portGiven.end()) p = 0;
     if (options.tls.certificate.empty() != options.tls.privateKey.empty()) {
         problem = "--tls-cert and --tls-key go together";
         return std::nullopt;
@@ -116,7 +124,8 @@ std::string ServerUsage() {
     for (const KnownService& known : KnownServices()) {
         names += (names.empty() ? "" : ",") + known.name;
         ports += "  " + known.portFlag + " P" + std::string(known.portFlag.size() < 16 ? 16 - known.portFlag.size() : 1, ' ') +
-                 "port of the " + known.name + "; 0 picks a free one; default " + std::to_string(known.defaultPort) + "\n";
+                 "port of the " + known.name + "; 0 picks a free one; default " + std::to_string(known.defaultPort) +
+                 (known.portFlag == "--port" ? "" : ", or a free one with --port 0") + "\n";
     }
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
            "                       [--tls-cert FILE --tls-key FILE]\n"

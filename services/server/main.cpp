@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/backend/BackendService.h"
+#include "services/chat/ChatServer.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/server/Admin.h"
@@ -51,8 +52,10 @@ int main(int argc, char** argv) {
         const std::string dataDir = services::server::PrepareDataDir(options->dataDir);
         auto db = services::server::OpenStorage(dataDir, options->dbUrl, kDatabaseSessions);
         std::unique_ptr<services::backend::BackendServer> backend;
+        std::shared_ptr<services::backend::ServicePorts> servicePorts;  // null without the back-end
         if (options->Runs("backend")) {
             services::backend::BackendSettings settings;
+            servicePorts = settings.servicePorts;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
             services::HttpLimits limits;
@@ -63,10 +66,21 @@ int main(int argc, char** argv) {
                         options->listen.c_str(), port);
             std::fflush(stdout);
         }
+        std::unique_ptr<services::chat::ChatServer> chat;
+        if (options->Runs("chat")) {
+            services::chat::ChatSettings settings;
+            settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+            chat = std::make_unique<services::chat::ChatServer>(*db, settings);
+            const int port = chat->Start(options->listen, options->PortOf("chat"));
+            std::printf("chat listening on %s:%d\n", options->listen.c_str(), port);
+            std::fflush(stdout);
+            if (servicePorts) servicePorts->Set("chat", port);
+        }
         services::LogInfo("serving, data in " + dataDir);
         int signal = 0;
         sigwait(&signals, &signal);
         services::LogInfo("stopping on signal " + std::to_string(signal));
+        if (chat) chat->Stop();
         if (backend) backend->Stop();
     } catch (const std::exception& error) {
         std::cerr << "bacteria-server: " << error.what() << '\n';

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "chat/ChatTestClient.h"
 #include "TestBackend.h"
 
 namespace services::testing {
@@ -49,6 +50,21 @@ TEST(EmbeddedServicesTest, ServeFromTheGamesFolderAndASecondGameUsesThem) {
     EXPECT_TRUE(std::filesystem::exists(data + "/backend.db"));
     const std::string player = SignIn(port, DeviceId(1));
     ASSERT_FALSE(player.empty());
+    {
+        // The chat runs beside it, where title data says, and greets whoever connects.
+        httplib::Client client("127.0.0.1", port);
+        const nlohmann::json body = {{"deviceId", DeviceId(1)}};
+        const auto signIn = client.Post("/api/LoginWithDevice", body.dump(), "application/json");
+        ASSERT_TRUE(signIn);
+        const httplib::Headers ticket = {
+            {"X-Session-Ticket", nlohmann::json::parse(signIn->body)["data"]["sessionTicket"].get<std::string>()}};
+        const auto titleData = client.Post("/api/GetTitleData", ticket, R"({"keys":["chat"]})", "application/json");
+        ASSERT_TRUE(titleData);
+        const std::string chat = nlohmann::json::parse(titleData->body)["data"]["data"].value("chat", "");
+        ASSERT_EQ(chat.rfind("127.0.0.1:", 0), 0u) << titleData->body;
+        ChatTestClient greeted(std::atoi(chat.c_str() + chat.find(':') + 1));
+        EXPECT_TRUE(greeted.WaitFor("[0]"));
+    }
 
     auto second = embedded::Start(dir + "/another", embedded::Ports{port}, &why);
     ASSERT_TRUE(second) << why;

@@ -66,16 +66,29 @@ TEST(PlayerTokenTest, KeyFileIsMadeOnceAndReadableOnlyByTheServer) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(PlayerTokenTest, RoomServiceTokenNamesTheSignedInPlayer) {
+// Each server's token is good for that server only: a chat token must not open a room, nor the
+// other way round.
+TEST(PlayerTokenTest, EachServiceTokenNamesTheSignedInPlayerForItsOwnServiceOnly) {
     TestBackend backend(Storage::Sqlite);
     const SignedIn player = backend.SignIn(DeviceId(1));
-    const Answer answer = backend.Call("GetRoomServiceToken", {}, player.ticket);
-    ASSERT_EQ(answer.status, 200) << answer.body;
-    const auto claims = VerifyPlayerToken(backend.settings().tokenKey, answer.data()["token"].get<std::string>(), "relay",
-                                          NowSeconds());
-    ASSERT_TRUE(claims);
-    EXPECT_EQ(claims->playerId, player.playerId);
-    EXPECT_EQ(backend.Call("GetRoomServiceToken").code(), 1003);
+    const struct {
+        const char* operation;
+        const char* audience;
+        const char* otherAudience;
+    } cases[] = {{"GetRoomServiceToken", "relay", "chat"}, {"GetChatToken", "chat", "relay"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.operation);
+        const Answer answer = backend.Call(each.operation, {}, player.ticket);
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        const std::string token = answer.data()["token"].get<std::string>();
+        const auto claims = VerifyPlayerToken(backend.settings().tokenKey, token, each.audience, NowSeconds());
+        ASSERT_TRUE(claims);
+        EXPECT_EQ(claims->playerId, player.playerId);
+        EXPECT_EQ(answer.data()["playerId"], player.playerId);
+        EXPECT_EQ(answer.data()["expiresAt"].get<std::int64_t>(), claims->expiresAt);
+        EXPECT_FALSE(VerifyPlayerToken(backend.settings().tokenKey, token, each.otherAudience, NowSeconds()));
+        EXPECT_EQ(backend.Call(each.operation).code(), 1003);
+    }
 }
 
 }  // namespace

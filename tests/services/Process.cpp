@@ -78,14 +78,20 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::st
     close(pipeFds[1]);
     out_ = pipeFds[0];
 
+    firstLine_ = NextLine();
+}
+
+std::string ServerProcess::NextLine() {
+    std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
         pollfd ready{out_, POLLIN, 0};
         if (poll(&ready, 1, 100) <= 0) continue;
         char c = 0;
         if (read(out_, &c, 1) != 1 || c == '\n') break;
-        firstLine_ += c;
+        line += c;
     }
+    return line;
 }
 
 int ServerProcess::Stop() {

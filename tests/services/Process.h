@@ -30,6 +30,8 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     const std::string& firstLine() const { return firstLine_; }
+    // The next line of its output (one line per service it started), waiting up to 30 s; empty at its end.
+    std::string NextLine();
     // Sends SIGTERM and returns the exit code.
     int Stop();
 

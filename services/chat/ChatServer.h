@@ -1,0 +1,75 @@
+#pragma once
+// The global chat: a TCP server speaking the bracket protocol (ChatProtocol.h)
+// to every signed-in player at once.
+//
+// A connection is greeted, then must authenticate with the back-end's chat
+// token ("[6:ID:TOKEN]") within authTimeout; until it has, nothing else it
+// sends is read and nothing but the greeting is sent to it. Once admitted
+// (the account exists and is not banned) it gets the recent history as
+// OldMessage lines and the online count. Every message then goes to every
+// admitted connection, its sender's included, under the id the token proved
+// and the display name the database holds, whatever the line claimed.
+//
+// One thread owns every connection and the fan-out, so the hot path takes no
+// locks; the database (history, names, announcements) is worked on a thread
+// of its own, so a slow query never holds up delivery. A message is sent
+// before it is stored: history is written in batches behind the live chat,
+// and Stop writes what is still pending.
+//
+// Not here: the game's client of the chat, the token (services/backend/RoomToken.h).
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "services/common/Database.h"
+
+namespace services::chat {
+
+struct ChatSettings {
+    // The back-end's token key (LoadOrCreateTokenKey); a connection's token must be signed with it.
+    std::string tokenKey;
+    // Lines of history sent after authentication, and rows of it kept in the database.
+    std::size_t historyLines = 50;
+    std::int64_t historyKept = 1000;
+    // A message's text is cut to this many characters; a command of more than four bytes per
+    // such character (plus room for the id and name) is dropped unread.
+    std::size_t maxTextCharacters = 1000;
+    // More than floodLines messages within floodWindow mute the sender for muteTime.
+    std::size_t floodLines = 5;
+    std::chrono::milliseconds floodWindow{5000};
+    std::chrono::milliseconds muteTime{30000};
+    // The online count is sent again at most this often when it changes.
+    std::chrono::milliseconds onlineCountInterval{1000};
+    // A connection that has not authenticated by then is closed.
+    std::chrono::milliseconds authTimeout{10000};
+    // A sender's display name (and ban) is read again on a message once it is this old.
+    std::chrono::milliseconds nameRefresh{5000};
+    // How often the database is asked for new announcements of the operator.
+    std::chrono::milliseconds announcementPoll{1000};
+    // A connection with more than this many bytes waiting to be sent reads too slowly: it is closed.
+    std::size_t maxQueuedBytes = 256 * 1024;
+};
+
+class ChatServer {
+public:
+    // db must outlive the server. Reads the history and the newest announcement at construction;
+    // throws soci::soci_error when the database cannot be read.
+    ChatServer(Database& db, ChatSettings settings);
+    ~ChatServer();
+    ChatServer(const ChatServer&) = delete;
+    ChatServer& operator=(const ChatServer&) = delete;
+
+    // Binds host:port (port 0 picks a free one) and starts serving; returns the port.
+    // Throws std::runtime_error when the address cannot be bound.
+    int Start(const std::string& host, int port);
+    // Closes every connection and writes the history still pending. Idempotent.
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace services::chat

@@ -1,0 +1,87 @@
+#include "services/chat/ChatStore.h"
+
+namespace services::chat {
+
+namespace {
+
+std::int64_t MaxOf(soci::session& sql, const std::string& query) {
+    long long value = 0;
+    soci::indicator present = soci::i_null;
+    sql << query, soci::into(value, present);
+    return present == soci::i_ok ? value : 0;
+}
+
+}  // namespace
+
+void AppendMessages(soci::session& sql, const std::vector<StoredMessage>& messages, std::int64_t keep) {
+    if (messages.empty()) return;
+    long long seq = MaxOf(sql, "SELECT MAX(seq) FROM chat_messages");
+    for (const StoredMessage& message : messages) {
+        ++seq;
+        long long sentAt = message.sentAtMs;
+        sql << "INSERT INTO chat_messages (seq, player_id, display_name, text, sent_at_ms) VALUES (:s, :p, :n, :t, :a)",
+            soci::use(seq), soci::use(message.playerId), soci::use(message.displayName), soci::use(message.escapedText),
+            soci::use(sentAt);
+    }
+    const long long oldestKept = seq - keep + 1;
+    sql << "DELETE FROM chat_messages WHERE seq < :s", soci::use(oldestKept);
+}
+
+std::vector<StoredMessage> ReadRecentMessages(soci::session& sql, std::int64_t count) {
+    std::vector<StoredMessage> messages;
+    if (count <= 0) return messages;
+    long long limit = count;
+    StoredMessage row;
+    long long sentAt = 0;
+    soci::statement select =
+        (sql.prepare << "SELECT player_id, display_name, text, sent_at_ms FROM chat_messages ORDER BY seq DESC LIMIT :n",
+         soci::use(limit), soci::into(row.playerId), soci::into(row.displayName), soci::into(row.escapedText),
+         soci::into(sentAt));
+    select.execute();
+    while (select.fetch()) {
+        row.sentAtMs = sentAt;
+        messages.push_back(row);
+    }
+    return {messages.rbegin(), messages.rend()};
+}
+
+std::optional<ChatPlayer> ReadChatPlayer(soci::session& sql, const std::string& playerId) {
+    ChatPlayer player;
+    int banned = 0;
+    soci::indicator found = soci::i_null;
+    sql << "SELECT display_name, banned FROM accounts WHERE player_id = :p", soci::use(playerId),
+        soci::into(player.displayName, found), soci::into(banned);
+    if (!sql.got_data() || found != soci::i_ok) return std::nullopt;
+    player.banned = banned != 0;
+    return player;
+}
+
+std::int64_t AddAnnouncement(soci::session& sql, const std::string& text, std::int64_t now) {
+    // Two operators at once on PostgreSQL take turns here, so ids only grow in commit order,
+    // which is what the chat servers' polling relies on; SQLite's writers are one at a time.
+    if (sql.get_backend_name() == "postgresql") sql << "LOCK TABLE chat_announcements IN EXCLUSIVE MODE";
+    long long id = MaxOf(sql, "SELECT MAX(announcement_id) FROM chat_announcements") + 1;
+    long long created = now;
+    sql << "INSERT INTO chat_announcements (announcement_id, text, created_at) VALUES (:i, :t, :c)", soci::use(id),
+        soci::use(text), soci::use(created);
+    return id;
+}
+
+std::vector<Announcement> ReadAnnouncementsAfter(soci::session& sql, std::int64_t afterId) {
+    std::vector<Announcement> found;
+    long long after = afterId;
+    long long id = 0;
+    std::string text;
+    soci::statement select = (sql.prepare << "SELECT announcement_id, text FROM chat_announcements "
+                                             "WHERE announcement_id > :a ORDER BY announcement_id",
+                              soci::use(after), soci::into(id), soci::into(text));
+    select.execute();
+    while (select.fetch()) found.push_back({id, text});
+    return found;
+}
+
+std::int64_t LatestAnnouncementId(soci::session& sql) {
+    return MaxOf(sql, "SELECT MAX(announcement_id) FROM chat_announcements");
+}
+
+}  // namespace services::chat

@@ -1,0 +1,45 @@
+#pragma once
+// The chat's rows in the back-end's database: its history, the players it
+// names, and the operator's announcements. Each function runs inside the
+// caller's transaction.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <soci/soci.h>
+
+namespace services::chat {
+
+struct StoredMessage {
+    std::string playerId;
+    std::string displayName;
+    std::string escapedText;
+    std::int64_t sentAtMs = 0;
+};
+
+// Appends messages after the newest row, then deletes all but the newest keep rows.
+void AppendMessages(soci::session& sql, const std::vector<StoredMessage>& messages, std::int64_t keep);
+
+// The newest count messages, oldest first.
+std::vector<StoredMessage> ReadRecentMessages(soci::session& sql, std::int64_t count);
+
+struct ChatPlayer {
+    std::string displayName;
+    bool banned = false;
+};
+// The account of playerId; nullopt when there is none.
+std::optional<ChatPlayer> ReadChatPlayer(soci::session& sql, const std::string& playerId);
+
+struct Announcement {
+    std::int64_t id = 0;
+    std::string text;
+};
+// Adds an announcement and returns its id.
+std::int64_t AddAnnouncement(soci::session& sql, const std::string& text, std::int64_t now);
+// The announcements with an id above afterId, oldest first.
+std::vector<Announcement> ReadAnnouncementsAfter(soci::session& sql, std::int64_t afterId);
+// The newest announcement's id, 0 when there is none.
+std::int64_t LatestAnnouncementId(soci::session& sql);
+
+}  // namespace services::chat
