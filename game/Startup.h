@@ -34,6 +34,7 @@ enum : int {
     AI,
     Language,
     Store,
+    Ads,
     Leaderboard,
     Social,
     Effects,

@@ -29,6 +29,7 @@
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "platform/Backend/BackendClient.h"
+#include "platform/Ads/VideoAds.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
 #include "Scene/BuildIntro.h"
@@ -81,6 +82,7 @@ void AddServices(engine::Engine& engine, const GameOptions& options) {
                                                    : platform::OutsideWorld::Mode::Record);
     // Likewise only a player at a window gets the desktop's clipboard written.
     engine.AddService<platform::Clipboard>(opensOutside ? platform::Clipboard::Mode::Use : platform::Clipboard::Mode::Record);
+    engine.AddService<platform::VideoAds>(platform::VideoAds::ParseSettings(options.videos).value_or(platform::VideoAds::Settings{}));
 }
 
 // A player at a window with no --server gets the game's own services, on this machine's loopback

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <iterator>
 
+#include "platform/Ads/VideoAds.h"
+
 namespace Tessil::App {
 
 std::string GameUsage() {
@@ -23,6 +25,7 @@ std::string GameUsage() {
            "  --server ADDR    sign in to the back-end at [http[s]://]HOST[:PORT] (port 8780 when none)\n"
            "  --server-ca FILE check an https back-end's certificate against FILE's authorities\n"
            "  --offline        play without any back-end (a window otherwise hosts its own)\n"
+           "  --videos WHICH   rewarded videos ready: all (default), none, or PLACEMENT=ready|none|broken,...\n"
            "  --help           print this and exit\n"
            "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape | back |\n"
            "  screenshot PATH | state | wait-state FIELD VALUE SECONDS | quit     (# starts a comment)\n"
@@ -62,6 +65,10 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
             if (!platform::ParseBackendAddress(o.server, &why)) return {std::nullopt, "--server " + o.server + ": " + why};
         } else if (a == "--server-ca") {
             if (!value(o.serverCa)) return {std::nullopt, "--server-ca needs a PEM file"};
+        }
+        else if (a == "--videos") {
+            if (!value(o.videos) || !platform::VideoAds::ParseSettings(o.videos))
+                return {std::nullopt, "--videos needs all, none or PLACEMENT=ready|none|broken,..."};
         }
         else if (a == "--map") { if (!value(o.map)) return {std::nullopt, "--map needs a map name"}; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return {std::nullopt, "--data-dir needs a folder"}; }

@@ -27,6 +27,7 @@ struct GameOptions {
     std::string server;             // --server [http[s]://]HOST[:PORT]: the back-end to sign in to; empty: embedded
     std::string serverCa;           // --server-ca FILE: the authorities an https back-end is checked against
     bool offline = false;           // --offline: no back-end at all, even at a window
+    std::string videos = "all";     // --videos: which placements have a rewarded video ready
     bool help = false;
 
     // The back-end given by --server (already checked by the parser).

@@ -1,5 +1,8 @@
 #include "App/GameState.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Modules/Bacteria/Bacterium.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/AI/ModuleAI.h"
@@ -8,6 +11,8 @@
 #include "Modules/ModuleLeaderboard.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "Modules/Store/ModuleStore.h"
+#include "UI/Views/Store/ItemView.h"
+#include "UI/Views/ViewVideo.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/Network/ModuleNetwork.h"
 #include "Modules/UI/ModuleDialog.h"
@@ -23,6 +28,31 @@
 #include "platform/OutsideWorld.h"
 
 namespace Tessil::App {
+
+namespace {
+
+// The store's part: while the store is the current screen its tiles as {id, owned, price}; once the
+// bonus's unlock time is known, the whole seconds left (0: it can be claimed); while a rewarded
+// video plays, its placement.
+void AddStoreFields(const Scene::GameScene& scene, nlohmann::json& j) {
+    const Modules::ModuleStore* store = scene.home.store;
+    if (!store) return;
+    if (j["screen"] == "ViewStore") {
+        nlohmann::json items = nlohmann::json::array();
+        for (const auto& tile : store->Tiles()) {
+            nlohmann::json item = {{"id", engine::ValidUtf8(tile.item.ItemId)}, {"owned", tile.view->IsPurchased()}};
+            if (const auto price = tile.item.CoinPrice()) item["price"] = *price;
+            items.push_back(item);
+        }
+        j["storeItems"] = items;
+    }
+    if (store->HourlyBonusData()) j["bonusLeft"] = std::max(0LL, static_cast<long long>(std::ceil(store->BonusTimeLeft())));
+    if (const auto* video = scene.interface.Get<UI::Views::ViewVideo>(); video && video->IsPlaying())
+        j["video"] = video->Placement();
+}
+
+}  // namespace
+
 
 namespace {
 
@@ -134,6 +164,7 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
         }
     if (const auto* profile = scene.interface.Get<UI::Dialogs::DialogProfile>(); profile && profile->IsVisible())
         j["profile"] = engine::ValidUtf8(profile->LastProfileID());
+    AddStoreFields(scene, j);
     return j;
 }
 

@@ -1,4 +1,5 @@
 #include "Modules/ModuleAnalytics.h"
+#include "Modules/Store/ModuleStore.h"
 
 #include "engine/Storage/Prefs.h"
 #include "Modules/Languages/ModuleLanguage.h"
@@ -22,7 +23,8 @@ ModuleAnalytics::ModuleAnalytics()
       social(this),
       tutorial(this, Injection::Optional),
       network(this, Injection::Optional),
-      leaderboard(this, Injection::Optional) {}
+      leaderboard(this, Injection::Optional),
+      store(this, Injection::Optional) {}
 
 ModuleAnalytics::~ModuleAnalytics() = default;
 
@@ -45,6 +47,8 @@ void ModuleAnalytics::OnInit() {
     if (network) network->OnNetworkNotCompatible.Subscribe([this] { Service().Send("OnlineNotCompatible"); }, this);
     if (tutorial) tutorial->OnCanceled.Subscribe([this] { Service().Send("TutorialSkip"); }, this);
     if (leaderboard) leaderboard->OnShow.Subscribe([this] { Service().Send("LeaderboardShow"); }, this);
+    // The store's like button.
+    if (store) store->OnLikeFacebookClicked.Subscribe([this] { Service().Send("Store.LikeFacebook"); }, this);
     if (language) {
         language->OnLanguageSet.Subscribe([this](const Language& set) {
             Service().Send("Language", {{"Preferred", std::string(Utils::EnumName(set.code))}});

@@ -8,8 +8,8 @@
 // on it.
 //
 // Enumerations go out by their names ("AI", "Blue"), so the figures read the
-// same whatever the numbering becomes. Not here yet: the events of the chat,
-// the room service and the store, which come with those parts.
+// same whatever the numbering becomes. Not here yet: the events of the chat
+// and the room service, which come with those parts.
 #include "Modules/Module.h"
 #include "Utils/StoredValue.h"
 
@@ -28,6 +28,7 @@ class ModuleMain;
 class ModuleMatch;
 class ModuleNetwork;
 class ModuleSocial;
+class ModuleStore;
 class ModuleTutorial;
 
 class ModuleAnalytics : public Module {
@@ -51,6 +52,7 @@ private:
     Injection::Inject<ModuleTutorial> tutorial;
     Injection::Inject<ModuleNetwork> network;
     Injection::Inject<UI::Views::ViewLeaderboard> leaderboard;
+    Injection::Inject<ModuleStore> store;
 };
 
 }  // namespace Tessil::Modules

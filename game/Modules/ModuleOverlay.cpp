@@ -9,6 +9,7 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleTutorial.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Dialogs/DialogPause.h"
 #include "UI/PlayerInfo.h"
@@ -20,7 +21,7 @@ using UI::Views::ViewOverlay;
 
 ModuleOverlay::ModuleOverlay()
     : match(this), board(this), bacteria(this), ai(this), lang(this), tutorial(this), pause(this), dialog(this),
-      gameover(this) {}
+      gameover(this), social(this, Injection::Optional) {}
 ModuleOverlay::~ModuleOverlay() = default;
 
 void ModuleOverlay::OnInit() {
@@ -147,7 +148,18 @@ void ModuleOverlay::UpdatePlayersInfo(bool isLocalPlayerBlue) {
     if (match->IsAiMatch() || match->IsTutorial()) {
         UI::PlayerInfo* bot = isLocalPlayerBlue ? overlay->infoP2 : overlay->infoP1;
         if (bot) bot->SetIcon(ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot);
+        ShowLocalPlayer(isLocalPlayerBlue ? overlay->infoP1 : overlay->infoP2);
     }
+}
+
+void ModuleOverlay::ShowLocalPlayer(UI::PlayerInfo* info) {
+    if (!info || !social) return;
+    const std::string id = social->PlayerID();
+    if (const Player* record = social->CachedPlayer(id); record && record->Icon) info->SetIcon(record->Icon);
+    // The block lives as long as the overlay view; the answer is dropped once this module is gone.
+    social->LoadHat(id, [info, alive = std::weak_ptr<int>(alive_)](engine::SpritePtr hat, engine::Vec2 offset) {
+        if (!alive.expired()) info->SetHat(hat, offset);
+    });
 }
 
 void ModuleOverlay::OnMatchEndOrCancel() {

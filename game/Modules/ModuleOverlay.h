@@ -10,6 +10,7 @@
 // the room service; until it exists the device is never in a room, so an
 // emote is only shown on this device.
 #include <vector>
+#include <memory>
 
 #include "engine/Render/Sprite.h"
 #include "Modules/Match/Emote.h"
@@ -29,6 +30,7 @@ class ModuleBacteria;
 class ModuleBoard;
 class ModuleLanguage;
 class ModuleMatch;
+class ModuleSocial;
 class ModuleTutorial;
 
 class ModuleOverlay : public ModuleWithView<UI::Views::ViewOverlay> {
@@ -48,6 +50,8 @@ protected:
     void OnInit() override;
 
 private:
+    // The local player's icon and hat on its block.
+    void ShowLocalPlayer(UI::PlayerInfo* info);
     void OnBoardCreated();
     void UpdateOverlay();
     void OnTurn(Player::Types turn);
@@ -67,6 +71,8 @@ private:
     Injection::Inject<UI::Dialogs::DialogPause> pause;
     Injection::Inject<UI::Dialogs::DialogCustom> dialog;
     Injection::Inject<UI::Views::ViewGameover> gameover;
+    Injection::Inject<ModuleSocial> social;
+    std::shared_ptr<int> alive_ = std::make_shared<int>();  // answers that come after this module are dropped
 
     bool isEmoteMuted = false;
     bool isFirstTurn = true;

@@ -15,6 +15,7 @@
 #include "engine/UI/UIImage.h"
 #include "Modules/Languages/LanguageApplier.h"
 #include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/ModuleAds.h"
 #include "Modules/ModuleLeaderboard.h"
 #include "Modules/Store/ModuleStore.h"
 #include "UI/Dialogs/DialogSettings.h"
@@ -89,7 +90,10 @@ void BuildTitle(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& h
 void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
     GameObject& profile = At(engine, root, "profile", {0, 1}, {40, -40}, {560, 150}, {0, 1});
     Image(profile, art.listItem, true);
-    home.imgAvatar = &Image(At(engine, profile, "imgAvatar", {0, 0.5f}, {80, 0}, {120, 120}), art.avatarDefault, false);
+    GameObject& avatar = At(engine, profile, "imgAvatar", {0, 0.5f}, {80, 0}, {120, 120});
+    home.imgAvatar = &Image(avatar, art.avatarDefault, false);
+    home.imgHat = &Image(At(engine, avatar, "imgHat", kCentre, {0, 0}, {120, 120}), nullptr, false);
+    home.imgHat->SetEnabled(false);
     home.texIconDefault = art.avatarDefault;
     GameObject& name = At(engine, profile, "name", {0, 0.5f}, {160, 0}, {370, 100}, {0, 0.5f});
     home.txtName = &Label(engine, name, "txtName", {52, Palette::UiInk, engine::TextAlignment::Left});
@@ -200,6 +204,10 @@ HomeScene BuildHome(engine::Engine& engine) {
     scene.leaderboard->name = "Leaderboard";
     scene.leaderboard->initOrder = InitOrder::Leaderboard;
     scene.leaderboard->initOnStart = true;
+    scene.ads = &modules.AddComponent<Modules::ModuleAds>();
+    scene.ads->name = "Ads";
+    scene.ads->initOrder = InitOrder::Ads;
+    scene.ads->initOnStart = true;
     return scene;
 }
 

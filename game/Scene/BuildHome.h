@@ -10,6 +10,7 @@
 #include "Scene/BuildInterface.h"
 
 namespace Tessil::Modules {
+class ModuleAds;
 class ModuleLeaderboard;
 class ModuleStore;
 }
@@ -23,6 +24,7 @@ namespace Tessil::Scene {
 struct HomeScene {
     Modules::ModuleStore* store = nullptr;
     Modules::ModuleLeaderboard* leaderboard = nullptr;
+    Modules::ModuleAds* ads = nullptr;
 };
 
 struct ScreenContext;

@@ -346,6 +346,10 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
 
     view.btnShowBoard = &CaptionButton(engine, panel, "btnShowBoard", art.buttonNeutral, art.icons.board,
                                        "lbl_gameover_look_board", Palette::UiInk, {0.5f, 1}, {0, 0}, {800, 120});
+    // The extra coins' video: shown by the wallet only when a paid match has a video to offer.
+    view.btnMoreCoins = &CaptionButton(engine, panel, "btnMoreCoins", art.buttonPrimary, art.icons.play,
+                                       "lbl_gameover_more_coins", Palette::UiWhite, {0.5f, 1}, {0, 0}, {800, 120});
+    view.btnMoreCoins->gameObject().SetActive(false);
 
     GameObject& buttons = At(engine, panel, "buttons", {0.5f, 0}, {0, -44}, {1000, kButtonHeight}, {0.5f, 1});
     buttons.AddComponent<engine::LayoutElement>().ignoreLayout = true;

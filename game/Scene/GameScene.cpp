@@ -5,6 +5,7 @@
 #include "Art/BacteriumClips.h"
 #include "Art/BoardArt.h"
 #include "Art/Palette.h"
+#include "Art/UiArt.h"
 #include "engine/Anim/ClipAnimation.h"
 #include "engine/Physics2D/Collider2D.h"
 #include "engine/Render/Camera.h"
@@ -168,6 +169,7 @@ void AddGameSceneSteps(engine::Engine& engine, const GameSceneOptions& options, 
         scene.language = &AddModule<Modules::ModuleLanguage>(engine, modules, "Language", InitOrder::Language);
         scene.language->forcedShortCode = options.language;
         scene.effects = &AddModule<Modules::ModuleEffects>(engine, modules, "Effects", InitOrder::Effects);
+        scene.effects->coinSprite = Art::DrawUiArt().icons.coin;
         scene.network = &AddModule<Modules::ModuleNetwork>(engine, modules, "Network", InitOrder::Network);
 
         Modules::ModuleBoard* board = scene.board;

@@ -8,6 +8,7 @@
 #include "Scene/BuildMatchScreens.h"
 #include "Scene/BuildProfile.h"
 #include "Scene/BuildSettings.h"
+#include "Scene/BuildStore.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Dialogs/DialogItemPicker.h"
 #include "UI/Dialogs/DialogPause.h"
@@ -22,6 +23,7 @@
 #include "UI/Views/ViewMaps.h"
 #include "UI/Views/ViewOverlay.h"
 #include "UI/Views/ViewStore.h"
+#include "UI/Views/ViewVideo.h"
 
 namespace Tessil::Scene {
 
@@ -83,7 +85,7 @@ std::vector<ScreenRow> MakeTable() {
          &BuildHomeScreen, &Icons::home},
         {Screen<ViewOverlay>("ViewOverlay"), &Add<ViewOverlay>, &BuildOverlayScreen},
         {Screen<ViewGameover>("ViewGameover"), &Add<ViewGameover>, &BuildGameoverScreen},
-        {Lobby(Screen<ViewStore>("ViewStore"), "tabStore"), &Add<ViewStore>, nullptr, &Icons::store},
+        {Lobby(Screen<ViewStore>("ViewStore"), "tabStore"), &Add<ViewStore>, &BuildStoreScreen, &Icons::store},
         {Lobby(Screen<ViewLeaderboard>("ViewLeaderboard"), "tabLeaderboard"), &Add<ViewLeaderboard>,
          &BuildLeaderboardScreen, &Icons::trophy},
         {Lobby(Screen<ViewChat>("ViewChat"), "tabChat"), &Add<ViewChat>, nullptr, &Icons::chat},
@@ -93,6 +95,8 @@ std::vector<ScreenRow> MakeTable() {
         {DialogRow<DialogSettings>("DialogSettings"), &Add<DialogSettings>, &BuildSettingsDialog},
         {DialogRow<DialogProfile>("DialogProfile"), &Add<DialogProfile>, &BuildProfileDialog},
         {DialogRow<DialogItemPicker>("DialogItemPicker"), &Add<DialogItemPicker>, &BuildItemPickerDialog},
+        // The rewarded video covers everything; the back key closes it, which skips the video.
+        {Back(DialogRow<ViewVideo>("ViewVideo"), BackKey::Close, true), &Add<ViewVideo>, &BuildVideoScreen},
     };
 }
 

@@ -35,8 +35,8 @@ public:
     engine::CanvasGroup* canvasGroup = nullptr;
 
     void SetIcon(const engine::SpritePtr& icon);
-    // The hat shows exactly when there is one, at its native size and the given place.
-    void SetHat(const engine::SpritePtr& hat, engine::Vec2 position);
+    // The hat shows exactly when there is one, seated on the icon by its offset (UI/HatSeat.h).
+    void SetHat(const engine::SpritePtr& hat, engine::Vec2 offset);
 };
 
 }  // namespace Tessil::UI

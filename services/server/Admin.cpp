@@ -276,7 +276,9 @@ std::string ItemClassOf(const std::string& word) {
 std::string DefaultCustomData(const std::string& name, const std::string& itemClass) {
     nlohmann::json data = nlohmann::json::object();
     for (const char* code : {"eng", "rus", "deu", "dut", "chn", "esp", "fra", "ita", "jpn"}) data[code] = name;
-    if (itemClass == backend::kHats) data["pos"] = "0,0";
+    // A hat drawn in the catalog's frame (a 256 x 256 picture whose brim rests on the icons' heads
+    // when raised by about 0.4 of the icon's width, as item-art draws them) sits on the icon.
+    if (itemClass == backend::kHats) data["pos"] = "0,0.4";
     return data.dump();
 }
 

@@ -59,7 +59,7 @@ TEST_P(AdminCatalogTest, AddedItemsAreSoldWithTheirPictures) {
     EXPECT_EQ(beret["VirtualCurrencyPrices"]["CO"], 70);
     const auto names = nlohmann::json::parse(beret["CustomData"].get<std::string>());
     EXPECT_EQ(names["jpn"], "Beret");
-    EXPECT_EQ(names["pos"], "0,0");
+    EXPECT_EQ(names["pos"], "0,0.4") << "where a hat in the catalog's frame sits on the icon";
     EXPECT_FALSE(Admin({"catalog", "list"}).out.find("hat_x") != std::string::npos) << "refused items are not added";
 
     const Answer url = backend->Call("GetContentDownloadUrl", {{"key", beret["ItemImageUrl"]}}, player.ticket);

@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "TestBackend.h"
 #include "services/backend/Catalog.h"
+#include "services/backend/CatalogPictures.h"
 #include "services/backend/Wallet.h"
 
 namespace services::testing {
@@ -101,8 +103,54 @@ TEST_P(CatalogTest, FreshServerSellsHatsAndIconsTheGameCanShow) {
         }
     }
     EXPECT_EQ(perClass.size(), 2u);
-    EXPECT_GE(perClass["Hats"], 3);
-    EXPECT_GE(perClass["Icons"], 3);
+    EXPECT_GE(perClass["Hats"], 12);
+    EXPECT_GE(perClass["Icons"], 12);
+}
+
+TEST_P(CatalogTest, EverySeededItemsPictureIsServedFromTheServersOwnContent) {
+    const Answer answer = backend->Call("GetCatalogItems", {}, player.ticket);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    httplib::Client client("127.0.0.1", backend->port());
+    for (const auto& item : answer.data()["catalog"]) {
+        const std::string key = item["ItemImageUrl"];
+        SCOPED_TRACE(key);
+        ASSERT_EQ(key, item["ItemId"].get<std::string>() + ".png");
+        const Answer address = backend->Call("GetContentDownloadUrl", {{"key", key}}, player.ticket);
+        ASSERT_EQ(address.status, 200) << address.body;
+        const std::string url = address.data()["url"];
+        const std::string prefix = "http://127.0.0.1:" + std::to_string(backend->port());
+        ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
+        const auto file = client.Get(url.substr(prefix.size()));
+        ASSERT_TRUE(file && file->status == 200);
+        EXPECT_EQ(file->get_header_value("Content-Type"), "image/png");
+        // A PNG whose header says 256 x 256 (the game decodes them in its own tests).
+        ASSERT_GT(file->body.size(), 24u);
+        EXPECT_EQ(file->body.substr(1, 3), "PNG");
+        const auto big = [&](std::size_t at) {
+            unsigned value = 0;
+            for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(file->body[at + i]);
+            return value;
+        };
+        EXPECT_EQ(big(16), 256u);
+        EXPECT_EQ(big(20), 256u);
+    }
+}
+
+// A server started on a data folder keeps the pictures an operator put there under a seeded key.
+TEST(CatalogPicturesTest, AStartLeavesAnOperatorsPictureAndRestoresAMissingOne) {
+    char pattern[] = "/tmp/bacteria-pictures-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    const std::string dir = pattern;
+    std::ofstream(dir + "/hat_cap.png") << "the operator's own cap";
+    EXPECT_EQ(backend::InstallCatalogPictures(dir), static_cast<int>(backend::CatalogPictures().size()) - 1);
+    std::ifstream kept(dir + "/hat_cap.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the operator's own cap");
+    std::filesystem::remove(dir + "/icon_wink.png");
+    EXPECT_EQ(backend::InstallCatalogPictures(dir), 1) << "only the missing one";
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/icon_wink.png"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "no half-written file stays";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_P(CatalogTest, PurchaseTakesTheCatalogPriceOnceAndRefusalsTakeNothing) {

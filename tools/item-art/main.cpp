@@ -1,7 +1,7 @@
 // item-art: draws the store's pictures, one PNG per catalog item named after
-// its id, into a folder (the server embeds them as its catalog's content).
-// A file that already holds the same picture is left alone, so a rebuild of
-// the game that does not change the art rebuilds nothing after it.
+// its id, into a folder; the build runs it with --embed to compile them into
+// the server. A file that already holds the same bytes is left alone, so a
+// rebuild that does not change the art rebuilds nothing after it.
 //
 //   item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]
 //

@@ -16,6 +16,7 @@
 #include "UI/Dialogs/DialogItemPicker.h"
 #include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/ViewFriends.h"
+#include "Modules/Store/ModuleStore.h"
 #include "UI/Views/ViewHome.h"
 #include "UI/Views/ViewLeaderboard.h"
 #include "UI/Views/ViewPopup.h"
@@ -25,9 +26,10 @@
 namespace Tessil::Modules {
 
 ModuleSocial::ModuleSocial()
-    : profileDialog(this, Injection::Optional), itemPicker(this, Injection::Optional), friendsView(this, Injection::Optional), popup(this, Injection::Optional),
-      ui(this, Injection::Optional), leaderboardView(this, Injection::Optional), main(this), network(this), lang(this), settings(this, Injection::Optional),
-      home(this, Injection::Optional) {}
+    : profileDialog(this, Injection::Optional), itemPicker(this, Injection::Optional), friendsView(this, Injection::Optional),
+      popup(this, Injection::Optional), ui(this, Injection::Optional), leaderboardView(this, Injection::Optional), main(this),
+      network(this), lang(this), settings(this, Injection::Optional), home(this, Injection::Optional),
+      store(this, Injection::Optional) {}
 
 ModuleSocial::~ModuleSocial() = default;
 
@@ -38,6 +40,8 @@ void ModuleSocial::OnInit() {
         OnLocalPlayerDataLoaded.Subscribe([this](const Player& player) { home->SetProfileInfo(player); }, this);
         OnNameSet.Subscribe([this](const std::string& nickname) { home->SetNickname(nickname); }, this);
         home->OnFirstShown.Subscribe([this] { LoadLocalPlayerData(); }, this);
+        OnLocalPlayerDataLoaded.Subscribe([this](const Player&) { ShowLocalHat(); }, this);
+        OnLocalHatChanged.Subscribe([this] { ShowLocalHat(); }, this);
         // The home screen may have opened before this module started.
         if (home->IsVisible()) LoadLocalPlayerData();
     }
@@ -317,7 +321,11 @@ void ModuleSocial::LoadIcon(const std::string& address, std::function<void(const
         [this, address, deliver](const nlohmann::json& data) {
             const std::string url = TextOf(data, "url");
             if (url.empty()) return;
-            Extensions::LoadTexture(*this, url, nullptr, deliver, true, address);
+            // The default icon shown meanwhile stays when the picture fails.
+            Extensions::LoadTexture(*this, url, nullptr, [this, address, deliver](engine::ImagePtr image) {
+                if (!image) Error("The icon " + address + " did not download or decode from its address");
+                deliver(std::move(image));
+            }, true, address);
         },
         [this, address](const platform::BackendError& error) {
             Error("The icon " + address + " has no address: " + error.Report());

@@ -53,6 +53,7 @@ class ModuleMain;
 class ModuleNetwork;
 class ModuleSettings;
 class ModuleUI;
+class ModuleStore;
 
 class ModuleSocial : public Module {
 public:
@@ -107,6 +108,9 @@ public:
     void LoadIcon(const std::string& address, std::function<void(const engine::SpritePtr&)> result);
 
     // ---- wearing items (bought icons and hats; ModuleSocialItems.cpp)
+    // Raised when the local player's hat changed (SetHat, or a hat taken off because it was not
+    // owned or could not be stored): whoever shows the local player asks LoadHat again.
+    engine::Event<> OnLocalHatChanged;
     // Wears the catalog icon itemId as the avatar, on the back-end (avatar address) and in the
     // local record; an empty id goes back to the default icon. Nothing for the icon worn now.
     void SetIcon(const std::string& itemId);
@@ -120,8 +124,13 @@ public:
     // The hat a player wears (local or any other) and where it sits: drawn as wide as the icon,
     // its centre offset from the icon's centre by offset times the icon's width (y up, so a
     // positive y is above the middle). A null sprite and (0, 0) when the player wears none or it
-    // cannot be had; result is called once.
+    // cannot be had (not signed in, no such item, a picture that does not load: logged, naming
+    // the item). result is called once.
     void LoadHat(const std::string& playerId, std::function<void(engine::SpritePtr hat, engine::Vec2 offset)> result);
+    // One user-data value of a player; none when it has none, the read failed or nobody is
+    // signed in. The local player's values are read once and then kept (SetHat keeps "Hat" up to
+    // date), so the local player always sees the hat just chosen.
+    void LoadUserData(const std::string& playerId, const std::string& key, std::function<void(std::optional<std::string>)> result);
 
     // ---- friends and friendly battles (ModuleSocialFriends.cpp)
     // Every callback that gets "the list" gets a copy of the friend list in the back-end's order.
@@ -192,12 +201,26 @@ private:
     Injection::Inject<UI::Views::ViewHome> home;
 
     const Utils::StoredValue iconId{"iconId"};
-    const Utils::StoredValue hatId{"hatId"};
     std::string nickname_;
     std::unordered_map<std::string, Player> playersCache_;
     std::string localId_;  // the id the local record is cached under (from the files until sign-in)
     bool renameInFlight_ = false;
     bool localDataLoaded_ = false;
+
+    // ---- wearing items (ModuleSocialItems.cpp)
+    // The catalog's item of this id, or null (no such item, or no catalog to be had).
+    void FindCatalogItem(const std::string& itemId, std::function<void(const Store::CatalogItem*)> result);
+    // An item's picture by its content key, through the image cache; null (with an error line
+    // naming the item) when it has no picture or the picture does not download or decode.
+    void LoadItemPicture(const Store::CatalogItem& item, std::function<void(engine::ImagePtr)> result);
+    void StoreHat(const std::string& itemId);
+    // Keeps the home screen's avatar wearing the local player's hat.
+    void ShowLocalHat();
+    Injection::Inject<ModuleStore> store;
+    const Utils::StoredValue hatId{"hatId"};
+    std::optional<std::vector<Store::CatalogItem>> catalog_;
+    std::vector<std::function<void()>> catalogWaiters_;  // callers waiting for the catalog's answer
+    std::unordered_map<std::string, std::string> localUserData_;
 };
 
 // An avatar address that is a full web address rather than a content key.

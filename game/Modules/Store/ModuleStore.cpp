@@ -8,10 +8,16 @@
 #include "engine/Storage/Prefs.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleMain.h"
+#include "Modules/Social/ModuleSocial.h"
 #include "Modules/Network/ModuleNetwork.h"
 #include "Modules/Store/MatchReward.h"
 #include "platform/Backend/BackendClient.h"
+#include "Modules/Languages/ModuleLanguage.h"
+#include "Modules/ModuleAds.h"
+#include "Modules/ModuleAudio.h"
+#include "UI/Views/ViewGameover.h"
 #include "UI/Views/ViewHome.h"
+#include "UI/Views/ViewPopup.h"
 #include "Utils/TitleDataValue.h"
 
 namespace Tessil::Modules {
@@ -21,7 +27,9 @@ namespace {
 engine::Prefs& PrefsOf(const engine::Component& component) { return *component.engine().FindService<engine::Prefs>(); }
 }  // namespace
 
-ModuleStore::ModuleStore() : main(this), network(this), match(this), home(this) {}
+ModuleStore::ModuleStore()
+    : main(this), network(this), match(this), home(this), popup(this), gameover(this), lang(this), audio(this),
+      ads(this, Injection::Optional), social(this, Injection::Optional) {}
 ModuleStore::~ModuleStore() = default;
 
 void ModuleStore::OnInit() {
@@ -33,6 +41,9 @@ void ModuleStore::OnInit() {
             if (match->LastWinner() == match->PlayerType()) OnMatchEnd(winner, true);
         }, this);
     }
+    InitCatalog();
+    InitBonus();
+    InitVideos();
     // Listeners of the price learn the stored one before any back-end answer.
     OnEntryPriceSet.Raise(OnlineEntryPrice());
 }
@@ -41,6 +52,10 @@ void ModuleStore::OnPreAuth() {
     LoadEntryPrice();
     LoadMatchRewards();
     LoadPlayerInventory(true);
+    // The period and the unlock time are read afresh, and a store on screen builds itself again.
+    hourlyBonusData.reset();
+    InitializeHourlyBonus();
+    OnStoreShow();
 }
 
 int ModuleStore::PlayerBalance() const { return m_PlayerBalance.AsInt(PrefsOf(*this)); }
@@ -127,13 +142,25 @@ void ModuleStore::LoadPlayerInventory(bool resetInventory, std::function<void(co
         if (callback) callback(&*userInventory);
         return;
     }
-    userInventory.reset();
+    RequestInventory(std::move(callback), true);
+}
+
+void ModuleStore::RequestInventory(std::function<void(const UserInventory*)> callback, bool clearStore) {
+    platform::BackendClient* backend = SignedInBackend(*this);
+    if (!backend) {
+        if (callback) callback(nullptr);
+        return;
+    }
+    if (clearStore) ClearUserInventory();
+    else userInventory.reset();
     auto shared = std::make_shared<std::function<void(const UserInventory*)>>(std::move(callback));
     backend->Call(
         "GetUserInventory", nlohmann::json::object(),
         [this, shared](const nlohmann::json& answer) {
             userInventory = InventoryOf(answer);
             SetLocalPlayerBalance(userInventory->Coins());
+            SavePurchasedItems(userInventory->ItemIds);
+            MarkOwnedTiles();
             if (home) home->ShowWallet();
             if (*shared) (*shared)(&*userInventory);
         },
@@ -192,6 +219,7 @@ void ModuleStore::OnMatchEnd(Player::Types winner, bool wasCanceled) {
     if (!match || match->IsHotseat()) return;
     const bool isLocalPlayerWinner = winner == match->PlayerType();
     GetMatchReward(isLocalPlayerWinner, wasCanceled);
+    SetGameoverExtraCoinsButton(isLocalPlayerWinner);
 }
 
 void ModuleStore::GetMatchReward(bool winner, bool wasCanceled) {

@@ -14,7 +14,9 @@
 // Before the sign-in, and in a run without a back-end, nothing is asked and
 // the stored values are what the game works with.
 //
-// Not here yet: the store's catalog, the hourly bonus, the videos' rewards.
+// The catalog, the store's tiles and purchases are in ModuleStoreCatalog.cpp,
+// the hourly bonus in ModuleStoreBonus.cpp, the rewarded videos' coins in
+// ModuleStoreVideos.cpp.
 #include <functional>
 #include <map>
 #include <optional>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "CloudScript/VirtualPurchaseState.h"
+#include "Modules/Store/CatalogItem.h"
 
 #include "engine/Core/Event.h"
 #include "Modules/Match/Player.h"
@@ -31,13 +34,23 @@
 
 namespace Tessil::UI::Views {
 class ViewHome;
+class ViewGameover;
+class ViewPopup;
+namespace Store {
+class ContainerView;
+class ItemView;
+}
 }
 
 namespace Tessil::Modules {
 
+class ModuleAds;
+class ModuleAudio;
+class ModuleLanguage;
 class ModuleMain;
 class ModuleMatch;
 class ModuleNetwork;
+class ModuleSocial;
 class ModuleStore;
 
 // The player's inventory as the back-end last told it.
@@ -98,10 +111,87 @@ public:
     // the balance the inventory showed before (the stored one without an inventory).
     void PayOnlineMatchFee(std::function<void(const CloudScript::VirtualPurchaseState&)> callback);
 
+    // ---- the catalog, the store's tiles and purchases
+    using CatalogItem = Store::CatalogItem;
+
+    engine::Event<const CatalogItem&> OnVirtualPurchaseCompleted;  // the server granted the item
+    engine::Event<> OnLikeFacebookClicked;                          // the store's like button
+
+    // The catalog, cached after its first load. Not signed in: the callback is not called; a
+    // failed request shows the service's message in a popup and does not call it either.
+    void LoadVirtualProducts(std::function<void(const std::vector<CatalogItem>&)> callback);
+    // The download address of a content key, cached; the empty text for an empty key or a failure.
+    void LoadContentURL(const std::string& key, std::function<void(const std::string&)> callback);
+    // Buys one item with coins: the price comes off the local balance at once, the server's answer
+    // sets the balance it holds. The callback tells whether the item was granted; it is not called
+    // when the balance cannot pay or the inventory already holds the item.
+    void InitiateVirtualPurchase(const CatalogItem& item, std::function<void(bool)> callback);
+
+    // The local list of owned item ids: a hint for marking tiles before the inventory is read.
+    std::string PurchasedItemsPath() const;
+    std::optional<std::vector<std::string>> LoadPurchasedItems() const;
+    void SavePurchasedItems(const std::vector<std::string>& ids);
+
+    const std::vector<CatalogItem>& Catalog() const { return catalog; }
+    // The tiles in store order (sections in order, their items in order).
+    struct Tile {
+        CatalogItem item;
+        UI::Views::Store::ItemView* view = nullptr;
+    };
+    const std::vector<Tile>& Tiles() const { return tiles; }
+    const std::vector<UI::Views::Store::ContainerView*>& Containers() const { return containers; }
+    // A tile was tapped: owned says so, affordable buys, else the no-coins notice.
+    void OnVirtualItemClicked(const CatalogItem& item);
+
+    // ---- the hourly bonus
+    struct HourlyBonus {
+        double time = 0;  // the period, minutes
+        int reward = 0;   // the server's to pay; carried only
+    };
+    engine::Event<double> OnHourlyBonusInitialized;  // seconds left, once the unlock time is read
+    engine::Event<double> OnBonusTimerTick;          // seconds left, once a second of the count-down
+    engine::Event<> OnHourlyBonusClaimed;            // a claim was sent
+
+    const std::optional<HourlyBonus>& HourlyBonusData() const { return hourlyBonusData; }
+    // Seconds until the next claim, from the server's unlock time and the real time since it was
+    // read (a pause of the app counts); 0 or less: a claim is allowed now.
+    double BonusTimeLeft() const;
+    // The store's bonus button: early claims get the waiting notice; a due one restarts the
+    // count-down at once and asks the server for the coins.
+    void GetHourlyBonus();
+    // Reads the period and the unlock time unless the period is already known.
+    void InitializeHourlyBonus();
+
+    // ---- rewarded videos' coins
+    // The store's video was watched to the end: the title data's reward shows at once, the server
+    // credits it.
+    void GetStoreReward();
+    // The game-over screen's extra coins for the match just rewarded.
+    void GetGameoverExtraCoins(bool winner, std::function<void(bool paid, int change)> callback = nullptr);
+
 protected:
     void OnInit() override;
 
 private:
+    void InitCatalog();
+    // Reads the inventory; clearStore drops the catalog and the tiles first (a refresh after the
+    // sign-in), else the tiles stay and take the owned marks it tells.
+    void RequestInventory(std::function<void(const UserInventory*)> callback, bool clearStore);
+    void CreateVirtualProductsContainers(std::function<void()> onContainersReady);
+    void ClearUserInventory();
+    void OnStoreShow();
+    void OnLanguageChanged();
+    UI::Views::Store::ItemView* TileOf(const std::string& itemId) const;
+    void MarkOwnedTiles();
+
+    void InitBonus();
+    void SetBonusTimeLeft(double seconds);
+    void StartHourlyBonusUpdate();
+    void ShowBonusTimer(double seconds);
+    void SetGameoverExtraCoinsButton(bool isLocalPlayerWinner);
+    void ShowExtraCoinsOffer();
+    void InitVideos();
+
     void OnPreAuth();
     void OnMatchEnd(Player::Types winner, bool wasCanceled);
     void GetMatchReward(bool winner, bool wasCanceled);
@@ -112,8 +202,29 @@ private:
     Injection::Inject<ModuleNetwork> network;
     Injection::Inject<ModuleMatch> match;
     Injection::Inject<UI::Views::ViewHome> home;
+    Injection::Inject<UI::Views::ViewPopup> popup;
+    Injection::Inject<UI::Views::ViewGameover> gameover;
+    Injection::Inject<ModuleLanguage> lang;
+    Injection::Inject<ModuleAudio> audio;
+    Injection::Inject<ModuleAds> ads;
+    Injection::Inject<ModuleSocial> social;
 
     std::optional<UserInventory> userInventory;
+
+    std::vector<CatalogItem> catalog;
+    bool catalogRequested = false;  // one request at a time; its answer serves every waiting caller
+    std::vector<std::function<void(const std::vector<CatalogItem>&)>> catalogWaiting;
+    std::vector<Tile> tiles;
+    std::vector<UI::Views::Store::ContainerView*> containers;
+    bool built = false;
+    std::map<std::string, std::string> contentURLs;
+
+    std::optional<HourlyBonus> hourlyBonusData;
+    double bonusDeadline = 0;  // the engine clock's reading at which a claim is allowed
+    bool bonusKnown = false;   // the unlock time has been read
+    engine::RoutineHandle coUpdateHourlyBonus;
+
+    std::optional<bool> extraCoinsWinner;  // the match just ended may earn extra coins; whether it was won
 };
 
 }  // namespace Tessil::Modules

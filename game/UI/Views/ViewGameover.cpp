@@ -154,6 +154,11 @@ void ViewGameover::SetCoinsReward(int reward) {
     coinsRoutine_ = StartRoutine(CR_CountCoins(reward, kCoinCountTime));
 }
 
+void ViewGameover::AddCoinsReward(int coins) {
+    if (coins <= 0) return;
+    SetCoinsReward(coinReward.value_or(0) + coins);
+}
+
 engine::Routine ViewGameover::CR_LerpScore(engine::Text* label, int score, float duration) {
     double t = 0;
     while (t < duration) {

@@ -56,6 +56,7 @@ public:
     engine::Button* btnHome = nullptr;
     engine::Button* btnShowBoard = nullptr;       // hides the screen until the next tap
     engine::Button* btnBackFromBoard = nullptr;   // covers the screen while the board is looked at
+    engine::Button* btnMoreCoins = nullptr;       // the extra coins' video; the wallet shows and binds it
     engine::ClipAnimation* title = nullptr;       // plays "win-blue" / "win-red"
     engine::UIImage* imgRibbon = nullptr;         // the title's banner, in the winner's colour
     engine::SpritePtr sprRibbonBlue, sprRibbonRed;
@@ -74,6 +75,8 @@ public:
     void ShowGameField(bool show);
     bool IsShowingGameField() const { return showingField_; }
     void SetCoinsReward(int reward);
+    // Coins the extra-coins video earned come on top of the shown reward.
+    void AddCoinsReward(int coins);
 
 protected:
     void Awake() override;

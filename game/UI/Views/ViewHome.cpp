@@ -19,6 +19,7 @@
 #include "UI/Dialogs/DialogSettings.h"
 #include "UI/Views/ViewMaps.h"
 #include "UI/Views/ViewPopup.h"
+#include "UI/HatSeat.h"
 #include "Utils/Random.h"
 
 namespace Tessil::UI::Views {
@@ -43,6 +44,7 @@ void ViewHome::Awake() {
 void ViewHome::Show() {
     // A screen woken before its parts were given prepares on its first showing instead.
     Prepare();
+    if (store && store->HourlyBonusData()) SetBonusTimer(store->BonusTimeLeft());
     View::Show();
 }
 
@@ -98,11 +100,25 @@ void ViewHome::SetProfileInfo(const Player& player) {
     PopIn(rank, 0.1f);
 }
 
+void ViewHome::SetHat(const engine::SpritePtr& hat, engine::Vec2 offset) {
+    if (imgHat) UI::SeatHat(*imgHat, hat, offset);
+}
+
 void ViewHome::OnBalanceSet(const Modules::OnBalanceSetHandler& change) {
     if (txtCoinBalance) txtCoinBalance->text = ThousandsSeparated(change.New);
 }
 
 void ViewHome::ShowWallet() { PopIn(wallet, 0); }
+
+void ViewHome::SetBonusTimer(double secondsLeft) {
+    if (txtBonusTimeLeft && lang) txtBonusTimeLeft->text = Extensions::HourlyBonusTimeLeft(secondsLeft, lang->GetLocal("open"));
+}
+
+void ViewHome::ToggleBonusTimer(bool enable) {
+    if (!bonus) return;
+    if (enable) PopIn(bonus, 0);
+    else bonus->gameObject().localScale = {0, 0, 1};
+}
 
 void ViewHome::OnLocalStatsUpdated(const std::vector<CloudScript::StatisticValue>& stats) {
     for (const CloudScript::StatisticValue& statistic : stats) {

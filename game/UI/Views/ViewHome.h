@@ -71,6 +71,7 @@ public:
     engine::Text* txtOnlinePrice = nullptr;
     engine::Text* txtBonusTimeLeft = nullptr;
     engine::UIImage* imgAvatar = nullptr;
+    engine::UIImage* imgHat = nullptr;  // a child of imgAvatar
     engine::SpritePtr texIconDefault;  // shown for a player without an icon
     engine::Button* btnOnline = nullptr;
     engine::Button* btnHotseat = nullptr;
@@ -93,10 +94,16 @@ public:
     void SetNickname(const std::string& name);
     // The player's name and icon (the default icon without one); the profile and wallet pop in.
     void SetProfileInfo(const Player& player);
+    // The local player's hat on the avatar; none takes it off.
+    void SetHat(const engine::SpritePtr& hat, engine::Vec2 offset);
     // Coin label: a whole number with thousands separators.
     void OnBalanceSet(const Modules::OnBalanceSetHandler& change);
     // The wallet pops in: the back-end has told the balance.
     void ShowWallet();
+    // The bonus label: the time left, or the localized "open" when nothing is left.
+    void SetBonusTimer(double secondsLeft);
+    // The bonus panel shows (popping in) or hides.
+    void ToggleBonusTimer(bool enable);
     // Rank label from the first statistic named "rank"; a list without one leaves the label as it
     // was. The rank's pill pops in.
     void OnLocalStatsUpdated(const std::vector<CloudScript::StatisticValue>& stats);

@@ -86,11 +86,11 @@ TEST_F(TabBarTest, TappingATabSwitchesToItsScreenAndTurnsTheOthersOff) {
 class GameTabBarTest : public InterfaceFixture {};
 
 TEST_F(GameTabBarTest, OnlyTabsOfBuiltScreensShowAndTheySitInTheMiddle) {
-    const std::vector<UI::Tab*> built = {ui.tabHome, ui.tabLeaderboard, ui.tabFriends};
+    const std::vector<UI::Tab*> built = {ui.tabHome, ui.tabStore, ui.tabLeaderboard, ui.tabFriends};
     for (UI::Tab* tab : built) EXPECT_TRUE(tab->gameObject().activeInHierarchy()) << tab->gameObject().name;
-    for (UI::Tab* tab : {ui.tabStore, ui.tabChat})
+    for (UI::Tab* tab : {ui.tabChat})
         EXPECT_FALSE(tab->gameObject().activeSelf()) << tab->gameObject().name;
-    // Side by side, each a fifth of the bar, the row centred on the 540 px screen.
+    // A fifth of the bar each, side by side in the table's order, the row centred on the 540 px screen.
     float x = 270 - 108.0f * static_cast<float>(built.size()) / 2;
     for (UI::Tab* tab : built) {
         const engine::Rect rect = tab->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
