@@ -41,6 +41,9 @@ nlohmann::json FriendsRequest() { return {{"includeFacebookFriends", false}}; }
 }  // namespace
 
 void ModuleSocial::InitFriends() {
+    // The friends tab's badge counts the requests waiting from the start, not only once the
+    // friends screen has been opened.
+    if (network) network->OnPreAuth.Subscribe([this] { LoadFriends(true, nullptr); }, this);
     // The pickers of the profile dialog choose what the player wears.
     if (profileDialog) profileDialog->OnHatPicked.Subscribe([this](const std::string& itemId) { SetHat(itemId); }, this);
     if (itemPicker) {

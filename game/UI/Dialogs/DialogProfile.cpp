@@ -102,12 +102,18 @@ void DialogProfile::Show(const std::string& playerId) {
         for (engine::Button* button : {self->btnAdd, self->btnRemove})
             if (button) button->interactable = true;
         if (local) return;
-        self->social->IsFriend(data.ID, [alive, playerId](bool isFriend, const std::string& tag) {
+        // The relation as the back-end has it now: a request may have come since the list was read.
+        // Until it is known (or when it cannot be), neither button shows.
+        self->social->LoadFriends(true, [alive, playerId](const Modules::Social::FriendList&) {
             DialogProfile* dialog = alive.Get();
             if (!dialog || dialog->lastProfileID_ != playerId) return;
-            SetActive(dialog->btnAdd, !isFriend);
-            SetActive(dialog->btnRemove,
-                      isFriend && (tag == Modules::Social::kTagFriend || tag == Modules::Social::kTagRequestTo));
+            dialog->social->IsFriend(playerId, [alive, playerId](bool isFriend, const std::string& tag) {
+                DialogProfile* shown = alive.Get();
+                if (!shown || shown->lastProfileID_ != playerId) return;
+                SetActive(shown->btnAdd, !isFriend);
+                SetActive(shown->btnRemove,
+                          isFriend && (tag == Modules::Social::kTagFriend || tag == Modules::Social::kTagRequestTo));
+            });
         });
     });
 }

@@ -69,7 +69,6 @@ TEST(FriendsRunTest, OneSendsARequestTheOtherAcceptsAndBothListEachOther) {
         const auto state = p->StateAfter({"wait-state signedIn true 30", "press btnPause", "wait 0.5",
                                           "press DialogPause/btnHome", "until ViewHome 5"});
         ASSERT_EQ(state.value("signedIn", false), true) << state.dump() << p->Log();
-        ASSERT_FALSE(state.contains("friends")) << "no list before the friends are first read: " << state.dump();
         p->id = state.value("playerId", "");
         p->name = state.value("nickname", "");
         ASSERT_FALSE(p->id.empty() || p->name.empty()) << state.dump();

@@ -13,6 +13,7 @@
 #include "game/Lobby/SignedInFixture.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "Modules/UI/ModuleDialog.h"
+#include "Modules/UI/ModuleUI.h"
 #include "Modules/ModuleLeaderboard.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Dialogs/DialogItemPicker.h"
@@ -127,6 +128,16 @@ TEST_F(FriendsBackendTest, RequestsBothWaysChangeTheCacheAtOnceAndBothSidesOnThe
     Settle();
     EXPECT_EQ(ServerTags(me)[cy.playerId], "friend");
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(FriendsBackendTest, TheTabsBadgeCountsWaitingRequestsFromTheSignIn) {
+    StartPointed();
+    me = server->SignIn(Network().DeviceID());
+    for (int seed : {1, 2}) Script(Player(seed, "P" + std::to_string(seed), 0), "SendFriendRequest", {{"receiver", me.playerId}});
+    SignIn();
+    Settle();
+    EXPECT_TRUE(scene.interface.ui->friendRequests->activeSelf()) << "the friends screen was never opened";
+    EXPECT_EQ(scene.interface.ui->txtFriendRequests->text, "2");
 }
 
 TEST_F(FriendsBackendTest, RemovalEndsTheRelationOnBothSidesEvenWhenTheCacheDoesNotHoldIt) {
