@@ -22,6 +22,7 @@
 #include "platform/Social/SocialClient.h"
 #include "UI/Dialogs/DialogShare.h"
 #include "UI/Dialogs/DialogSocialSignIn.h"
+#include "UI/Views/ViewFriends.h"
 #include "Utils/FocusEventListener.h"
 
 namespace Tessil::Modules {
@@ -61,6 +62,12 @@ void ModuleSocial::InitLink() {
         });
     OnFacebookConnected.Subscribe([this](bool connected) { OnFacebookConnectedListener(connected); }, this);
     if (settings) settings->OnFacebookClicked.Subscribe([this] { ConnectFacebook(); }, this);
+    // The store's like button, and the friends screen's connect and invite buttons.
+    if (store) store->OnLikeFacebookClicked.Subscribe([this] { LikeFacebookPage(); }, this);
+    if (friendsView) {
+        friendsView->OnFacebookClicked.Subscribe([this] { ConnectFacebook(); }, this);
+        friendsView->OnInviteFriendsClicked.Subscribe([this] { ShareInvite(); }, this);
+    }
     // The page the back-end rewards the like of is the title data's, when it names one.
     if (network)
         network->OnPreAuth.Subscribe([this] {
