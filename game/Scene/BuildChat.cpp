@@ -96,8 +96,7 @@ void BuildChatScreen(const ScreenContext& context, UI::View& view) {
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = chat.gameObject();
 
-    GameObject& header = At(engine, root, "title", kTop, {0, -60}, {900, 130}, {0.5f, 1});
-    Localize(Label(engine, header, "txtTitle", {80, Palette::Text}), "lbl_chat_title");
+    Kit::ScreenTitle(engine, root, "lbl_chat_title");
     GameObject& online = At(engine, root, "online", kTop, {0, -192}, {900, 64}, {0.5f, 1});
     chat.txtOnline = &Label(engine, online, "txtOnline", {44, Palette::UiGreenLight});
 

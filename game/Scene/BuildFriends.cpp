@@ -107,8 +107,7 @@ void BuildFriendsScreen(const ScreenContext& context, UI::View& view) {
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = screen.gameObject();
 
-    GameObject& header = At(engine, root, "title", kTop, {0, -60}, {900, 130}, {0.5f, 1});
-    Localize(Label(engine, header, "txtTitle", {80, Palette::Text}), "lbl_friends_title");
+    Kit::ScreenTitle(engine, root, "lbl_friends_title");
 
     const float panelHeight = kListHeight + 2 * kPanelPadding;
     GameObject& panel = At(engine, root, "panel", kTop, {0, kPanelTop}, {kPanelWidth, panelHeight}, {0.5f, 1});

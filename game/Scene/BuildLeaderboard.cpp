@@ -78,8 +78,7 @@ void BuildLeaderboardScreen(const ScreenContext& context, UI::View& view) {
     const Art::UiArt& art = Art::DrawUiArt();
     GameObject& root = board.gameObject();
 
-    GameObject& header = At(engine, root, "title", kTop, {0, -60}, {900, 130}, {0.5f, 1});
-    Localize(Label(engine, header, "txtTitle", {80, Palette::Text}), "lbl_leaderboard_title");
+    Kit::ScreenTitle(engine, root, "lbl_leaderboard_title");
 
     const float panelHeight = kListHeight + 2 * kPanelPadding;
     GameObject& panel = At(engine, root, "panel", kTop, {0, kPanelTop}, {kPanelWidth, panelHeight}, {0.5f, 1});

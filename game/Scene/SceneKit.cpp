@@ -38,6 +38,13 @@ engine::GameObject& At(engine::Engine& engine, engine::GameObject& parent, const
     return object;
 }
 
+engine::Text& ScreenTitle(engine::Engine& engine, engine::GameObject& root, const std::string& textId) {
+    engine::GameObject& header = At(engine, root, "title", {0.5f, 1}, {0, -60}, {900, 130}, {0.5f, 1});
+    engine::Text& title = Label(engine, header, "txtTitle", {80, Art::Palette::Text});
+    Localize(title, textId);
+    return title;
+}
+
 engine::UIImage& Image(engine::GameObject& object, const engine::SpritePtr& sprite, bool sliced, bool catchesTouches,
                        engine::Color color) {
     auto& image = object.AddComponent<engine::UIImage>();

@@ -57,6 +57,10 @@ struct LabelStyle {
 engine::Text& Label(engine::Engine& engine, engine::GameObject& parent, const std::string& name,
                     const LabelStyle& style);
 
+// The title of a tab's screen ("title" with its label "txtTitle"), the text of textId, at the top of
+// the canvas; every tab's screen puts it in the same place.
+engine::Text& ScreenTitle(engine::Engine& engine, engine::GameObject& root, const std::string& textId);
+
 struct ButtonStyle {
     engine::SpritePtr face;                        // 9-sliced; none: a plain rect of `fill`
     engine::Color fill = engine::Color::White();   // the face's tint
