@@ -39,7 +39,8 @@ struct ChatSettings {
     // More than floodLines messages within floodWindow mute the sender for muteTime.
     std::size_t floodLines = 5;
     std::chrono::milliseconds floodWindow{5000};
-    std::chrono::milliseconds muteTime{30000};
+    // Five minutes: the game tells a muted player so ("warning_chat_mute_5").
+    std::chrono::milliseconds muteTime{5 * 60 * 1000};
     // The online count is sent again at most this often when it changes.
     std::chrono::milliseconds onlineCountInterval{1000};
     // A connection that has not authenticated by then is closed.
