@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev libcpp-httplib-dev libssl-dev libasio-dev
+  libicu-dev libcpp-httplib-dev libssl-dev
   clang libfuzzer-14-dev
   libsoci-dev libboost-dev libsqlite3-dev libpq-dev postgresql
 )

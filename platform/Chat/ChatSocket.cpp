@@ -1,12 +1,15 @@
 #include "platform/Chat/ChatSocket.h"
 
-#include <asio.hpp>
+#include <boost/asio.hpp>
 
 #include <array>
 #include <deque>
 #include <thread>
 
 namespace platform {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
 
 // What the worker thread owns. The main thread reaches it only through asio::post, except for
 // `alive`, which only the main thread reads and writes (in the posted deliveries and in Close).
@@ -42,7 +45,7 @@ struct ChatSocket::Connection : std::enable_shared_from_this<Connection> {
     void Fail(std::string why) {
         if (closing) return;
         closing = true;
-        asio::error_code ignored;
+        error_code ignored;
         socket.close(ignored);
         deadline.cancel();
         Deliver([why = std::move(why)](ChatSocket& client) {
@@ -64,13 +67,13 @@ struct ChatSocket::Connection : std::enable_shared_from_this<Connection> {
     void Start(const std::string& host, uint16_t port, std::chrono::milliseconds limit) {
         auto self = shared_from_this();
         deadline.expires_after(limit);
-        deadline.async_wait([self](const asio::error_code& error) {
+        deadline.async_wait([self](const error_code& error) {
             if (error == asio::error::operation_aborted) return;
             self->resolver.cancel();
             self->Fail("no connection within the time limit");
         });
         resolver.async_resolve(host, std::to_string(port),
-                               [self](const asio::error_code& error, const asio::ip::tcp::resolver::results_type& found) {
+                               [self](const error_code& error, const asio::ip::tcp::resolver::results_type& found) {
                                    if (self->closing) return;
                                    if (error) return self->Fail("cannot find the host: " + error.message());
                                    self->ConnectTo(found);
@@ -79,11 +82,11 @@ struct ChatSocket::Connection : std::enable_shared_from_this<Connection> {
 
     void ConnectTo(const asio::ip::tcp::resolver::results_type& endpoints) {
         auto self = shared_from_this();
-        asio::async_connect(socket, endpoints, [self](const asio::error_code& error, const asio::ip::tcp::endpoint&) {
+        asio::async_connect(socket, endpoints, [self](const error_code& error, const asio::ip::tcp::endpoint&) {
             if (self->closing) return;
             if (error) return self->Fail("cannot connect: " + error.message());
             self->deadline.cancel();
-            asio::error_code ignored;
+            error_code ignored;
             // Chat lines are small and each one matters at once.
             self->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
             self->Deliver([](ChatSocket& client) {
@@ -97,7 +100,7 @@ struct ChatSocket::Connection : std::enable_shared_from_this<Connection> {
     // The loop reads only this connection's socket and ends when it closes.
     void Read() {
         auto self = shared_from_this();
-        socket.async_read_some(asio::buffer(buffer), [self](const asio::error_code& error, std::size_t n) {
+        socket.async_read_some(asio::buffer(buffer), [self](const error_code& error, std::size_t n) {
             if (self->closing) return;
             if (!error && n > 0) {
                 self->Deliver([bytes = std::string(self->buffer.data(), n)](ChatSocket& client) {
@@ -118,7 +121,7 @@ struct ChatSocket::Connection : std::enable_shared_from_this<Connection> {
 
     void WriteFront() {
         auto self = shared_from_this();
-        asio::async_write(socket, asio::buffer(writes.front()), [self](const asio::error_code& error, std::size_t) {
+        asio::async_write(socket, asio::buffer(writes.front()), [self](const error_code& error, std::size_t) {
             if (self->closing) return;
             if (error) return self->End(Ended::WriteFailed, error.message());
             self->writes.pop_front();
@@ -128,7 +131,7 @@ struct ChatSocket::Connection : std::enable_shared_from_this<Connection> {
 
     void Stop() {
         closing = true;
-        asio::error_code ignored;
+        error_code ignored;
         resolver.cancel();
         deadline.cancel();
         socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
