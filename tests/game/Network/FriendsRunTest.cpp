@@ -28,12 +28,7 @@ struct Scripted {
     std::string errPath;
     std::string id, name;
 
-    nlohmann::json StateAfter(const std::vector<std::string>& commands) {
-        for (const auto& command : commands) game->Send(command);
-        game->Send("state");
-        const auto line = game->ReadLine(kLineLimit);
-        return line ? nlohmann::json::parse(*line, nullptr, false) : nlohmann::json();
-    }
+    nlohmann::json StateAfter(const std::vector<std::string>& commands) { return game->StateAfter(commands, kLineLimit); }
     std::string Log() const {
         std::ifstream in(errPath);
         std::stringstream text;

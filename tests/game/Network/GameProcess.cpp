@@ -143,4 +143,11 @@ void GameProcess::Kill() {
     pid_ = -1;
 }
 
+nlohmann::json GameProcess::StateAfter(const std::vector<std::string>& commands, std::chrono::seconds limit) {
+    for (const std::string& command : commands) Send(command);
+    Send("state");
+    const std::optional<std::string> line = ReadLine(limit);
+    return line ? nlohmann::json::parse(*line, nullptr, false) : nlohmann::json();
+}
+
 }  // namespace Tessil::Testing

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace Tessil::Testing {
 
 struct GameRun {
@@ -30,6 +32,10 @@ public:
     void Send(const std::string& line);
     // The next line of its standard output, or none when none came within limit.
     std::optional<std::string> ReadLine(std::chrono::seconds limit);
+    // Sends the commands and then "state", and reads the state line they lead to; null when none
+    // came within limit or it is not JSON.
+    nlohmann::json StateAfter(const std::vector<std::string>& commands,
+                              std::chrono::seconds limit = std::chrono::seconds(60));
     // Closes its input and waits for its exit code; killed after limit.
     int Finish(std::chrono::seconds limit);
     // Stops it at once, as a phone stops an app: no chance to save or say goodbye.

@@ -32,12 +32,7 @@ public:
                                      "--lang", lang},
             folder.string(), errPath_);
     }
-    nlohmann::json StateAfter(const std::vector<std::string>& commands) {
-        for (const auto& command : commands) process_->Send(command);
-        process_->Send("state");
-        const auto line = process_->ReadLine(kLineLimit);
-        return line ? nlohmann::json::parse(*line, nullptr, false) : nlohmann::json();
-    }
+    nlohmann::json StateAfter(const std::vector<std::string>& commands) { return process_->StateAfter(commands, kLineLimit); }
     int Finish() { return process_->Finish(std::chrono::seconds(30)); }
     std::string Log() const {
         std::ifstream in(errPath_);

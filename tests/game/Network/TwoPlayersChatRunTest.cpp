@@ -27,13 +27,7 @@ struct Player {
     std::unique_ptr<GameProcess> game;
     std::string errPath;
 
-    nlohmann::json StateAfter(const std::vector<std::string>& commands) {
-        for (const auto& command : commands) game->Send(command);
-        game->Send("state");
-        const auto line = game->ReadLine(kLineLimit);
-        if (!line) return {};
-        return nlohmann::json::parse(*line, nullptr, false);
-    }
+    nlohmann::json StateAfter(const std::vector<std::string>& commands) { return game->StateAfter(commands, kLineLimit); }
     // Polls the state, half a second of real time apart, until check holds (at most 30 s).
     nlohmann::json StateWhen(const std::function<bool(const nlohmann::json&)>& check) {
         nlohmann::json state = StateAfter({});

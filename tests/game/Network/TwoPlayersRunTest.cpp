@@ -28,13 +28,7 @@ struct Player {
     std::string errPath;
 
     // Sends commands and then "state", and reads the state line they lead to.
-    nlohmann::json StateAfter(const std::vector<std::string>& commands) {
-        for (const auto& command : commands) game->Send(command);
-        game->Send("state");
-        const auto line = game->ReadLine(kLineLimit);
-        if (!line) return {};
-        return nlohmann::json::parse(*line, nullptr, false);
-    }
+    nlohmann::json StateAfter(const std::vector<std::string>& commands) { return game->StateAfter(commands, kLineLimit); }
 
     std::string Log() const {
         std::ifstream in(errPath);

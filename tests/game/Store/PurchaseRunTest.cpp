@@ -35,11 +35,7 @@ protected:
 
     // The state line after the commands, within a minute.
     nlohmann::json StateAfter(GameProcess& game, const std::vector<std::string>& commands) {
-        for (const std::string& command : commands) game.Send(command);
-        game.Send("state");
-        const std::optional<std::string> line = game.ReadLine(std::chrono::seconds(60));
-        if (!line) return {};
-        return nlohmann::json::parse(*line, nullptr, false);
+        return game.StateAfter(commands);
     }
 
     // The state line, asked for every half second of the game's time until pred holds or 60 tries.
