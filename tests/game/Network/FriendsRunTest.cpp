@@ -29,12 +29,7 @@ struct Scripted {
     std::string id, name;
 
     nlohmann::json StateAfter(const std::vector<std::string>& commands) { return game->StateAfter(commands, kLineLimit); }
-    std::string Log() const {
-        std::ifstream in(errPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Log() const { return services::testing::ReadFile(errPath); }
 };
 
 // The friends field as a one-entry list holding `other` with this tag.

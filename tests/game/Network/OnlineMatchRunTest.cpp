@@ -36,12 +36,7 @@ struct Player {
 
     nlohmann::json StateAfter(const std::vector<std::string>& commands) { return game->StateAfter(commands, kLineLimit); }
 
-    std::string Log() const {
-        std::ifstream in(errPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Log() const { return services::testing::ReadFile(errPath); }
 };
 
 // One server with its back-end and room service on free ports, and the title data the tests need.

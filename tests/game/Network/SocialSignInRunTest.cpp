@@ -34,10 +34,7 @@ public:
     }
     nlohmann::json StateAfter(const std::vector<std::string>& commands) { return process_->StateAfter(commands, kLineLimit); }
     int Finish() { return process_->Finish(std::chrono::seconds(30)); }
-    std::string Log() const {
-        std::ifstream in(errPath_);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Log() const { return services::testing::ReadFile(errPath_); }
 
 private:
     std::string errPath_;

@@ -34,12 +34,7 @@ struct Player {
         for (int tries = 0; tries < 60 && !check(state); ++tries) state = StateAfter({"wait 0.5"});
         return state;
     }
-    std::string Log() const {
-        std::ifstream in(errPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Log() const { return services::testing::ReadFile(errPath); }
 };
 
 bool HasLine(const nlohmann::json& state, const std::string& name, const std::string& text) {

@@ -30,12 +30,7 @@ struct Player {
     // Sends commands and then "state", and reads the state line they lead to.
     nlohmann::json StateAfter(const std::vector<std::string>& commands) { return game->StateAfter(commands, kLineLimit); }
 
-    std::string Log() const {
-        std::ifstream in(errPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Log() const { return services::testing::ReadFile(errPath); }
 };
 
 bool Lists(const nlohmann::json& state, const std::string& name) {
