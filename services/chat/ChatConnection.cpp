@@ -19,8 +19,10 @@ constexpr std::size_t kBytesPerCharacter = 4;
 // A connection logs its first few dropped commands; the rest only count, so a client
 // sending garbage cannot fill the log.
 constexpr unsigned kLoggedDrops = 3;
-// Lines written in one go to a connection.
+// Lines written in one go to a connection, and their bytes (past the first line): a write
+// completes soon for a client that reads even slowly, so its progress shows.
 constexpr std::size_t kMaxGather = 64;
+constexpr std::size_t kMaxGatherBytes = 16 * 1024;
 
 std::size_t MaxInsideBytes(const ChatSettings& settings) {
     return settings.maxTextCharacters * kBytesPerCharacter + kCommandOverhead;
@@ -28,11 +30,11 @@ std::size_t MaxInsideBytes(const ChatSettings& settings) {
 
 }  // namespace
 
-ChatConnection::ChatConnection(boost::asio::ip::tcp::socket socket, ChatHub& hub)
+ChatConnection::ChatConnection(boost::asio::ip::tcp::socket socket, ChatHub& hub, std::string address)
     : socket_(std::move(socket)),
       hub_(hub),
+      address_(std::move(address)),
       framer_(MaxInsideBytes(hub.Settings())),
-      flood_(hub.Settings().floodLines, hub.Settings().floodWindow, hub.Settings().muteTime),
       authDeadline_(socket_.get_executor()) {}
 
 void ChatConnection::Start() {
@@ -73,10 +75,16 @@ void ChatConnection::ReadAvailable() {
                          case BracketFramer::Event::StrayBracket: Dropped("a stray ]"); break;
                      }
                  });
-    if (open_) WaitForBytes();
+    // While the storage is asked about the account nothing more is read; ResumeReading goes on.
+    if (open_ && !authenticating_) WaitForBytes();
 }
 
 void ChatConnection::OnGroup(std::string_view inside) {
+    if (authenticating_) {
+        // Commands may come with the authentication in one write: they wait for its answer.
+        early_.emplace_back(inside);
+        return;
+    }
     ClientCommand command = ReadClientCommand(inside, admitted_, hub_.Settings().maxTextCharacters);
     switch (command.kind) {
         case ClientCommand::Kind::Ignore: return;
@@ -100,25 +108,20 @@ void ChatConnection::Admit(std::string displayName) {
     admitted_ = true;
     authenticating_ = false;
     authDeadline_.cancel();
-    SetDisplayName(std::move(displayName));
+    displayName_ = std::move(displayName);
+}
+
+void ChatConnection::ResumeReading() {
+    std::vector<std::string> early;
+    early.swap(early_);
+    for (const std::string& inside : early) {
+        if (!open_) return;
+        OnGroup(inside);
+    }
+    if (open_) WaitForBytes();
 }
 
 void ChatConnection::OnMessage(ClientCommand& command) {
-    const auto now = SteadyClock::now();
-    switch (flood_.Check(now)) {
-        case FloodGate::Verdict::Pass: break;
-        case FloodGate::Verdict::JustMuted:
-            LogInfo("chat: " + playerId_ + " floods; muted");
-            lastMuteWarning_ = now;
-            return Send(std::make_shared<const std::string>(MuteWarningLine()));
-        case FloodGate::Verdict::Muted:
-            // Reminded now and then, so a player typing on sees why nothing appears.
-            if (now - lastMuteWarning_ >= hub_.Settings().floodWindow) {
-                lastMuteWarning_ = now;
-                Send(std::make_shared<const std::string>(MuteWarningLine()));
-            }
-            return;
-    }
     if (command.cut)
         LogInfo("chat: a message of " + playerId_ + " cut to " + std::to_string(hub_.Settings().maxTextCharacters) +
                 " characters");
@@ -130,17 +133,8 @@ void ChatConnection::Dropped(std::string_view why) {
         LogInfo("chat: dropped " + std::string(why) + " from " + (playerId_.empty() ? "a new connection" : playerId_));
 }
 
-bool ChatConnection::NameIsStale(std::chrono::steady_clock::time_point now) const {
-    return now - nameReadAt_ >= hub_.Settings().nameRefresh;
-}
-
-std::vector<std::string> ChatConnection::SetDisplayName(std::string name) {
-    displayName_ = std::move(name);
-    nameReadAt_ = SteadyClock::now();
-    refreshingName_ = false;
-    std::vector<std::string> waited;
-    waited.swap(held_);
-    return waited;
+bool ChatConnection::Stalled(std::chrono::steady_clock::time_point now) const {
+    return open_ && !writing_.empty() && now - lastProgress_ >= hub_.Settings().stallTimeout;
 }
 
 void ChatConnection::Send(const Line& line) {
@@ -148,11 +142,16 @@ void ChatConnection::Send(const Line& line) {
     if (queuedBytes_ + line->size() > hub_.Settings().maxQueuedBytes) return Close("reads too slowly");
     queuedBytes_ += line->size();
     queued_.push_back(line);
-    if (writing_.empty()) WriteQueued();
+    if (writing_.empty()) {
+        lastProgress_ = SteadyClock::now();
+        WriteQueued();
+    }
 }
 
 void ChatConnection::WriteQueued() {
-    const std::size_t count = std::min(queued_.size(), kMaxGather);
+    std::size_t count = 0, bytes = 0;
+    while (count < queued_.size() && count < kMaxGather && (count == 0 || bytes + queued_[count]->size() <= kMaxGatherBytes))
+        bytes += queued_[count++]->size();
     writing_.assign(queued_.begin(), queued_.begin() + static_cast<long>(count));
     queued_.erase(queued_.begin(), queued_.begin() + static_cast<long>(count));
     std::vector<boost::asio::const_buffer> buffers;
@@ -162,6 +161,7 @@ void ChatConnection::WriteQueued() {
                              [self = shared_from_this()](const boost::system::error_code& error, std::size_t written) {
                                  self->queuedBytes_ -= written;
                                  self->writing_.clear();
+                                 self->lastProgress_ = SteadyClock::now();
                                  if (!self->open_) return;
                                  if (error) return self->Close("write failed: " + error.message());
                                  if (!self->queued_.empty()) self->WriteQueued();
@@ -180,6 +180,7 @@ void ChatConnection::Close(std::string_view why) {
     socket_.close(ignored);
     queued_.clear();
     queued_.shrink_to_fit();
+    early_.clear();
     hub_.Closed(*this);
 }
 

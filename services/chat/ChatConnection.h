@@ -1,6 +1,6 @@
 #pragma once
-// One client of the chat server: its socket, its framing, its flood rule and
-// the lines waiting to be written to it. Everything here runs on the
+// One client of the chat server: its socket, its framing and the lines
+// waiting to be written to it. Everything here runs on the
 // server's one thread.
 //
 // Kept small for idle connections (a server holds tens of thousands): no
@@ -21,7 +21,6 @@
 #include "services/chat/ChatFraming.h"
 #include "services/chat/ChatServer.h"
 #include "services/chat/ClientCommand.h"
-#include "services/chat/FloodGate.h"
 
 namespace services::chat {
 
@@ -37,7 +36,8 @@ public:
     virtual boost::asio::mutable_buffer ReadBuffer() = 0;
     // The token proved playerId: look the account up and admit the connection, or close it.
     virtual void Admit(const ConnectionPtr& connection, const std::string& playerId) = 0;
-    // An admitted connection's message, its text escaped, checked and cut.
+    // An admitted connection's message, its text escaped, checked and cut: the player's flood
+    // rule, then the storage's word on the sender, then everyone.
     virtual void Publish(const ConnectionPtr& connection, std::string escapedText) = 0;
     virtual void Closed(ChatConnection& connection) = 0;
 
@@ -47,7 +47,7 @@ protected:
 
 class ChatConnection : public std::enable_shared_from_this<ChatConnection> {
 public:
-    ChatConnection(boost::asio::ip::tcp::socket socket, ChatHub& hub);
+    ChatConnection(boost::asio::ip::tcp::socket socket, ChatHub& hub, std::string address);
 
     // Greets the client and starts reading.
     void Start();
@@ -58,17 +58,18 @@ public:
     bool IsOpen() const { return open_; }
     bool IsAdmitted() const { return admitted_; }
     void Admit(std::string displayName);
+    // After admission: handles what came with the authentication, then reads on.
+    void ResumeReading();
     const std::string& PlayerId() const { return playerId_; }
+    const std::string& Address() const { return address_; }
     const std::string& DisplayName() const { return displayName_; }
-
-    // The display name is read again from the database when it is older than the setting; the
-    // messages sent meanwhile wait for it, in order (the flood rule keeps them few).
-    bool NameIsStale(std::chrono::steady_clock::time_point now) const;
-    bool RefreshingName() const { return refreshingName_; }
-    void BeginNameRefresh() { refreshingName_ = true; }
-    void Hold(std::string escapedText) { held_.push_back(std::move(escapedText)); }
-    // Sets the name and hands back the messages that waited for it.
-    std::vector<std::string> SetDisplayName(std::string name);
+    void SetDisplayName(std::string name) { displayName_ = std::move(name); }
+    // Lines wait for the client and none of their bytes has left for the stall time: it stopped
+    // reading. A client that reads, however slowly, makes progress and is never stalled.
+    bool Stalled(std::chrono::steady_clock::time_point now) const;
+    // When this connection was last told its player is muted.
+    std::chrono::steady_clock::time_point LastMuteWarning() const { return lastMuteWarning_; }
+    void WarnedOfMute(std::chrono::steady_clock::time_point now) { lastMuteWarning_ = now; }
 
 private:
     void WaitForBytes();
@@ -81,22 +82,23 @@ private:
 
     boost::asio::ip::tcp::socket socket_;
     ChatHub& hub_;
+    const std::string address_;
     BracketFramer framer_;
-    FloodGate flood_;
     boost::asio::steady_timer authDeadline_;
     std::string playerId_;
     std::string displayName_;
-    std::chrono::steady_clock::time_point nameReadAt_{};
-    std::chrono::steady_clock::time_point lastMuteWarning_{};
-    std::vector<std::string> held_;
+    // Commands that came after the authentication, before its answer (at most one read's worth:
+    // nothing more is read meanwhile).
+    std::vector<std::string> early_;
     std::vector<Line> queued_;
     std::vector<Line> writing_;
     std::size_t queuedBytes_ = 0;
+    std::chrono::steady_clock::time_point lastProgress_{};
+    std::chrono::steady_clock::time_point lastMuteWarning_{};
     unsigned dropped_ = 0;
     bool open_ = true;
     bool authenticating_ = false;
     bool admitted_ = false;
-    bool refreshingName_ = false;
 };
 
 }  // namespace services::chat

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
+#include <optional>
+#include <set>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -11,6 +14,7 @@
 #include "services/chat/ChatConnection.h"
 #include "services/chat/ChatProtocol.h"
 #include "services/chat/ChatStore.h"
+#include "services/chat/FloodGate.h"
 #include "services/common/ServerLog.h"
 
 namespace services::chat {
@@ -38,7 +42,7 @@ Line MakeLine(std::string text) { return std::make_shared<const std::string>(std
 struct ChatServer::Impl final : ChatHub {
     Impl(Database& database, ChatSettings chatSettings)
         : db(database), settings(std::move(chatSettings)), acceptor(io), countTimer(io), pollTimer(io),
-          retryTimer(io), readBuffer(kReadBufferBytes) {
+          retryTimer(io), checkTimer(io), readBuffer(kReadBufferBytes) {
         db.InTransaction(
             [&](soci::session& sql) {
                 for (StoredMessage& message : ReadRecentMessages(sql, static_cast<std::int64_t>(settings.historyLines)))
@@ -56,12 +60,19 @@ struct ChatServer::Impl final : ChatHub {
     void PublishNow(const ConnectionPtr& connection, std::string escapedText);
     void Closed(ChatConnection& connection) override;
 
+    // False when the player's flood rule drops the line (the sender is told it is muted).
+    bool FloodAllows(const ConnectionPtr& connection);
+    // Sends the messages waiting for the database's word on their senders to it, a batch at a time.
+    void CheckSenders();
+    // Every checkInterval: bans of everyone connected, stalled readers, idle flood rules.
+    void CheckNow();
+    void PollBans();
+
     void Accept();
     // Both true when the count went to everyone just now.
     bool CountChanged();
     bool SendCount();
     void PollAnnouncements();
-    void RefreshName(const ConnectionPtr& connection);
     void StoreHistory();
     void Broadcast(const Line& line);
     // Runs work on the database thread; its exceptions are logged and swallowed.
@@ -81,7 +92,7 @@ struct ChatServer::Impl final : ChatHub {
     asio::io_context io;
     asio::thread_pool dbThread{1};
     tcp::acceptor acceptor;
-    asio::steady_timer countTimer, pollTimer, retryTimer;
+    asio::steady_timer countTimer, pollTimer, retryTimer, checkTimer;
     std::thread ioThread;
     std::vector<char> readBuffer;
     bool started = false, stopped = false;
@@ -90,6 +101,17 @@ struct ChatServer::Impl final : ChatHub {
     std::unordered_map<ChatConnection*, ConnectionPtr> connections;
     std::vector<ConnectionPtr> admitted;
     std::unordered_map<std::string, int> connectionsOfPlayer;  // the online count is its size
+    std::unordered_map<std::string, int> connectionsOfAddress;
+    // A player's flood rule, over all its connections; kept while it is muted, so a new
+    // connection does not lift the mute.
+    std::unordered_map<std::string, FloodGate> floods;
+    struct Waiting {
+        ConnectionPtr connection;
+        std::string escapedText;
+    };
+    std::vector<Waiting> waiting;  // messages in order of arrival, until their senders are read
+    bool checkingSenders = false;
+    bool pollingBans = false;
     std::size_t countSent = 0;
     SteadyClock::time_point countSentAt{};
     bool countTimerArmed = false;
@@ -111,7 +133,18 @@ void ChatServer::Impl::Accept() {
             });
             return;
         }
-        auto connection = std::make_shared<ChatConnection>(std::move(socket), *this);
+        boost::system::error_code ec;
+        const auto remote = socket.remote_endpoint(ec);
+        const std::string address = ec ? "unknown" : remote.address().to_string();
+        int& fromThere = connectionsOfAddress[address];
+        if (fromThere >= settings.maxConnectionsPerAddress) {
+            // Turned away before the greeting: one host cannot hold the server's connections.
+            LogWarning("chat: refused a connection from " + address + ": too many from there");
+            socket.close(ec);
+            return Accept();
+        }
+        ++fromThere;
+        auto connection = std::make_shared<ChatConnection>(std::move(socket), *this, address);
         connections.emplace(connection.get(), connection);
         connection->Start();
         Accept();
@@ -126,24 +159,92 @@ void ChatServer::Impl::Admit(const ConnectionPtr& connection, const std::string&
             if (!connection->IsOpen()) return;
             if (!player) return connection->Close("no such account");
             if (player->banned) return connection->Close("banned");
+            int& held = connectionsOfPlayer[connection->PlayerId()];
+            if (held >= settings.maxConnectionsPerPlayer) {
+                if (held == 0) connectionsOfPlayer.erase(connection->PlayerId());
+                return connection->Close("the player holds too many connections");
+            }
             connection->Admit(player->displayName);
             admitted.push_back(connection);
             for (const StoredMessage& old : history)
                 connection->Send(MakeLine(OldMessageLine(old.playerId, old.displayName, old.escapedText, old.sentAtMs)));
-            const bool newPlayer = ++connectionsOfPlayer[connection->PlayerId()] == 1;
+            const bool newPlayer = ++held == 1;
             // The count goes to everyone at once, or to the newcomer alone while the others wait.
             if (!(newPlayer && CountChanged())) connection->Send(MakeLine(OnlineAmountLine(connectionsOfPlayer.size())));
+            connection->ResumeReading();
         });
     });
 }
 
 void ChatServer::Impl::Publish(const ConnectionPtr& connection, std::string escapedText) {
-    if (connection->RefreshingName()) return connection->Hold(std::move(escapedText));
-    if (connection->NameIsStale(SteadyClock::now())) {
-        connection->Hold(std::move(escapedText));
-        return RefreshName(connection);
+    if (!FloodAllows(connection)) return;
+    waiting.push_back({connection, std::move(escapedText)});
+    CheckSenders();
+}
+
+bool ChatServer::Impl::FloodAllows(const ConnectionPtr& connection) {
+    const auto now = SteadyClock::now();
+    FloodGate& gate =
+        floods.try_emplace(connection->PlayerId(), settings.floodLines, settings.floodWindow, settings.muteTime)
+            .first->second;
+    switch (gate.Check(now)) {
+        case FloodGate::Verdict::Pass: return true;
+        case FloodGate::Verdict::JustMuted:
+            LogInfo("chat: " + connection->PlayerId() + " floods; muted");
+            connection->WarnedOfMute(now);
+            connection->Send(MakeLine(MuteWarningLine()));
+            return false;
+        case FloodGate::Verdict::Muted:
+            // Reminded now and then on each connection, so a player typing on (on any of its
+            // devices) sees why nothing appears.
+            if (now - connection->LastMuteWarning() >= settings.floodWindow) {
+                connection->WarnedOfMute(now);
+                connection->Send(MakeLine(MuteWarningLine()));
+            }
+            return false;
     }
-    PublishNow(connection, std::move(escapedText));
+    return false;
+}
+
+void ChatServer::Impl::CheckSenders() {
+    if (checkingSenders || waiting.empty()) return;
+    checkingSenders = true;
+    auto batch = std::make_shared<std::vector<Waiting>>(std::move(waiting));
+    waiting.clear();
+    std::vector<std::string> ids;
+    for (const Waiting& each : *batch) ids.push_back(each.connection->PlayerId());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    OnDatabase("reading the senders", [this, batch, ids = std::move(ids)] {
+        std::optional<std::map<std::string, ChatPlayer>> players;
+        try {
+            players = db.InTransaction([&](soci::session& sql) { return ReadChatPlayers(sql, ids); }, Access::Read);
+        } catch (const std::exception& error) {
+            // The database is away for now: the messages go out under the names the server had.
+            LogError(std::string("chat: reading the senders failed: ") + error.what());
+        }
+        asio::post(io, [this, batch, players = std::move(players)] {
+            checkingSenders = false;
+            for (Waiting& each : *batch) {
+                const ConnectionPtr& connection = each.connection;
+                if (!connection->IsOpen()) continue;
+                if (players) {
+                    const auto found = players->find(connection->PlayerId());
+                    if (found == players->end()) {
+                        connection->Close("the account is gone");
+                        continue;
+                    }
+                    if (found->second.banned) {
+                        connection->Close("banned");
+                        continue;
+                    }
+                    connection->SetDisplayName(found->second.displayName);
+                }
+                PublishNow(connection, std::move(each.escapedText));
+            }
+            CheckSenders();
+        });
+    });
 }
 
 void ChatServer::Impl::PublishNow(const ConnectionPtr& connection, std::string escapedText) {
@@ -161,28 +262,42 @@ void ChatServer::Impl::Broadcast(const Line& line) {
     for (const ConnectionPtr& connection : admitted) connection->Send(line);
 }
 
-void ChatServer::Impl::RefreshName(const ConnectionPtr& connection) {
-    connection->BeginNameRefresh();
-    const std::string playerId = connection->PlayerId();
-    OnDatabase("reading a player", [this, connection, playerId] {
-        std::optional<ChatPlayer> player;
+void ChatServer::Impl::CheckNow() {
+    checkTimer.expires_after(settings.checkInterval);
+    checkTimer.async_wait([this](const boost::system::error_code& error) {
+        if (error) return;
+        CheckNow();
+        const auto now = SteadyClock::now();
+        // Closing posts the connection's removal, so the map stays as it is meanwhile.
+        for (auto& [key, connection] : connections)
+            if (connection->Stalled(now)) connection->Close("reads too slowly: nothing of its lines left for a while");
+        std::erase_if(floods, [&](const auto& entry) {
+            return !connectionsOfPlayer.contains(entry.first) && !entry.second.Muted(now);
+        });
+        PollBans();
+    });
+}
+
+void ChatServer::Impl::PollBans() {
+    if (pollingBans || connectionsOfPlayer.empty()) return;
+    pollingBans = true;
+    std::vector<std::string> ids;
+    ids.reserve(connectionsOfPlayer.size());
+    for (const auto& [id, count] : connectionsOfPlayer) ids.push_back(id);
+    OnDatabase("reading bans", [this, ids = std::move(ids)] {
+        std::vector<std::string> banned;
         try {
-            player = db.InTransaction([&](soci::session& sql) { return ReadChatPlayer(sql, playerId); }, Access::Read);
-        } catch (const std::exception& error) {
-            // The database is away for now: the held messages go out under the name the server had.
-            LogError(std::string("chat: reading a player failed: ") + error.what());
-            asio::post(io, [this, connection] {
-                if (!connection->IsOpen()) return;
-                for (std::string& text : connection->SetDisplayName(connection->DisplayName()))
-                    PublishNow(connection, std::move(text));
-            });
-            return;
+            banned = db.InTransaction([&](soci::session& sql) { return BannedAmong(sql, ids); }, Access::Read);
+        } catch (...) {
+            asio::post(io, [this] { pollingBans = false; });
+            throw;
         }
-        asio::post(io, [this, connection, player] {
-            if (!connection->IsOpen()) return;
-            if (!player) return connection->Close("the account is gone");
-            if (player->banned) return connection->Close("banned");
-            for (std::string& text : connection->SetDisplayName(player->displayName)) PublishNow(connection, std::move(text));
+        asio::post(io, [this, banned = std::move(banned)] {
+            pollingBans = false;
+            if (banned.empty()) return;
+            const std::set<std::string> closing(banned.begin(), banned.end());
+            for (const ConnectionPtr& connection : admitted)
+                if (closing.contains(connection->PlayerId())) connection->Close("banned");
         });
     });
 }
@@ -217,6 +332,8 @@ void ChatServer::Impl::Closed(ChatConnection& closed) {
         if (found == connections.end()) return;
         const ConnectionPtr connection = found->second;
         connections.erase(found);
+        const auto address = connectionsOfAddress.find(connection->Address());
+        if (address != connectionsOfAddress.end() && --address->second <= 0) connectionsOfAddress.erase(address);
         if (!connection->IsAdmitted()) return;
         admitted.erase(std::find(admitted.begin(), admitted.end(), connection));
         const auto player = connectionsOfPlayer.find(connection->PlayerId());
@@ -302,6 +419,7 @@ int ChatServer::Start(const std::string& host, int port) {
     s.started = true;
     s.Accept();
     s.PollAnnouncements();
+    s.CheckNow();
     s.ioThread = std::thread([&s] { s.io.run(); });
     return s.acceptor.local_endpoint().port();
 }
@@ -318,6 +436,7 @@ void ChatServer::Stop() {
             s.countTimer.cancel();
             s.pollTimer.cancel();
             s.retryTimer.cancel();
+            s.checkTimer.cancel();
             auto all = s.connections;
             for (auto& [key, connection] : all) connection->Close("the server stops");
             closed.set_value();

@@ -36,7 +36,8 @@ struct ChatSettings {
     // A message's text is cut to this many characters; a command of more than four bytes per
     // such character (plus room for the id and name) is dropped unread.
     std::size_t maxTextCharacters = 1000;
-    // More than floodLines messages within floodWindow mute the sender for muteTime.
+    // More than floodLines messages of one player (over all its connections) within floodWindow
+    // mute the player for muteTime.
     std::size_t floodLines = 5;
     std::chrono::milliseconds floodWindow{5000};
     // Five minutes: the game tells a muted player so ("warning_chat_mute_5").
@@ -45,12 +46,19 @@ struct ChatSettings {
     std::chrono::milliseconds onlineCountInterval{1000};
     // A connection that has not authenticated by then is closed.
     std::chrono::milliseconds authTimeout{10000};
-    // A sender's display name (and ban) is read again on a message once it is this old.
-    std::chrono::milliseconds nameRefresh{5000};
+    // How often the bans of everyone connected are read again (a ban closes the player's
+    // connections) and clients that stopped reading are looked for.
+    std::chrono::milliseconds checkInterval{1000};
     // How often the database is asked for new announcements of the operator.
     std::chrono::milliseconds announcementPoll{1000};
-    // A connection with more than this many bytes waiting to be sent reads too slowly: it is closed.
-    std::size_t maxQueuedBytes = 256 * 1024;
+    // A client with lines waiting for it that takes none of their bytes for this long has
+    // stopped reading: it is closed. One that reads on is never closed for being slow, up to
+    // maxQueuedBytes waiting, the bound of the memory one client may hold.
+    std::chrono::milliseconds stallTimeout{5000};
+    std::size_t maxQueuedBytes = 4 * 1024 * 1024;
+    // Connections held at once by one player (admitted), and from one address (at all).
+    int maxConnectionsPerPlayer = 3;
+    int maxConnectionsPerAddress = 64;
 };
 
 class ChatServer {

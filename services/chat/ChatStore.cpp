@@ -1,5 +1,7 @@
 #include "services/chat/ChatStore.h"
 
+#include <algorithm>
+
 namespace services::chat {
 
 namespace {
@@ -54,6 +56,43 @@ std::optional<ChatPlayer> ReadChatPlayer(soci::session& sql, const std::string& 
     if (!sql.got_data() || found != soci::i_ok) return std::nullopt;
     player.banned = banned != 0;
     return player;
+}
+
+std::map<std::string, ChatPlayer> ReadChatPlayers(soci::session& sql, const std::vector<std::string>& playerIds) {
+    // A statement of many placeholders per chunk: one round trip for many players, and never
+    // more placeholders than either database takes.
+    constexpr std::size_t kChunk = 200;
+    std::map<std::string, ChatPlayer> found;
+    for (std::size_t first = 0; first < playerIds.size(); first += kChunk) {
+        const std::size_t count = std::min(kChunk, playerIds.size() - first);
+        std::string query = "SELECT player_id, display_name, banned FROM accounts WHERE player_id IN (";
+        for (std::size_t i = 0; i < count; ++i) query += (i ? ", :p" : ":p") + std::to_string(i);
+        query += ")";
+        std::string id, name;
+        int banned = 0;
+        soci::indicator nameFound = soci::i_null;
+        soci::statement select(sql);
+        select.exchange(soci::into(id));
+        select.exchange(soci::into(name, nameFound));
+        select.exchange(soci::into(banned));
+        for (std::size_t i = 0; i < count; ++i) select.exchange(soci::use(playerIds[first + i], "p" + std::to_string(i)));
+        select.alloc();
+        select.prepare(query);
+        select.define_and_bind();
+        select.execute();
+        while (select.fetch()) {
+            if (nameFound != soci::i_ok) continue;
+            found[id] = ChatPlayer{name, banned != 0};
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> BannedAmong(soci::session& sql, const std::vector<std::string>& playerIds) {
+    std::vector<std::string> banned;
+    for (auto& [id, player] : ReadChatPlayers(sql, playerIds))
+        if (player.banned) banned.push_back(id);
+    return banned;
 }
 
 std::int64_t AddAnnouncement(soci::session& sql, const std::string& text, std::int64_t now) {

@@ -3,6 +3,7 @@
 // names, and the operator's announcements. Each function runs inside the
 // caller's transaction.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct ChatPlayer {
 };
 // The account of playerId; nullopt when there is none.
 std::optional<ChatPlayer> ReadChatPlayer(soci::session& sql, const std::string& playerId);
+// The accounts of playerIds that exist, by id; a few queries for any number of players.
+std::map<std::string, ChatPlayer> ReadChatPlayers(soci::session& sql, const std::vector<std::string>& playerIds);
+// Which of playerIds are banned (the room service asks this too).
+std::vector<std::string> BannedAmong(soci::session& sql, const std::vector<std::string>& playerIds);
 
 struct Announcement {
     std::int64_t id = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// A sender's flood rule: more than maxLines lines within window mute it for
+// A player's flood rule: more than maxLines lines within window mute it for
 // muteTime; lines while muted are dropped. Checked on every line, so its
 // history is a handful of times, never more than maxLines.
 #include <chrono>
@@ -28,6 +28,8 @@ public:
         recent_.push_back(now);
         return Verdict::Pass;
     }
+
+    bool Muted(Clock::time_point now) const { return now < mutedUntil_; }
 
 private:
     std::size_t maxLines_;

@@ -94,7 +94,11 @@ void Connection::OnRead(const boost::system::error_code& error, const std::uint8
         return;
     }
     reader_.Feed({data, bytes});
-    for (;;) {
+    HandleFrames();
+}
+
+void Connection::HandleFrames() {
+    while (!awaitingBanCheck_) {
         wire::Message message;
         std::string why;
         const auto result = reader_.Next(message, why);
@@ -107,7 +111,9 @@ void Connection::OnRead(const boost::system::error_code& error, const std::uint8
             return;
         }
     }
-    ReadMore();
+    // While the storage is asked about a ban, nothing more is read: what the client sent after
+    // its authentication is handled once it is admitted, in order.
+    if (!awaitingBanCheck_) ReadMore();
 }
 
 bool Connection::Refuse(std::string why) {
@@ -121,6 +127,8 @@ bool Connection::Handle(wire::Message& message) {
     auto self = std::static_pointer_cast<Player>(shared_from_this());
     const auto& f = message.fields;
     const auto type = static_cast<ClientMessage>(message.type);
+    const bool bare = type == ClientMessage::Ping || type == ClientMessage::Pong || type == ClientMessage::Disconnect;
+    if (bare && !f.empty()) return Refuse("message " + std::to_string(message.type) + " with fields of the wrong shape");
     if (type == ClientMessage::Ping) {
         Send(MakeFrame(ServerMessage::Pong, {}));
         return true;
@@ -208,13 +216,42 @@ bool Connection::Authenticate(const std::vector<Value>& f) {
                       expired ? "the token has expired" : "the token was refused");
         return false;
     }
+    if (!context_.askBanned) {
+        Admitted(claimedId, f[2].Text(), f[3].Text());
+        return true;
+    }
+    // A token outlives a ban by up to its hour: the storage has the last word.
+    awaitingBanCheck_ = true;
+    context_.askBanned(claimedId, [self = shared_from_this(), id = claimedId, appVersion = f[2].Text(),
+                                   nick = f[3].Text()](bool banned) mutable {
+        asio::dispatch(self->strand_, [self, banned, id = std::move(id), appVersion = std::move(appVersion),
+                                       nick = std::move(nick)]() mutable {
+            self->OnBanAnswer(banned, std::move(id), std::move(appVersion), std::move(nick));
+        });
+    });
+    return true;
+}
+
+void Connection::OnBanAnswer(bool banned, std::string playerId, std::string appVersion, std::string nick) {
+    awaitingBanCheck_ = false;
+    if (closing_ || closed_) return;
+    if (banned) {
+        LogWarning("relay: refused the authentication of " + address_ + " (" + playerId + "): the player is banned");
+        CloseOnStrand(DisconnectCause::AuthenticationRefused, "the player is banned");
+        ReadMore();
+        return;
+    }
+    Admitted(std::move(playerId), std::move(appVersion), std::move(nick));
+    HandleFrames();
+}
+
+void Connection::Admitted(std::string playerId, std::string appVersion, std::string nick) {
     authenticated_ = true;
-    userId = claimedId;
-    version = f[2].Text();
-    nickname = f[3].Text();
+    userId = std::move(playerId);
+    version = std::move(appVersion);
+    nickname = std::move(nick);
     ArmTimer(lastHeard_ + context_.settings.idleTimeout);
     context_.rooms.Admit(std::static_pointer_cast<Player>(shared_from_this()));
-    return true;
 }
 
 void Connection::Send(const Frame& frame) {

@@ -21,6 +21,9 @@ struct RelayContext {
     Rooms& rooms;
     // Called once per admitted connection when it ends, with its address.
     std::function<void(const std::string& address)> release;
+    // Asks, off the connection's threads, whether the player is banned, and calls back with the
+    // answer from there; empty when bans are not checked.
+    std::function<void(const std::string& playerId, std::function<void(bool banned)> answer)> askBanned;
 };
 
 class Connection final : public Player, public std::enable_shared_from_this<Connection> {
@@ -31,7 +34,7 @@ public:
     // Starts reading and the time limits.
     void Start();
     // Tells the client why and closes the connection (a refusal at the door, the server stopping).
-    void Close(wire::DisconnectCause cause, std::string message);
+    void Close(wire::DisconnectCause cause, std::string message) override;
     void Send(const Frame& frame) override;
 
 private:
@@ -40,9 +43,13 @@ private:
     void ReadMore();
     void OnReadable(boost::system::error_code error);
     void OnRead(const boost::system::error_code& error, const std::uint8_t* data, std::size_t bytes);
+    // Handles the frames read so far, then reads on (unless the connection closes or waits).
+    void HandleFrames();
     // False when the connection is to close.
     bool Handle(wire::Message& message);
     bool Authenticate(const std::vector<wire::Value>& fields);
+    void Admitted(std::string playerId, std::string appVersion, std::string nick);
+    void OnBanAnswer(bool banned, std::string playerId, std::string appVersion, std::string nick);
     bool Refuse(std::string why);  // a protocol error: log, close
     void WriteNext();
     void OnWritten(const boost::system::error_code& error, std::size_t count);
@@ -63,6 +70,7 @@ private:
     // Strand only.
     wire::FrameReader reader_;
     bool authenticated_ = false;
+    bool awaitingBanCheck_ = false;  // frames after the authentication wait for its answer
     bool closing_ = false;
     bool closed_ = false;
     Clock::time_point lastHeard_;

@@ -39,8 +39,12 @@ int UsableCpus() {
 }  // namespace
 
 struct RelayServer::Impl {
-    explicit Impl(RelaySettings s) : settings(std::move(s)), rooms(settings), context{settings, rooms, {}} {
+    explicit Impl(RelaySettings s) : settings(std::move(s)), rooms(settings), context{settings, rooms, {}, {}} {
         context.release = [this](const std::string& address) { Release(address); };
+        if (settings.bannedAmong)
+            context.askBanned = [this](const std::string& playerId, std::function<void(bool)> answer) {
+                AskBanned(playerId, std::move(answer));
+            };
     }
 
     RelaySettings settings;
@@ -56,8 +60,46 @@ struct RelayServer::Impl {
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> listTimer;
     std::optional<asio::steady_timer> retryTimer;
+    std::optional<asio::steady_timer> banTimer;
     std::vector<std::thread> threads;
     bool running = false;
+    // The storage is asked about bans here, never on a connection's thread. After io: the work
+    // waiting in it holds connections, whose sockets need io.
+    asio::thread_pool banChecks{1};
+    std::atomic<bool> polling{false};
+
+    // Whichever of ids the storage says are banned; nothing when it cannot say (logged).
+    std::vector<std::string> Banned(const std::vector<std::string>& ids) {
+        try {
+            return settings.bannedAmong(ids);
+        } catch (const std::exception& error) {
+            LogError(std::string("relay: reading bans failed: ") + error.what());
+            return {};
+        }
+    }
+
+    void AskBanned(const std::string& playerId, std::function<void(bool)> answer) {
+        asio::post(banChecks, [this, playerId, answer = std::move(answer)] { answer(!Banned({playerId}).empty()); });
+    }
+
+    // Everyone signed in is checked again now and then: a ban ends the player's connections.
+    void TickBans() {
+        banTimer->expires_after(settings.banPoll);
+        banTimer->async_wait([this](const boost::system::error_code& error) {
+            if (error) return;
+            TickBans();
+            if (polling.exchange(true)) return;  // the last poll is still at the storage
+            asio::post(banChecks, [this] {
+                const std::vector<std::string> signedIn = rooms.SignedInPlayers();
+                const std::vector<std::string> banned = signedIn.empty() ? signedIn : Banned(signedIn);
+                for (const auto& player : rooms.ConnectionsOf(banned)) {
+                    LogWarning("relay: closing the connections of " + player->userId + ": the player is banned");
+                    player->Close(wire::DisconnectCause::AuthenticationRefused, "the player is banned");
+                }
+                polling = false;
+            });
+        });
+    }
 
     void Release(const std::string& address) {
         std::lock_guard lock(mutex);
@@ -147,8 +189,10 @@ int RelayServer::Start(const std::string& host, int port) {
     s.work.emplace(s.io.get_executor());
     s.listTimer.emplace(s.io);
     s.retryTimer.emplace(s.io);
+    s.banTimer.emplace(s.io);
     s.Accept();
     s.TickLists();
+    if (s.settings.bannedAmong) s.TickBans();
     const int threads = s.settings.threads > 0 ? s.settings.threads : UsableCpus();
     for (int i = 0; i < threads; ++i) s.threads.emplace_back([&s] { s.io.run(); });
     s.running = true;
@@ -164,6 +208,7 @@ void RelayServer::Stop() {
         s.acceptor->close(ignored);
         s.listTimer->cancel();
         s.retryTimer->cancel();
+        s.banTimer->cancel();
     });
     std::vector<std::shared_ptr<Connection>> open;
     {
@@ -178,6 +223,8 @@ void RelayServer::Stop() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (s.live.load() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A check still at the storage finishes first; what it closes is closed by then anyway.
+    s.banChecks.join();
     s.work.reset();
     s.io.stop();
     for (std::thread& t : s.threads) t.join();

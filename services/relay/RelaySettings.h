@@ -2,7 +2,9 @@
 // What the room service is told at start: the token key and its bounds.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "services/relay/wire/Protocol.h"
 
@@ -30,6 +32,17 @@ struct RelaySettings {
     std::size_t maxListedRooms = 200;
     // Lobby lists are sent at most this often, with every change since the last one.
     std::chrono::milliseconds listInterval{200};
+    // A room's properties, encoded, and the part of them its lobby entry shows: bounded, so a
+    // room's RoomJoined and a lobby's RoomList stay within the frame bound every client holds to.
+    std::size_t maxRoomPropertiesBytes = 4096;
+    std::size_t maxLobbyPropertiesBytes = 256;
+
+    // Which of these players are banned now (the back-end's storage answers). Asked at every
+    // sign-in and, for everyone connected, every banPoll; empty: nobody is checked (a relay
+    // without the back-end's storage). Runs on a thread of its own; may throw when the storage
+    // cannot answer, and then the players are let be until the next poll.
+    std::function<std::vector<std::string>(const std::vector<std::string>& playerIds)> bannedAmong;
+    std::chrono::milliseconds banPoll{1000};
 };
 
 }  // namespace services::relay

@@ -19,6 +19,19 @@ Frame Failure(ServerMessage type, RoomError error, const std::string& message) {
     return MakeFrame(type, {Value::Int32(static_cast<std::int32_t>(error)), Value::String(message)});
 }
 
+std::size_t EncodedBytes(const Value& value) {
+    std::vector<std::uint8_t> bytes;
+    wire::EncodeValue(value, bytes);
+    return bytes.size();
+}
+
+// Arrays and dictionaries inside each other, the value itself included.
+int Depth(const Value& value) {
+    int inner = 0;
+    for (const Value& item : value.Items()) inner = std::max(inner, Depth(item));
+    return value.Is(wire::Tag::Array) || value.Is(wire::Tag::Dictionary) ? inner + 1 : 0;
+}
+
 Value PlayerEntry(const Player& player) {
     return Value::Array({Value::Int32(player.actor), Value::String(player.userId), Value::String(player.nickname)});
 }
@@ -54,6 +67,7 @@ void Rooms::Prune(const std::string& version) {
 
 void Rooms::Admit(const std::shared_ptr<Player>& player) {
     std::lock_guard lock(mutex_);
+    signedIn_.emplace(player->userId, player);
     const int inUse = CountLocked(player->version);
     player->Send(MakeFrame(ServerMessage::Authenticated, {Value::String(player->userId), Value::Int32(inUse)}));
 }
@@ -105,6 +119,29 @@ void Rooms::Create(const std::shared_ptr<Player>& player, CreateOptions options)
                              "a room holds 1 to " + std::to_string(wire::kMaxPlayersPerRoom) + " players"));
         return;
     }
+    const std::size_t propertyBytes = EncodedBytes(options.properties);
+    if (propertyBytes > settings_.maxRoomPropertiesBytes) {
+        player->Send(Failure(ServerMessage::CreateFailed, RoomError::InvalidOptions,
+                             "the room's properties take " + std::to_string(propertyBytes) + " bytes, more than " +
+                                 std::to_string(settings_.maxRoomPropertiesBytes)));
+        return;
+    }
+    Value lobbyProperties = Value::Dictionary();
+    for (const std::string& key : options.lobbyKeys)
+        if (const Value* property = options.properties.Find(key)) lobbyProperties.Set(key, *property);
+    const std::size_t lobbyBytes = EncodedBytes(lobbyProperties);
+    // In a RoomList the lobby's properties sit two arrays deeper than in this frame.
+    if (Depth(lobbyProperties) + 2 > settings_.limits.maxDepth) {
+        player->Send(Failure(ServerMessage::CreateFailed, RoomError::InvalidOptions,
+                             "the lobby's properties are nested too deep to be listed"));
+        return;
+    }
+    if (lobbyBytes > settings_.maxLobbyPropertiesBytes) {
+        player->Send(Failure(ServerMessage::CreateFailed, RoomError::InvalidOptions,
+                             "the lobby's properties take " + std::to_string(lobbyBytes) + " bytes, more than " +
+                                 std::to_string(settings_.maxLobbyPropertiesBytes)));
+        return;
+    }
     Partition& partition = PartitionOf(player->version);
     if (partition.rooms.size() >= settings_.maxRoomsPerPartition) {
         player->Send(Failure(ServerMessage::CreateFailed, RoomError::TooManyRooms, "no more rooms can be made"));
@@ -117,7 +154,7 @@ void Rooms::Create(const std::shared_ptr<Player>& player, CreateOptions options)
     room->visible = options.visible;
     room->open = options.open;
     room->properties = std::move(options.properties);
-    room->lobbyKeys = std::move(options.lobbyKeys);
+    room->lobbyProperties = std::move(lobbyProperties);
     LeaveLobbyLocked(player, true);
     player->actor = room->nextActor++;
     player->room = room;
@@ -225,6 +262,11 @@ void Rooms::Drop(const std::shared_ptr<Player>& player) {
     std::lock_guard lock(mutex_);
     if (player->gone) return;
     player->gone = true;
+    for (auto [at, end] = signedIn_.equal_range(player->userId); at != end; ++at) {
+        if (at->second != player) continue;
+        signedIn_.erase(at);
+        break;
+    }
     LeaveLocked(player, false, false);
     LeaveLobbyLocked(player, false);
     Prune(player->version);
@@ -242,8 +284,25 @@ std::size_t Rooms::TotalRooms() {
     return total;
 }
 
+std::vector<std::string> Rooms::SignedInPlayers() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> ids;
+    for (auto at = signedIn_.begin(); at != signedIn_.end(); at = signedIn_.upper_bound(at->first))
+        ids.push_back(at->first);
+    return ids;
+}
+
+std::vector<std::shared_ptr<Player>> Rooms::ConnectionsOf(const std::vector<std::string>& playerIds) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<Player>> found;
+    for (const std::string& id : playerIds)
+        for (auto [at, end] = signedIn_.equal_range(id); at != end; ++at) found.push_back(at->second);
+    return found;
+}
+
 void Rooms::Clear() {
     std::lock_guard lock(mutex_);
+    signedIn_.clear();
     for (auto& [version, partition] : partitions_) {
         for (auto& [name, room] : partition.rooms) {
             for (auto& player : room->players) player->room.reset();
@@ -258,18 +317,26 @@ Frame Rooms::ListFrame(const Partition& partition) const {
     std::vector<const Room*> listed;
     for (const auto& [name, room] : partition.rooms)
         if (room->visible) listed.push_back(room.get());
-    // Rooms a player could join come first, so the bound never hides them behind full ones.
+    // Rooms a player could join come first, so the bounds never hide them behind full ones.
     const auto joinable = [](const Room* r) { return r->open && static_cast<int>(r->players.size()) < r->maxPlayers; };
     std::stable_partition(listed.begin(), listed.end(), joinable);
-    if (listed.size() > settings_.maxListedRooms) listed.resize(settings_.maxListedRooms);
+    // Within the client's bounds too: the items of one array and, below, the frame's bytes.
+    const std::size_t most = std::min<std::size_t>(settings_.maxListedRooms, settings_.limits.maxItems);
+    if (listed.size() > most) listed.resize(most);
+    // The list stops at the frame bound, however many rooms would follow: a client drops a frame
+    // past it. The type, the count and the array's header come first.
+    std::size_t frameBytes = 1 + 5 + 5;
+    std::vector<std::uint8_t> scratch;
     Value rooms = Value::Array();
     for (const Room* room : listed) {
-        Value lobbyProperties = Value::Dictionary();
-        for (const std::string& key : room->lobbyKeys)
-            if (const Value* property = room->properties.Find(key)) lobbyProperties.Set(key, *property);
-        rooms.Add(Value::Array({Value::String(room->name), Value::Bool(room->open), Value::Bool(room->visible),
-                                Value::Byte(static_cast<std::uint8_t>(room->players.size())),
-                                Value::Byte(static_cast<std::uint8_t>(room->maxPlayers)), std::move(lobbyProperties)}));
+        Value entry = Value::Array({Value::String(room->name), Value::Bool(room->open), Value::Bool(room->visible),
+                                    Value::Byte(static_cast<std::uint8_t>(room->players.size())),
+                                    Value::Byte(static_cast<std::uint8_t>(room->maxPlayers)), room->lobbyProperties});
+        scratch.clear();
+        wire::EncodeValue(entry, scratch);
+        if (frameBytes + scratch.size() > settings_.limits.maxFrameBytes) break;
+        frameBytes += scratch.size();
+        rooms.Add(std::move(entry));
     }
     return MakeFrame(ServerMessage::RoomList,
                      {Value::Int32(static_cast<std::int32_t>(partition.rooms.size())), std::move(rooms)});

@@ -29,6 +29,8 @@ public:
     virtual ~Player() = default;
     // Queues a frame for the connection; never blocks.
     virtual void Send(const Frame& frame) = 0;
+    // Tells the client why and closes the connection; from any thread.
+    virtual void Close(wire::DisconnectCause cause, std::string message) = 0;
 
     // Set at authentication, read-only afterwards.
     std::string userId;
@@ -49,7 +51,7 @@ struct Room {
     bool open = true;
     bool visible = true;
     wire::Value properties = wire::Value::Dictionary();
-    std::vector<std::string> lobbyKeys;
+    wire::Value lobbyProperties = wire::Value::Dictionary();  // the properties the lobby keys name
     std::vector<std::shared_ptr<Player>> players;  // in order of entry
     std::int32_t nextActor = 1;
 };
@@ -85,6 +87,10 @@ public:
     void SendListUpdates();
 
     std::size_t TotalRooms();
+    // The players signed in now, each once however many connections it has.
+    std::vector<std::string> SignedInPlayers();
+    // Every connection of these players.
+    std::vector<std::shared_ptr<Player>> ConnectionsOf(const std::vector<std::string>& playerIds);
     // Forgets every room and lobby (the server has stopped).
     void Clear();
 
@@ -107,6 +113,7 @@ private:
     const RelaySettings& settings_;
     std::mutex mutex_;
     std::map<std::string, Partition> partitions_;
+    std::multimap<std::string, std::shared_ptr<Player>> signedIn_;  // by player id, until dropped
     std::mt19937_64 names_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "services/backend/BackendService.h"
 #include "services/chat/ChatServer.h"
+#include "services/chat/ChatStore.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/relay/RelayServer.h"
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
         if (options->Runs("relay")) {
             services::relay::RelaySettings relaySettings;
             relaySettings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+            // Bans are the back-end's: the relay reads them from the same storage.
+            relaySettings.bannedAmong = [storage = db.get()](const std::vector<std::string>& ids) {
+                return storage->InTransaction(
+                    [&](soci::session& sql) { return services::chat::BannedAmong(sql, ids); }, services::Access::Read);
+            };
             relay = std::make_unique<services::relay::RelayServer>(relaySettings);
             const int port = relay->Start(options->listen, options->PortOf("relay"));
             if (servicePorts) servicePorts->Set("relay", port);

@@ -16,6 +16,8 @@ namespace chatload {
 
 namespace {
 
+constexpr int kClientsPerAddress = 50;
+
 long long NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(ClientPool::Clock::now().time_since_epoch()).count();
 }
@@ -57,6 +59,13 @@ bool ClientPool::Connect(int count, const std::function<std::string(int)>& authL
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port_));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // The server holds a bounded number of connections per address: the clients come from
+        // many loopback addresses, kClientsPerAddress from each.
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(0x7F010000u + 1u + static_cast<uint32_t>((first + i) / kClientsPerAddress));
+        if (client.fd >= 0 && bind(client.fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
+            throw std::runtime_error("bind failed: " + std::string(strerror(errno)));
         if (client.fd < 0 || connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             throw std::runtime_error("connect failed: " + std::string(strerror(errno)));
         const int one = 1;
@@ -103,10 +112,12 @@ void ClientPool::Loop(int epoll) {
         for (int e = 0; e < ready; ++e) {
             Client& client = *static_cast<Client*>(events[e].data.ptr);
             const ssize_t n = recv(client.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n == 0) {
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
                 epoll_ctl(epoll, EPOLL_CTL_DEL, client.fd, nullptr);
+                ++closed_;
                 continue;
             }
+            if (n < 0) continue;
             for (ssize_t i = 0; i < n; ++i) {
                 const char c = buffer[i];
                 if (c == '[') {

@@ -31,6 +31,8 @@ public:
 
     // Writes bytes on client index's connection (from the calling thread).
     void Send(int index, const std::string& bytes);
+    // Connections the server closed so far.
+    int closed() const { return closed_.load(); }
     // Waits until message number has reached every client; its time then, or nullopt after timeout.
     bool WaitDelivered(std::size_t number, Clock::time_point& at, std::chrono::seconds timeout);
 
@@ -49,6 +51,7 @@ private:
     std::deque<Client> clients_;
     std::atomic<bool> stop_{false};
     std::atomic<int> admitted_{0};
+    std::atomic<int> closed_{0};
     std::unique_ptr<std::atomic<int>[]> arrivals_;
     std::unique_ptr<std::atomic<long long>[]> deliveredAt_;  // steady-clock nanoseconds, 0 until then
     std::size_t maxMessages_;

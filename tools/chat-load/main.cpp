@@ -12,7 +12,10 @@
 //    the server's CPU time per delivered line;
 // 3. restarts the server, connects --idle (10,000) clients that stay silent (each gets the
 //    history first), and reports the server's resident memory per idle connection. File descriptors are raised to the hard limit;
-//    fewer clients are connected, and said so, when it is too low.
+//    fewer clients are connected, and said so, when it is too low;
+// 4. on a fresh server, --clients clients that all read; rounds of bursts in which 10, 20,
+//    40, ... players at once each send five lines of 1,000 characters (the most the flood rule
+//    lets through): how many such players a burst may have while every client keeps every line.
 // Each client sends at most five lines, so the flood rule never mutes one.
 #include <sched.h>
 #include <sys/resource.h>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -115,6 +119,52 @@ double Percentile(std::vector<double> values, double fraction) {
 
 std::string Line(int number) { return "[2:x:y:m" + std::to_string(number) + "]"; }
 
+constexpr int kBurstLines = 5;
+
+std::string LongLine(std::size_t number) {
+    std::string text = "m" + std::to_string(number) + " ";
+    return "[2:x:y:" + text + std::string(1000 - text.size(), 'x') + "]";
+}
+
+void Bursts(const chatload::ServerChild& server, const Options& options,
+            const std::function<std::string(int)>& authLine) {
+    std::size_t lines = 0;
+    for (int players = 10, used = 0; used + players <= options.clients; used += players, players *= 2)
+        lines += static_cast<std::size_t>(players * kBurstLines);
+    ClientPool pool(server.port(), options.threads, std::max<std::size_t>(lines, 1));
+    if (!pool.Connect(options.clients, authLine, std::chrono::seconds(120)))
+        throw std::runtime_error("the burst's clients were not all admitted");
+    std::printf("bursts to %d clients that all read, each sender five lines of 1,000 characters:\n", options.clients);
+    std::size_t next = 0;
+    int kept = 0;
+    for (int players = 10, used = 0; used + players <= options.clients; used += players, players *= 2) {
+        const std::size_t first = next;
+        const auto start = Clock::now();
+        for (int p = used; p < used + players; ++p) {
+            std::string burst;
+            for (int l = 0; l < kBurstLines; ++l) burst += LongLine(next++);
+            pool.Send(p, burst);
+        }
+        bool all = true;
+        Clock::time_point last = start;
+        for (std::size_t n = first; n < next && all; ++n) {
+            Clock::time_point delivered;
+            all = pool.WaitDelivered(n, delivered, std::chrono::seconds(30));
+            last = std::max(last, delivered);
+        }
+        all = all && pool.closed() == 0;
+        std::printf("  %4d players, %6.0f KB at once: %s in %.2f s\n", players,
+                    static_cast<double>(players) * kBurstLines * 1007 / 1000, all ? "every line to every client" : "LINES LOST",
+                    std::chrono::duration<double>(last - start).count());
+        std::fflush(stdout);
+        if (!all) break;
+        kept = players;
+        // The next round's senders are fresh players; the queues drain first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::printf("  every client kept every line with up to %d players bursting at once (%d closed)\n", kept, pool.closed());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +249,10 @@ int main(int argc, char** argv) {
                         static_cast<double>(before) / (1 << 20), static_cast<double>(after) / (1 << 20),
                         static_cast<double>(after - before) / idle);
         }
+        server.reset();
+        server = std::make_unique<chatload::ServerChild>(options.serverBin, dir, options.serverCpus);
+        Bursts(*server, options, authLine);
+        server.reset();
         std::filesystem::remove_all(dir);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "chat-load: %s\n", error.what());

@@ -138,7 +138,12 @@ struct Bot {
             reader.Feed({readBuffer.data(), n});
             wire::Message message;
             std::string why;
-            while (reader.Next(message, why) == wire::FrameReader::Result::Frame) onMessage(message);
+            wire::FrameReader::Result result;
+            while ((result = reader.Next(message, why)) == wire::FrameReader::Result::Frame) onMessage(message);
+            if (result == wire::FrameReader::Result::Error) {
+                broken = true;  // a frame past the reader's bounds: a real client drops here
+                return;
+            }
             ReadLoop();
         });
     }
@@ -171,6 +176,7 @@ struct Bot {
         });
     }
     int passes = 0;  // echo: passes of the current round trip
+    std::atomic<bool> broken{false};
 };
 
 // Runs work(i) for i in [0, count) on kSetupThreads threads; the seconds it took.
@@ -236,6 +242,87 @@ void Measure(IoPool& pool, Play& play, double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     play.recording = false;
     pool.Stop();
+}
+
+// A fresh player's wait: connect, sign in, one ping answered; milliseconds, or -1 when it failed.
+double FreshAnswer(const RunOptions& o, int index) {
+    asio::io_context io;
+    Bot bot(io);
+    const auto start = Clock::now();
+    if (!bot.Connect(o.relayHost, o.relayPort, "127.2.0." + std::to_string(1 + index % 250)) ||
+        !bot.SignIn(o.key, "fresh" + std::to_string(index)))
+        return -1;
+    bot.SendNow(wire::EncodeFrame(ClientMessage::Ping, {}));
+    if (!bot.Await(ServerMessage::Pong)) return -1;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// 4. Lobbies full of rooms that show the most lobby properties they may: seekers in the lobby
+// read every list with the client's bounds, and a fresh player is timed, as the rooms grow.
+int RunLobby(const RunOptions& o) {
+    IoPool pool;
+    std::vector<std::unique_ptr<Bot>> seekers, creators;
+    for (int i = 0; i < o.seekers; ++i) seekers.push_back(std::make_unique<Bot>(pool.For(i)));
+    for (int i = 0; i < o.lobbyRooms; ++i) creators.push_back(std::make_unique<Bot>(pool.For(i)));
+    std::atomic<int> failed{0}, lists{0};
+    Parallel(o.seekers, [&](int i) {
+        Bot& bot = *seekers[static_cast<std::size_t>(i)];
+        bot.reader = wire::FrameReader(wire::Limits{});  // the bounds the game's client holds the service to
+        if (!bot.Connect(o.relayHost, o.relayPort, LoopbackAddress(i)) || !bot.SignIn(o.key, "seek" + std::to_string(i)))
+            return void(++failed);
+        bot.SendNow(wire::EncodeFrame(ClientMessage::JoinLobby, {}));
+        if (!bot.Await(ServerMessage::LobbyJoined)) ++failed;
+    });
+    if (failed > 0) {
+        std::printf("lobby: %d seekers failed to join\n", failed.load());
+        return 1;
+    }
+    for (auto& seeker : seekers) {
+        Bot* bot = seeker.get();
+        bot->onMessage = [&lists](const wire::Message& m) {
+            if (m.type == static_cast<std::uint8_t>(ServerMessage::RoomList)) ++lists;
+        };
+        asio::post(bot->socket.get_executor(), [bot] { bot->ReadLoop(); });
+    }
+    pool.Run();
+    // The most a room may show in a lobby: keys of three bytes and strings, 256 bytes in all.
+    Value properties = Value::Dictionary();
+    properties.Set("k00", Value::String(std::string(200, 'p'))).Set("k01", Value::String(std::string(27, 'q')));
+    const Value keys = Value::Array({Value::String("k00"), Value::String("k01")});
+    std::printf("lobby             %d seekers; rooms showing %d bytes of lobby properties each\n", o.seekers, 256);
+    int made = 0, answeredInTime = 0;
+    bool intact = true;
+    for (int step = 100; made < o.lobbyRooms && intact; step *= 2) {
+        const int target = std::min(o.lobbyRooms, made + step);
+        Parallel(target - made, [&](int k) {
+            const int i = made + k;
+            Bot& bot = *creators[static_cast<std::size_t>(i)];
+            if (!bot.Connect(o.relayHost, o.relayPort, LoopbackAddress(o.seekers + i)) ||
+                !bot.SignIn(o.key, "host" + std::to_string(i)))
+                return void(++failed);
+            bot.SendNow(wire::EncodeFrame(ClientMessage::CreateRoom,
+                                          {Value::Byte(2), Value::Bool(true), Value::Bool(true), properties, keys}));
+            if (!bot.Await(ServerMessage::RoomJoined)) ++failed;
+        });
+        made = target;
+        const int before = lists.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));  // lists go out every 200 ms
+        std::vector<double> waits;
+        for (int f = 0; f < 5; ++f) waits.push_back(FreshAnswer(o, made + f));
+        const double median = Percentile(waits, 0.5);
+        int broken = 0;
+        for (const auto& seeker : seekers) broken += seeker->broken ? 1 : 0;
+        intact = failed == 0 && broken == 0 && *std::min_element(waits.begin(), waits.end()) >= 0;
+        if (intact && median <= 100) answeredInTime = made;
+        std::printf("  %5d rooms      %6d lists read, %d seekers dropped a frame, fresh player answered in %.1f ms "
+                    "(median of 5)\n",
+                    made, lists.load() - before, broken, median);
+        std::fflush(stdout);
+    }
+    pool.Stop();
+    std::printf("  a fresh player was answered within 100 ms with up to %d such rooms%s\n", answeredInTime,
+                intact ? "" : " (the run stopped at a failure)");
+    return intact ? 0 : 1;
 }
 
 }  // namespace
@@ -368,7 +455,8 @@ int Run(const RunOptions& o) {
     std::printf("  plain echo      p50 %8.1f us   p99 %8.1f us   (%zu round trips)\n", echo.p50, echo.p99, echo.samples);
     if (echo.p50 > 0 && echo.p99 > 0)
         std::printf("  ratio           p50 %8.2f      p99 %8.2f\n", relay.p50 / echo.p50, relay.p99 / echo.p99);
-    return 0;
+    std::fflush(stdout);
+    return o.lobbyRooms > 0 ? RunLobby(o) : 0;
 }
 
 }  // namespace relayload

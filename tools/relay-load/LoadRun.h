@@ -15,6 +15,8 @@ struct RunOptions {
     int rooms = 1000;
     double rate = 5;  // events per second each room's first player starts
     double seconds = 10;
+    int seekers = 200;      // players in the lobby while its rooms grow
+    int lobbyRooms = 3200;  // rooms at most in that phase; 0: no lobby phase
 };
 
 // Prints the figures; 0 when every phase ran, 1 otherwise.

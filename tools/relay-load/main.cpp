@@ -12,6 +12,9 @@
 //          event from one player to the other and back, p50 and p99, against the same load of
 //          round trips through the plain echo (twice through it, as an event goes twice through
 //          the relay)
+//       4. --seekers N players in the lobby while up to --lobby-rooms N rooms appear, each showing
+//          the most lobby properties a room may: whether every list stays readable within the
+//          client's bounds, and how soon a fresh player is signed in and answered
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -28,7 +31,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: relay-load echo-server [--port P]\n"
                  "       relay-load run --relay HOST:PORT --echo HOST:PORT --key KEY [--relay-pid PID]\n"
-                 "                      [--idle N] [--rooms N] [--rate HZ] [--seconds S]\n");
+                 "                      [--idle N] [--rooms N] [--rate HZ] [--seconds S]\n"
+                 "                      [--seekers N] [--lobby-rooms N]\n");
     return 2;
 }
 
@@ -82,6 +86,10 @@ int main(int argc, char** argv) {
             options.rate = std::atof(value.c_str());
         } else if (flag == "--seconds") {
             options.seconds = std::atof(value.c_str());
+        } else if (flag == "--seekers") {
+            options.seekers = std::atoi(value.c_str());
+        } else if (flag == "--lobby-rooms") {
+            options.lobbyRooms = std::atoi(value.c_str());
         } else {
             return Usage();
         }

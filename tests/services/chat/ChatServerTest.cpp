@@ -155,7 +155,6 @@ TEST_P(ChatWireTest, AConnectionThatNeverAuthenticatesGetsOnlyTheGreetingAndIsCl
 // Every message reaches every admitted client, its sender too, under the id and the name the
 // server knows, whatever the line claimed; a renamed player's next lines carry the new name.
 TEST_P(ChatStoredTest, MessagesReachEveryoneUnderTheSendersTrueIdAndName) {
-    settings.nameRefresh = 0ms;
     StartChat();
     const Player alice = NewPlayer(1, "Alice");
     const Player bob = NewPlayer(2, "Bob");
@@ -177,7 +176,6 @@ TEST_P(ChatStoredTest, MessagesReachEveryoneUnderTheSendersTrueIdAndName) {
 
 // A player banned while connected is closed on the next message, which nobody gets.
 TEST_P(ChatStoredTest, APlayerBannedWhileConnectedIsClosedAtTheNextMessage) {
-    settings.nameRefresh = 0ms;
     StartChat();
     const Player alice = NewPlayer(1, "Alice");
     const Player bob = NewPlayer(2, "Bob");
@@ -398,6 +396,134 @@ TEST_P(ChatWireTest, AClientThatStopsReadingIsClosedAndTheOthersGoOn) {
     EXPECT_TRUE(slowClosed);
     a.Send(MessageLine(alice, "still here"));
     EXPECT_TRUE(a.WaitFor("still here"));
+}
+
+// A burst from many connections at once reaches a client that keeps reading whole, however far
+// the server's queue for it runs ahead of its socket.
+TEST_P(ChatWireTest, AReaderThatKeepsReadingKeepsEveryLineOfABurst) {
+    StartChat();
+    const Player reader = NewPlayer(1, "Reader");
+    ChatTestClient& keeps = Join(reader);
+    constexpr int kPlayers = 20, kLinesEach = 5;
+    std::vector<ChatTestClient*> senders;
+    for (int p = 0; p < kPlayers; ++p) {
+        const Player sender = NewPlayer(100 + p, "Sender " + std::to_string(p));
+        for (int c = 0; c < settings.maxConnectionsPerPlayer; ++c) senders.push_back(&Join(sender));
+    }
+    keeps.Forget();
+    std::vector<std::string> texts;
+    std::vector<std::string> bursts;
+    for (std::size_t s = 0; s < senders.size(); ++s) {
+        std::string burst;
+        for (int line = 0; line < kLinesEach; ++line) {
+            std::string text = "s" + std::to_string(s) + "l" + std::to_string(line) + "-";
+            text += std::string(settings.maxTextCharacters - text.size(), 'x');
+            burst += "[2:x:y:" + text + "]";
+            texts.push_back(std::move(text));
+        }
+        bursts.push_back(std::move(burst));
+    }
+    for (std::size_t s = 0; s < senders.size(); ++s) senders[s]->Send(bursts[s]);
+    for (const std::string& text : texts) ASSERT_TRUE(keeps.WaitFor(text + "]")) << text.substr(0, 8);
+}
+
+// A client that stops reading is closed though far less than the byte bound waits for it.
+TEST_P(ChatWireTest, AReaderThatStopsIsClosedOnceNothingLeavesForItForAWhile) {
+    settings.stallTimeout = 300ms;
+    settings.checkInterval = 20ms;
+    settings.maxQueuedBytes = std::size_t{1} << 30;  // only the stall can close it
+    settings.floodLines = 1000000;
+    StartChat();
+    const Player alice = NewPlayer(1, "Alice");
+    const Player bob = NewPlayer(2, "Bob");
+    ChatTestClient& a = Join(alice);
+    clients.push_back(std::make_unique<ChatTestClient>(port, 4096));
+    ChatTestClient& stopped = *clients.back();
+    stopped.Send(AuthLine(bob.id, ChatToken(bob)));
+    ASSERT_TRUE(stopped.WaitFor("[1:2]"));
+    // Rounds that fill the kernel's buffers of the stopped one, until it is closed.
+    bool closed = false;
+    for (int round = 0; round < 5000 && !closed; ++round) {
+        const std::string last = MessageLine(alice, "round " + std::to_string(round));
+        std::string burst;
+        for (int i = 0; i < 10; ++i) burst += MessageLine(alice, std::string(990, 'x'));
+        a.Send(burst + last);
+        ASSERT_TRUE(a.WaitFor(last)) << "round " << round;
+        closed = a.received().find("[1:1]") != std::string::npos;
+        a.Forget();
+    }
+    EXPECT_TRUE(closed) << "the stopped reader is still served";
+}
+
+// The flood rule counts the player's lines over all its connections, and a new connection does
+// not lift a mute; a player holds a few connections, an address a bounded number.
+TEST_P(ChatWireTest, TheFloodRuleAndTheConnectionBoundsHoldPerPlayerAndPerAddress) {
+    settings.floodLines = 5;
+    settings.maxConnectionsPerAddress = 5;
+    StartChat();
+    const Player alice = NewPlayer(1, "Alice");
+    const Player bob = NewPlayer(2, "Bob");
+    ChatTestClient& b = Join(bob);
+    std::vector<ChatTestClient*> own = {&Join(alice), &Join(alice)};
+    // Five lines within the window, spread over both connections, all pass; the sixth does not.
+    for (std::size_t line = 0; line < 5; ++line)
+        own[line % own.size()]->Send(MessageLine(alice, "spread " + std::to_string(line)));
+    for (std::size_t line = 0; line < 5; ++line) ASSERT_TRUE(b.WaitFor("spread " + std::to_string(line)));
+    own[1]->Send(MessageLine(alice, "spread 5"));
+    ASSERT_TRUE(own[1]->WaitFor("[4]")) << own[1]->received();
+    // Nor does a line of a fresh connection while the player is muted.
+    ChatTestClient& fresh = Join(alice);
+    fresh.Send(MessageLine(alice, "evading"));
+    ASSERT_TRUE(fresh.WaitFor("[4]")) << fresh.received();
+    b.Send(MessageLine(bob, "marker"));
+    ASSERT_TRUE(b.WaitFor("marker"));
+    EXPECT_EQ(b.received().find("spread 5"), std::string::npos) << "a sixth line in the window went out";
+    EXPECT_EQ(b.received().find("evading"), std::string::npos) << "a new connection lifted the mute";
+
+    // The player's fourth connection is refused after the greeting.
+    ChatTestClient& fourth = Connect();
+    fourth.Send(AuthLine(alice.id, ChatToken(alice)));
+    EXPECT_TRUE(fourth.WaitForClose()) << fourth.received();
+    EXPECT_EQ(fourth.received(), "[0]");
+    // From 127.0.0.1: bob's and alice's three are held, one more; the next is turned away
+    // before its greeting, and another address is not.
+    ChatTestClient& fifth = Connect();
+    ASSERT_TRUE(fifth.WaitFor("[0]"));
+    ChatTestClient& turnedAway = Connect();
+    EXPECT_TRUE(turnedAway.WaitForClose());
+    EXPECT_EQ(turnedAway.received(), "");
+    clients.push_back(std::make_unique<ChatTestClient>(port, 0, "127.0.0.2"));
+    EXPECT_TRUE(clients.back()->WaitFor("[0]"));
+}
+
+// A line written in the same write as the authentication is read once the player is admitted,
+// after the history and the count.
+TEST_P(ChatWireTest, ALineBehindTheAuthenticationInOneWriteIsDelivered) {
+    StartChat();
+    const Player alice = NewPlayer(1, "Alice");
+    ChatTestClient& a = Connect();
+    a.Send(AuthLine(alice.id, ChatToken(alice)) + MessageLine(alice, "together") + MessageLine(alice, "and on"));
+    ASSERT_TRUE(a.WaitFor(MessageLine(alice, "and on"))) << a.received();
+    EXPECT_EQ(a.Commands(), (std::vector<std::string>{"[0]", "[1:1]", MessageLine(alice, "together"),
+                                                      MessageLine(alice, "and on")}));
+}
+
+// A ban closes every connection of the player at once, whether it writes or not: here a muted
+// one that only reads.
+TEST_P(ChatStoredTest, ABanClosesThePlayersConnectionsThoughTheyWriteNothing) {
+    settings.floodLines = 1;
+    StartChat();
+    const Player alice = NewPlayer(1, "Alice");
+    const Player bob = NewPlayer(2, "Bob");
+    ChatTestClient& a = Join(alice);
+    ChatTestClient& muted = Join(bob);
+    ChatTestClient& second = Join(bob);
+    muted.Send(MessageLine(bob, "one") + MessageLine(bob, "two"));
+    ASSERT_TRUE(muted.WaitFor("[4]")) << muted.received();
+    backend->db().InTransaction([&](soci::session& sql) { backend::SetBanned(sql, bob.id, true); });
+    EXPECT_TRUE(muted.WaitForClose()) << muted.received();
+    EXPECT_TRUE(second.WaitForClose()) << second.received();
+    EXPECT_TRUE(a.WaitFor("[1:1]")) << a.received();
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ChatStoredTest, kBothStorages, StorageParamName);

@@ -10,8 +10,9 @@ namespace services::testing {
 
 class ChatTestClient {
 public:
-    // Connects to 127.0.0.1:port; small receive buffer when given (the slow-reader test).
-    explicit ChatTestClient(int port, int receiveBuffer = 0);
+    // Connects to 127.0.0.1:port, from the loopback address from when given (another host, as
+    // the server counts); small receive buffer when given (the slow-reader test).
+    explicit ChatTestClient(int port, int receiveBuffer = 0, const std::string& from = "");
     ~ChatTestClient();
     ChatTestClient(const ChatTestClient&) = delete;
     ChatTestClient& operator=(const ChatTestClient&) = delete;

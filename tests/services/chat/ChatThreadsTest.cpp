@@ -35,7 +35,7 @@ protected:
         backend::ApplySchema(*db);
         settings.tokenKey = kKey;
         settings.floodLines = 1000;
-        settings.nameRefresh = 0ms;  // every message reads the name on the database thread
+        settings.checkInterval = 10ms;  // bans and stalled readers looked at beside the traffic
         settings.announcementPoll = 10ms;
     }
     void TearDown() override {

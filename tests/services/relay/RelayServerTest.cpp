@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "RelayTestClient.h"
@@ -35,6 +39,8 @@ RelaySettings TestSettings() {
     settings.limits.maxStringBytes = 256;
     settings.limits.maxItems = 16;
     settings.listInterval = 20ms;
+    settings.maxRoomPropertiesBytes = 1024;
+    settings.maxLobbyPropertiesBytes = 256;
     return settings;
 }
 
@@ -313,6 +319,9 @@ TEST_F(RelayServerTest, ABrokenBoundClosesOnlyThatConnection) {
         {"an unknown value tag", {0, 0, 0, 3, 9, 0x63, 0}},
         {"a field of the wrong type", wire::EncodeFrame(ClientMessage::JoinRoom, {Value::Int32(5)})},
         {"an unknown message", wire::EncodeFrame(static_cast<ClientMessage>(200), {})},
+        {"a ping with a field", wire::EncodeFrame(ClientMessage::Ping, {Value::Int32(1)})},
+        {"a pong with a field", wire::EncodeFrame(ClientMessage::Pong, {Value()})},
+        {"a disconnect with a field", wire::EncodeFrame(ClientMessage::Disconnect, {Value::Bool(true)})},
         {"a nickname over its bound",
          wire::EncodeFrame(ClientMessage::SetNickname, {Value::String(std::string(wire::kMaxNicknameBytes + 1, 'n'))})},
     };
@@ -333,6 +342,184 @@ TEST_F(RelayServerTest, ABrokenBoundClosesOnlyThatConnection) {
     EXPECT_EQ(fifth.AwaitClose(), DisconnectCause::TooManyConnections);
     RelayTestClient elsewhere(port, "127.0.0.2");
     elsewhere.SignIn(kKey, "e");
+}
+
+std::size_t EncodedBytes(const Value& value) {
+    std::vector<std::uint8_t> bytes;
+    wire::EncodeValue(value, bytes);
+    return bytes.size();
+}
+
+// A dictionary whose encoding takes exactly bytes (at least 5), of entries "k00", "k01", ...
+Value PropertiesOf(std::size_t bytes) {
+    constexpr std::size_t kEntry = 4 + 3 + 5;  // a key of three bytes, a string's tag and length
+    Value properties = Value::Dictionary();
+    std::size_t left = bytes - 5;
+    for (int i = 0; left > 0; ++i) {
+        std::size_t text = std::min<std::size_t>(200, left - kEntry);
+        const std::size_t after = left - kEntry - text;
+        if (after > 0 && after < kEntry) text -= kEntry - after;  // room for one more entry
+        char key[16];
+        std::snprintf(key, sizeof key, "k%02d", i);
+        properties.Set(key, Value::String(std::string(text, 'p')));
+        left -= kEntry + text;
+    }
+    EXPECT_EQ(EncodedBytes(properties), bytes);
+    return properties;
+}
+
+std::vector<std::string> KeysOf(const Value& dictionary) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < static_cast<int>(dictionary.Size()); ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%02d", i);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// A room's properties and the part its lobby entry shows are bounded at creation, so that no
+// frame the service sends a client breaks the bound the client holds it to.
+TEST_F(RelayServerTest, RoomPropertiesAreBoundedAtCreation) {
+    const RelaySettings bounds = TestSettings();
+    Value deep = Value::Int32(1);
+    for (int i = 0; i < bounds.limits.maxDepth - 2; ++i) deep = Value::Array({deep});
+    Value deepProperties = Value::Dictionary();
+    deepProperties.Set("d", deep);
+    const Value atBound = PropertiesOf(bounds.maxRoomPropertiesBytes);
+    const Value pastBound = PropertiesOf(bounds.maxRoomPropertiesBytes + 1);
+    const Value lobbyAtBound = PropertiesOf(bounds.maxLobbyPropertiesBytes);
+    const Value lobbyPastBound = PropertiesOf(bounds.maxLobbyPropertiesBytes + 1);
+    const struct {
+        const char* what;
+        Value properties;
+        std::vector<std::string> lobbyKeys;
+        bool created;
+    } cases[] = {
+        {"properties at their bound", atBound, {}, true},
+        {"properties past their bound", pastBound, {}, false},
+        {"lobby properties at their bound", lobbyAtBound, KeysOf(lobbyAtBound), true},
+        {"lobby properties past their bound", lobbyPastBound, KeysOf(lobbyPastBound), false},
+        {"large properties, a small part listed", atBound, {"k00"}, true},
+        {"lobby properties too deep to list", deepProperties, {"d"}, false},
+        {"the same kept out of the lobby", deepProperties, {}, true},
+    };
+    auto creator = Player("c");
+    for (const auto& c : cases) {
+        std::vector<Value> keys;
+        for (const std::string& key : c.lobbyKeys) keys.push_back(Value::String(key));
+        creator->Send(ClientMessage::CreateRoom, {Value::Byte(2), Value::Bool(true), Value::Bool(true), c.properties,
+                                                  Value::Array(keys)});
+        const auto answer = creator->Next();
+        ASSERT_TRUE(answer) << c.what;
+        if (c.created) {
+            ASSERT_EQ(answer->type, static_cast<std::uint8_t>(ServerMessage::RoomJoined)) << c.what;
+            EXPECT_EQ(EncodedBytes(answer->fields[4]), EncodedBytes(c.properties)) << c.what;
+            creator->Send(ClientMessage::LeaveRoom, {Value::Bool(false)});
+            creator->Await(ServerMessage::RoomLeft);
+        } else {
+            ASSERT_EQ(answer->type, static_cast<std::uint8_t>(ServerMessage::CreateFailed)) << c.what;
+            EXPECT_EQ(Failure(*answer), "InvalidOptions") << c.what;
+        }
+    }
+}
+
+// However many rooms show their full lobby properties, a lobby's list stays within the frame
+// bound: it holds as many rooms as fit, and counts them all.
+TEST_F(RelayServerTest, ALobbyListStaysWithinTheFrameBound) {
+    const RelaySettings bounds = TestSettings();
+    const Value properties = PropertiesOf(bounds.maxLobbyPropertiesBytes);
+    std::vector<std::string> keys = KeysOf(properties);
+    constexpr int kRooms = 16;
+    std::vector<std::unique_ptr<RelayTestClient>> creators;
+    std::set<std::string> names;
+    for (int i = 0; i < kRooms; ++i) {
+        // Four connections an address: the creators come from several.
+        creators.push_back(std::make_unique<RelayTestClient>(port, "127.0.0." + std::to_string(10 + i / 4)));
+        creators.back()->SignIn(kKey, "creator" + std::to_string(i));
+        names.insert(creators.back()->CreateRoom(2, true, properties, keys));
+    }
+    RelayTestClient seeker(port, "127.0.0.20");
+    seeker.SignIn(kKey, "seeker");
+    seeker.Send(ClientMessage::JoinLobby);
+    seeker.Await(ServerMessage::LobbyJoined);
+    const auto list = seeker.Await(ServerMessage::RoomList);
+    ASSERT_EQ(list.fields.size(), 2u);
+    EXPECT_EQ(list.fields[0].AsInt32(), kRooms);
+    const std::size_t frameBytes = wire::EncodeFrame(ServerMessage::RoomList, list.fields).size() - 4;
+    EXPECT_LE(frameBytes, bounds.limits.maxFrameBytes);
+    const auto& listed = list.fields[1].Items();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_LT(listed.size(), static_cast<std::size_t>(kRooms));
+    // As full as the bound allows: one more room would not have fitted.
+    EXPECT_GT(frameBytes + EncodedBytes(listed.front()), bounds.limits.maxFrameBytes);
+    for (const Value& room : listed) {
+        EXPECT_TRUE(names.contains(room.Items()[0].Text()));
+        EXPECT_EQ(EncodedBytes(room.Items()[5]), bounds.maxLobbyPropertiesBytes);
+    }
+}
+
+// Bans reach the relay from the back-end's storage: a banned player's token, though still
+// valid, no longer signs it in, and its open connections are closed, its room told.
+TEST(RelayBanTest, ABannedPlayerIsClosedAndCannotSignInAgain) {
+    std::mutex mutex;
+    std::set<std::string> banned;
+    std::atomic<bool> storageDown{false};
+    RelaySettings settings = TestSettings();
+    settings.banPoll = 20ms;
+    settings.bannedAmong = [&](const std::vector<std::string>& ids) {
+        if (storageDown) throw std::runtime_error("the storage is away");
+        std::lock_guard lock(mutex);
+        std::vector<std::string> found;
+        for (const std::string& id : ids)
+            if (banned.contains(id)) found.push_back(id);
+        return found;
+    };
+    RelayServer server(settings);
+    const int port = server.Start("127.0.0.1", 0);
+    const auto ban = [&](const std::string& id) {
+        std::lock_guard lock(mutex);
+        banned.insert(id);
+    };
+
+    RelayTestClient a(port), b(port);
+    a.SignIn(kKey, "a");
+    b.SignIn(kKey, "b");
+    const std::string room = a.CreateRoom(2);
+    b.Send(ClientMessage::JoinRoom, {Value::String(room)});
+    b.Await(ServerMessage::RoomJoined);
+    a.Await(ServerMessage::PlayerEntered);
+    ban("b");
+    EXPECT_EQ(b.AwaitClose(), DisconnectCause::AuthenticationRefused);
+    EXPECT_EQ(a.Await(ServerMessage::PlayerLeft).fields[0].AsInt32(), 2);
+
+    // The same token, valid for an hour, is refused now.
+    RelayTestClient again(port);
+    const std::string token = SignPlayerToken(kKey, {"relay", "b", NowSeconds() + 3600});
+    again.Send(ClientMessage::Authenticate,
+               {Value::String("b"), Value::String(token), Value::String("1.0"), Value::String("")});
+    EXPECT_EQ(again.AwaitClose(), DisconnectCause::AuthenticationRefused);
+
+    // Frames right behind an authentication wait for the storage's answer, then are handled.
+    RelayTestClient c(port);
+    std::vector<std::uint8_t> together = wire::EncodeFrame(
+        ClientMessage::Authenticate, {Value::String("c"), Value::String(SignPlayerToken(kKey, {"relay", "c", NowSeconds() + 60})),
+                                      Value::String("1.0"), Value::String("")});
+    const auto join = wire::EncodeFrame(ClientMessage::JoinLobby, {});
+    together.insert(together.end(), join.begin(), join.end());
+    c.SendRaw(together);
+    c.Await(ServerMessage::Authenticated);
+    c.Await(ServerMessage::LobbyJoined);
+
+    // A storage that cannot answer lets players be until it can.
+    storageDown = true;
+    RelayTestClient d(port);
+    d.SignIn(kKey, "d");
+    d.Send(ClientMessage::Ping);
+    EXPECT_TRUE(d.Arrives(ServerMessage::Pong, 1s));
+    ban("d");
+    storageDown = false;
+    EXPECT_EQ(d.AwaitClose(), DisconnectCause::AuthenticationRefused);
 }
 
 TEST_F(RelayServerTest, AReaderTooSlowIsLetGoBeforeItsQueueGrowsPastTheBound) {
