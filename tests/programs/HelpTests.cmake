@@ -2,7 +2,7 @@
 # --help, -h and an unknown option as tests/programs/run-help-test.sh expects. Included once all
 # the folders that define programs are known.
 set(HELP_TEST_RUNNER bash ${CMAKE_SOURCE_DIR}/tests/programs/run-help-test.sh)
-set(help_programs bacteria bacteria-server)
+set(help_programs bacteria bacteria-server golden-compare)
 set(program_dirs tools)
 if(BACTERIA_BENCH)
   list(APPEND program_dirs bench)
