@@ -5,6 +5,8 @@
 // Compare a fast row with the reference row of the same name for the ratio.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/BenchMain.h"
+
 #include <iostream>
 
 #include "Modules/AI/Brain.h"
@@ -54,7 +56,8 @@ void Register(const std::vector<bacteria_ai::BenchPosition>& positions, engine::
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    int exitCode = 0;
+    if (!bench::InitializeBenchmarks(argc, argv, exitCode)) return exitCode;
     std::string error;
     static const std::vector<bacteria_ai::BenchPosition> positions = bacteria_ai::LoadBenchPositions(BACTERIA_ASSETS_DIR, error);
     if (positions.empty()) {

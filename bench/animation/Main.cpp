@@ -1,3 +1,3 @@
-#include <benchmark/benchmark.h>
+#include "bench/common/BenchMain.h"
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

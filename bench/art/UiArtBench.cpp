@@ -2,6 +2,8 @@
 // map icon (the map list draws one per map).
 #include <benchmark/benchmark.h>
 
+#include "bench/common/BenchMain.h"
+
 #include "Art/UiArt.h"
 #include "Modules/Maps/Map.h"
 
@@ -30,4 +32,4 @@ BENCHMARK(BM_DrawMapIcon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

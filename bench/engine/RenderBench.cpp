@@ -9,6 +9,8 @@
 // viewport, laid out by a VerticalLayoutGroup.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/BenchMain.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -348,4 +350,4 @@ BENCHMARK(BM_PainterBacteria128)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

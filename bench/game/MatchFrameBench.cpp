@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Audio/Audio.h"
+#include "bench/common/BenchOptions.h"
 #include "engine/Input/Input.h"
 #include "engine/Platform/Window.h"
 #include "engine/Render/Renderer.h"
@@ -68,7 +69,13 @@ void Report(const char* what, std::vector<double> frameMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 3600;
+    int frames = 0;
+    if (const auto exit = bench::ParseCount(argc, argv,
+                                            "usage: bench-game [FRAMES]   (frames of each part, at least 60; default 3600)\n"
+                                            "       bench-game --help | -h\n",
+                                            frames, 3600))
+        return *exit;
+    frames = std::max(60, frames);
     const auto dataDir = std::filesystem::temp_directory_path() / "bacteria-bench-match";
     std::filesystem::remove_all(dataDir);
 

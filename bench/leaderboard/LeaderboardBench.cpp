@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/common/BenchDatabase.h"
+#include "bench/common/BenchOptions.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/Schema.h"
 #include "services/backend/Wallet.h"
@@ -87,12 +88,17 @@ void PrintPlan(services::Database& db, const std::string& query) {
 int main(int argc, char** argv) {
     std::string dbUrl;
     int players = 100000, calls = 200;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        if (flag == "--db") dbUrl = argv[i + 1];
-        else if (flag == "--players") players = std::max(100, std::atoi(argv[i + 1]));
-        else if (flag == "--calls") calls = std::max(10, std::atoi(argv[i + 1]));
-    }
+    std::string playersText = std::to_string(players), callsText = std::to_string(calls);
+    if (const auto exit = bench::ParseFlags(argc, argv,
+                                            "usage: bench-leaderboard [--db URL] [--players N] [--calls N]\n"
+                                            "       bench-leaderboard --help | -h\n"
+                                            "  --db URL      an empty PostgreSQL database (default an SQLite file in a temporary folder)\n"
+                                            "  --players N   players on the leaderboard, at least 100 (default 100000)\n"
+                                            "  --calls N     calls timed per query, at least 10 (default 200)\n",
+                                            {{"--db", &dbUrl}, {"--players", &playersText}, {"--calls", &callsText}}))
+        return *exit;
+    players = std::max(100, std::atoi(playersText.c_str()));
+    calls = std::max(10, std::atoi(callsText.c_str()));
     services::SetLogLevel(services::LogLevel::Error);
     const std::string folder = bench::FreshBenchFolder();
     const auto parsed = bench::BenchDatabaseAddress(dbUrl, folder + "/backend.db");

@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/common/BenchDatabase.h"
+#include "bench/common/BenchOptions.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/Schema.h"
 #include "services/backend/Wallet.h"
@@ -127,14 +128,23 @@ bool SignIn(httplib::Client& client, int device, bool create, std::string* ticke
 int main(int argc, char** argv) {
     std::string dbUrl, external;
     int clients = 32, accounts = 4000, serverPid = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        if (flag == "--db") dbUrl = argv[i + 1];
-        else if (flag == "--server") external = argv[i + 1];
-        else if (flag == "--server-pid") serverPid = std::atoi(argv[i + 1]);
-        else if (flag == "--clients") clients = std::max(1, std::atoi(argv[i + 1]));
-        else if (flag == "--accounts") accounts = std::max(100, std::atoi(argv[i + 1]));
-    }
+    std::string pidText = "0", clientsText = std::to_string(clients), accountsText = std::to_string(accounts);
+    if (const auto exit = bench::ParseFlags(
+            argc, argv,
+            "usage: bench-services [--db URL] [--clients N] [--accounts N]\n"
+            "       bench-services --server HOST:PORT [--server-pid PID] [--clients N] [--accounts N]\n"
+            "       bench-services --help | -h\n"
+            "  --db URL           the database of the server this bench starts (default an SQLite file)\n"
+            "  --server HOST:PORT load a bacteria-server running elsewhere instead\n"
+            "  --server-pid PID   its process, for its CPU time per request\n"
+            "  --clients N        HTTP clients at once (default 32)\n"
+            "  --accounts N       accounts registered, at least 100 (default 4000)\n",
+            {{"--db", &dbUrl}, {"--server", &external}, {"--server-pid", &pidText}, {"--clients", &clientsText},
+             {"--accounts", &accountsText}}))
+        return *exit;
+    serverPid = std::atoi(pidText.c_str());
+    clients = std::max(1, std::atoi(clientsText.c_str()));
+    accounts = std::max(100, std::atoi(accountsText.c_str()));
     services::SetLogLevel(services::LogLevel::Error);
     // Device ids are unique per run, so a --db that is reused still registers new accounts.
     const int base = static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() % 100000000) * 10;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchOptions.h"
+
 extern char** environ;
 
 namespace {
@@ -64,7 +66,12 @@ void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(pa
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    int runs = 0;
+    if (const auto exit = bench::ParseCount(argc, argv,
+                                            "usage: bench-startup [RUNS]   (launches of the game beside this binary; default 11)\n"
+                                            "       bench-startup --help | -h\n",
+                                            runs, 11))
+        return *exit;
     const fs::path game = fs::read_symlink("/proc/self/exe").parent_path() / "bacteria";
     if (!fs::exists(game)) {
         std::fprintf(stderr, "no game at %s\n", game.c_str());

@@ -34,6 +34,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/common/BenchDatabase.h"
+#include "bench/common/BenchOptions.h"
 #include "services/backend/Catalog.h"
 #include "services/backend/Schema.h"
 #include "services/backend/Wallet.h"
@@ -214,13 +215,20 @@ int main(int argc, char** argv) {
     std::string dbUrl;
     int kills = 50, clients = 16;
     unsigned seed = static_cast<unsigned>(std::random_device{}());
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        if (flag == "--db") dbUrl = argv[i + 1];
-        else if (flag == "--kills") kills = std::max(1, std::atoi(argv[i + 1]));
-        else if (flag == "--clients") clients = std::max(1, std::atoi(argv[i + 1]));
-        else if (flag == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
-    }
+    std::string killsText = std::to_string(kills), clientsText = std::to_string(clients), seedText = std::to_string(seed);
+    if (const auto exit = bench::ParseFlags(argc, argv,
+                                            "usage: bench-storm [--db URL] [--kills N] [--clients N] [--seed S]\n"
+                                            "       bench-storm --help | -h\n"
+                                            "  --db URL      the server's database (default an SQLite file in a temporary folder)\n"
+                                            "  --kills N     SIGKILLs before the run ends (default 50)\n"
+                                            "  --clients N   clients buying and claiming at once (default 16)\n"
+                                            "  --seed S      the moments of the kills, to repeat a run\n",
+                                            {{"--db", &dbUrl}, {"--kills", &killsText}, {"--clients", &clientsText},
+                                             {"--seed", &seedText}}))
+        return *exit;
+    kills = std::max(1, std::atoi(killsText.c_str()));
+    clients = std::max(1, std::atoi(clientsText.c_str()));
+    seed = static_cast<unsigned>(std::strtoul(seedText.c_str(), nullptr, 10));
     services::SetLogLevel(services::LogLevel::Error);
     char pattern[] = "/tmp/bacteria-storm-XXXXXX";
     const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";

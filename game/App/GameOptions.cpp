@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "App/Script.h"
 #include "platform/Ads/VideoAds.h"
 
 namespace Tessil::App {
@@ -27,10 +28,10 @@ std::string GameUsage() {
            "  --server-ca FILE check an https back-end's certificate against FILE's authorities\n"
            "  --offline        play without any back-end (a window otherwise hosts its own)\n"
            "  --videos WHICH   rewarded videos ready: all (default), none, or PLACEMENT=ready|none|broken,...\n"
-           "  --help           print this and exit\n"
-           "script commands, one a line: wait SECONDS | tap X Y | cell X,Y | key escape | back |\n"
-           "  screenshot PATH | state | wait-state FIELD VALUE SECONDS | quit     (# starts a comment)\n"
-           "  --script - reads the commands from standard input as they arrive\n";
+           "  --help, -h       print this and exit\n"
+           "  --script - reads the commands from standard input as they arrive\n"
+           "script commands, one a line (# starts a comment):\n" +
+           ScriptCommandsHelp();
 }
 
 namespace {

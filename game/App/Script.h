@@ -1,26 +1,14 @@
 #pragma once
-// The command file that drives the game from outside, one command a line:
-//   wait SECONDS   let the game run (60 frames a second, manual clock)
-//   tap X Y        a touch at canvas pixels, through the real pointer path
-//   cell X,Y       a tap on the middle of that board cell
-//   press PATH     a tap on the middle of the one active button (or toggle, slider...) named by PATH:
-//                  its object's name, after the names of any of its ancestors, e.g. DialogPause/btnHome;
-//                  one whose middle is off the screen is an error
-//   until SCREEN S let the game run until SCREEN is the current screen, at most S seconds
+// The command file that drives the game from outside, one command a line. The commands, their
+// arguments and what each does are the table ScriptVerbs (the game's --help prints it). Beyond
+// what fits in a line there:
+//   press PATH     PATH is the button's object name after the names of any of its ancestors;
+//                  a button whose middle is off the screen is an error
 //   wait-state FIELD VALUE S
-//                  let the game run until the state line's FIELD equals VALUE, at most S seconds.
 //                  VALUE is read as JSON when it is JSON text (true, 3, "Red", null, [..]) and as
 //                  a string otherwise, so turn Red and turn "Red" say the same; it may hold spaces
-//   monkey N SEED  N random taps anywhere on the screen, with a back key or a pause now and then,
-//                  the same for the same SEED: a player who presses everything
-//   key K          a key: escape (the back key; "back" says the same), enter or backspace
-//   type TEXT      the words of TEXT, one space between them, typed on the keyboard: they reach the
-//                  text field that has the focus (tap or press it first), as a player's typing does
-//   profile ID     open the profile of the player with back-end id ID, as a tap on a name does
-//   battle ID      send the friend ID an invitation to a friendly battle
-//   screenshot P   write the last frame to the PNG file P
-//   state          print one JSON line describing the match, the current screen and the open dialogs
-//   quit           stop (the end of the file stops too)
+//   type TEXT      the words of TEXT, one space between them: they reach the text field that has
+//                  the focus (tap or press it first), as a player's typing does
 // Blank lines and lines starting with # are skipped. A script file over kMaxScriptBytes, or
 // one that is not a regular file, is not run.
 #include <cstddef>
@@ -58,6 +46,20 @@ struct ScriptParseResult {
     std::optional<int> errorLine;
     std::string error;
 };
+
+// One command of the script language: its first word, the words after it as the help shows
+// them, what it does, and its parser (an error text for a malformed line).
+struct ScriptVerb {
+    const char* name;
+    const char* arguments;
+    const char* meaning;
+    std::optional<std::string> (*parse)(const std::vector<std::string>& words, ScriptCommand& command);
+};
+
+// Every command the script reader knows, in the order the help lists them.
+const std::vector<ScriptVerb>& ScriptVerbs();
+// The commands one a line, with their arguments and meaning, from the same table.
+std::string ScriptCommandsHelp();
 
 ScriptParseResult ParseScript(std::string_view text);
 

@@ -219,7 +219,10 @@ bool SetBanned(soci::session& sql, const std::string& playerId, bool banned) {
                               soci::use(playerId));
     update.execute(true);
     if (update.get_affected_rows() == 0) return false;
-    if (banned) sql << "DELETE FROM sessions WHERE player_id = :p", soci::use(playerId);
+    // The sessions stay while the ban lasts, so a ticket issued before it is told why it no
+    // longer works (AccountBanned), not that it is unknown; lifting the ban ends them, so
+    // the player signs in again rather than carrying on with a ticket from before.
+    if (!banned) sql << "DELETE FROM sessions WHERE player_id = :p", soci::use(playerId);
     return true;
 }
 

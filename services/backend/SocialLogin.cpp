@@ -37,6 +37,13 @@ nlohmann::json LoginWithFacebook(Call& call, soci::session& sql) {
     return answer;
 }
 
+// The whole request is checked before the social network is asked about its token: a malformed
+// request is the caller's fault (InvalidRequest), whatever the network would say.
+nlohmann::json CheckedLinkRequest(const Call& call, Database& db) {
+    OptionalBool(call.body, "forceLink", false);
+    return IdentityOfToken(call, db);
+}
+
 nlohmann::json LinkFacebookAccount(Call& call, soci::session& sql) {
     const std::string socialId = call.checked.at("socialId");
     const bool force = OptionalBool(call.body, "forceLink", false);
@@ -132,7 +139,7 @@ nlohmann::json PrepareLikeCheck(const Call& call, Database& db) {
 
 void AddSocialOperations(OperationTable& table) {
     table["LoginWithFacebook"] = {false, Access::Write, LoginWithFacebook, IdentityOfToken};
-    table["LinkFacebookAccount"] = {true, Access::Write, LinkFacebookAccount, IdentityOfToken};
+    table["LinkFacebookAccount"] = {true, Access::Write, LinkFacebookAccount, CheckedLinkRequest};
 }
 
 }  // namespace services::backend

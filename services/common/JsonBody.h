@@ -18,7 +18,8 @@ namespace services {
 // Deep enough for every request of ours, with room for the objects clients attach to events.
 inline constexpr int kMaxRequestJsonDepth = 32;
 
-// The value, or nullopt with the reason in problem (not JSON, a number out of range, too deep).
+// The value, or nullopt with the reason in problem (not JSON, a number out of range, too deep,
+// a text or a key holding a NUL character).
 std::optional<nlohmann::json> ParseClientJson(std::string_view text, int maxDepth, std::string& problem);
 
 }  // namespace services

@@ -56,6 +56,10 @@ struct RelayServer::Impl {
     RelayContext context;
     // Declared last, so its pending handlers (which hold connections) go before what they use.
     asio::io_context io;
+    // The acceptor and the timers are the server's own and not safe to touch from two threads at
+    // once: their handlers and Stop's closing of them all run on this strand, never beside each
+    // other on the pool's threads.
+    asio::strand<asio::io_context::executor_type> control = asio::make_strand(io);
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> listTimer;
@@ -177,7 +181,7 @@ int RelayServer::Start(const std::string& host, int port) {
     Impl& s = *impl_;
     try {
         const tcp::endpoint endpoint(asio::ip::make_address(host), static_cast<unsigned short>(port));
-        s.acceptor.emplace(s.io);
+        s.acceptor.emplace(s.control);
         s.acceptor->open(endpoint.protocol());
         s.acceptor->set_option(tcp::acceptor::reuse_address(true));
         s.acceptor->bind(endpoint);
@@ -187,23 +191,24 @@ int RelayServer::Start(const std::string& host, int port) {
         throw std::runtime_error("the relay cannot listen on " + host + ":" + std::to_string(port) + ": " + error.what());
     }
     s.work.emplace(s.io.get_executor());
-    s.listTimer.emplace(s.io);
-    s.retryTimer.emplace(s.io);
-    s.banTimer.emplace(s.io);
+    s.listTimer.emplace(s.control);
+    s.retryTimer.emplace(s.control);
+    s.banTimer.emplace(s.control);
     s.Accept();
     s.TickLists();
     if (s.settings.bannedAmong) s.TickBans();
+    const int listening = s.acceptor->local_endpoint().port();
     const int threads = s.settings.threads > 0 ? s.settings.threads : UsableCpus();
     for (int i = 0; i < threads; ++i) s.threads.emplace_back([&s] { s.io.run(); });
     s.running = true;
-    return s.acceptor->local_endpoint().port();
+    return listening;
 }
 
 void RelayServer::Stop() {
     Impl& s = *impl_;
     if (!s.running) return;
     s.running = false;
-    asio::post(s.io, [&s] {
+    asio::post(s.control, [&s] {
         boost::system::error_code ignored;
         s.acceptor->close(ignored);
         s.listTimer->cancel();

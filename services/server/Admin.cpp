@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "  grant PLAYER_ID COINS      add coins (negative to take) through the ledger\n"
     "  balance PLAYER_ID          print the balance and check it against the ledger\n"
     "  ban PLAYER_ID              ban a player and end the player's sessions\n"
-    "  unban PLAYER_ID            let a banned player back\n"
+    "  unban PLAYER_ID            let a banned player back (signing in again)\n"
     "  player PLAYER_ID           print the account, its items, statistics and friends\n"
     "  token relay|chat PLAYER_ID print a token for the room service or the chat\n"
     "  catalog list               print the catalog\n"
@@ -409,6 +409,10 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         else break;
     }
     const std::vector<std::string> words(args.begin() + static_cast<long>(i), args.end());
+    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+        out << kUsage;
+        return 0;
+    }
     // Each command with the number of words it takes (itself included), checked before any
     // storage is touched, so a mistyped command changes nothing and makes no files.
     static const std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> commands = {

@@ -79,6 +79,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     }
     for (std::size_t i = 0; i < args.size(); i += 2) {
         const std::string& flag = args[i];
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+            return options;
+        }
         if (i + 1 >= args.size()) {
             problem = flag + " needs a value";
             return std::nullopt;
@@ -133,6 +137,7 @@ std::string ServerUsage() {
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
            "                       [--tls-cert FILE --tls-key FILE]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
+           "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
            "  --data-dir DIR    the server's data (database, token key); default $XDG_DATA_HOME/bacteria-server\n"
            "  --db URL          sqlite:PATH or postgresql://...; default sqlite in the data folder\n"

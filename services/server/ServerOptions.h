@@ -31,6 +31,8 @@ struct ServerOptions {
     TlsFiles tls;
     // The social network of a back-end that does not run it itself.
     std::string socialUrl;
+    // --help or -h: print the usage and start nothing.
+    bool help = false;
 
     bool Runs(const std::string& service) const;
     int PortOf(const std::string& service) const;

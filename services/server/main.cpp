@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
         std::cerr << "bacteria-server: " << problem << '\n' << services::server::ServerUsage();
         return 2;
     }
+    if (options->help) {
+        std::cout << services::server::ServerUsage();
+        return 0;
+    }
     const sigset_t signals = StopSignals();
     try {
         const std::string dataDir = services::server::PrepareDataDir(options->dataDir);

@@ -7,9 +7,22 @@
 
 #include "ImageDiff.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: golden-compare GOLDEN.png ACTUAL.png DIFF.png\n"
+    "       golden-compare --help | -h\n"
+    "  exit 0 when ACTUAL matches GOLDEN within the tolerance, else 1 with the diff written to DIFF\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: golden-compare GOLDEN.png ACTUAL.png DIFF.png\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string goldenPath = argv[1], actualPath = argv[2], diffPath = argv[3];

@@ -78,13 +78,16 @@ TEST_P(AccountsTest, BannedAccountIsRefusedAtSignInAndOnItsOldTicket) {
     EXPECT_EQ(signIn.code(), 1002) << signIn.body;
     EXPECT_FALSE(signIn.body.contains("data"));
     const Answer oldTicket = backend->Call("GetAccountInfo", {}, player.ticket);
-    EXPECT_NE(oldTicket.status, 200);
-    EXPECT_NE(oldTicket.code(), 0);
+    EXPECT_EQ(oldTicket.status, 403);
+    EXPECT_EQ(oldTicket.code(), 1002) << oldTicket.body;
 
     backend->db().InTransaction([&](soci::session& sql) { backend::SetBanned(sql, player.playerId, false); });
     const Answer back = backend->Call("LoginWithDevice", {{"deviceId", DeviceId(4)}});
     ASSERT_EQ(back.status, 200) << back.body;
     EXPECT_EQ(back.data()["playerId"], player.playerId);
+    // The ban ended the sessions from before it.
+    EXPECT_EQ(backend->Call("GetAccountInfo", {}, player.ticket).code(), 1004);
+    EXPECT_EQ(backend->Call("GetAccountInfo", {}, back.data()["sessionTicket"].get<std::string>()).status, 200);
 }
 
 TEST_P(AccountsTest, CallsWithoutAValidTicketAreRefused) {
@@ -124,6 +127,7 @@ TEST_P(AccountsTest, RenameKeepsToTheNameRules) {
     const struct {
         std::string name;
         bool accepted;
+        int code = 1008;
     } cases[] = {
         {"Blue Hunter", true},
         {"x", true},
@@ -137,7 +141,8 @@ TEST_P(AccountsTest, RenameKeepsToTheNameRules) {
         {"chat[injection]", false},
         {"a:b", false},
         {"tab\tname", false},
-        {std::string("nul\0byte", 8), false},
+        // The body reader refuses any text with a NUL before a name rule sees it.
+        {std::string("nul\0byte", 8), false, 1000},
     };
     std::string current = backend->Call("GetAccountInfo", {}, player.ticket).data()["accountInfo"]["displayName"];
     for (const auto& c : cases) {
@@ -147,7 +152,7 @@ TEST_P(AccountsTest, RenameKeepsToTheNameRules) {
             current = c.name;
         } else {
             EXPECT_EQ(answer.status, 400) << c.name;
-            EXPECT_EQ(answer.code(), 1008) << c.name << ": " << answer.body;
+            EXPECT_EQ(answer.code(), c.code) << c.name << ": " << answer.body;
         }
         const Answer profile = backend->Call("GetPlayerProfile", {}, player.ticket);
         EXPECT_EQ(profile.data()["playerProfile"]["displayName"], current) << "after " << c.name;

@@ -81,5 +81,44 @@ TEST(RequestsTest, OtherMethodsAndPathsGetTheApisErrorForm) {
     }
 }
 
+// An escaped NUL is valid JSON, but PostgreSQL would end the text there: an id read whole by the
+// check and cut by the row would buy, write or befriend something else than was asked.
+class NulTextTest : public BackendTest {};
+
+TEST_P(NulTextTest, TextsHoldingANulAreRefusedAsRequestsAndChangeNothing) {
+    const SignedIn player = backend->SignIn(DeviceId(1));
+    const SignedIn other = backend->SignIn(DeviceId(2));
+    const std::string nulOther = other.playerId + "\\u0000junk";
+    const struct {
+        const char* what;
+        std::string operation;
+        std::string body;
+    } cases[] = {
+        {"an item id", "PurchaseItem", R"({"itemId": "hat_cap\u0000zzz", "price": 50, "currency": "CO"})"},
+        {"a user-data value", "UpdateUserData", R"({"data": {"Hat": "abc\u0000def"}})"},
+        {"a user-data key", "UpdateUserData", R"({"data": {"Hat\u0000x": "hat_cap"}})"},
+        {"a profile lookup", "GetPlayerProfile", R"({"playerId": ")" + nulOther + R"("})"},
+        {"a friend request", "ExecuteScript",
+         R"({"functionName": "SendFriendRequest", "functionParameter": {"receiver": ")" + nulOther + R"("}})"},
+        {"a display name", "UpdateDisplayName", R"({"displayName": "Neo\u0000"})"},
+        {"a member name of a script argument", "ExecuteScript",
+         R"({"functionName": "GetStats", "functionParameter": {"player\u0000Id": "x"}})"},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = backend->Post(c.operation, c.body, player.ticket);
+        EXPECT_EQ(answer.status, 400) << c.what << ": " << answer.body;
+        EXPECT_EQ(answer.code(), 1000) << c.what << ": " << answer.body;
+    }
+    EXPECT_EQ(backend->Count("inventory"), 0);
+    EXPECT_EQ(backend->Count("user_data"), 0);
+    EXPECT_EQ(backend->Count("friendships"), 0);
+    EXPECT_EQ(backend->Count("ledger"), 2) << "only the two accounts' first coins";
+    // The same texts without the NUL are taken.
+    EXPECT_EQ(backend->Call("UpdateUserData", {{"data", {{"Hat", "abcdef"}}}}, player.ticket).status, 200);
+    EXPECT_EQ(backend->Call("GetPlayerProfile", {{"playerId", other.playerId}}, player.ticket).status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, NulTextTest, kBothStorages, StorageParamName);
+
 }  // namespace
 }  // namespace services::testing

@@ -134,6 +134,38 @@ TEST_P(RewardScriptsTest, OnlineRewardIsPaidOnlyAgainstTheLatestPaidMatchOnce) {
     });
 }
 
+// Fees and rewards close together, in turn and all at once: the fees cannot be told apart by
+// their time, and still only the latest pays.
+TEST_P(RewardScriptsTest, FeesInQuickSuccessionLeaveOnlyTheLatestToBeRewarded) {
+    Play({
+        {"a fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 460},
+        {"a second fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 420},
+        {"a third fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 380},
+        {"the latest match's reward", Call("GetMatchReward", Match(true, false)), {{"BalanceChange", 40}}, "", 420},
+        {"a second reward", Call("GetMatchReward", Match(true, false)), {}, "NoPaidMatch", 420},
+        {"a third reward", Call("GetMatchReward", Match(false, false)), {}, "NoPaidMatch", 420},
+    });
+
+    // Ten fees (all the balance pays for) at once, then a hundred claims at once.
+    const auto burst = [this](int clients, int each, const nlohmann::json& body) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i)
+            threads.emplace_back([&] {
+                httplib::Client client("127.0.0.1", backend->port());
+                client.set_read_timeout(30, 0);
+                for (int n = 0; n < each; ++n)
+                    client.Post("/api/ExecuteScript", {{"X-Session-Ticket", player.ticket}}, body.dump(), "application/json");
+            });
+        for (auto& thread : threads) thread.join();
+    };
+    burst(10, 1, {{"functionName", "PayOnlineMatchFee"}});
+    const long long feesPaid = backend->Count("paid_matches") - 3;
+    ASSERT_GT(feesPaid, 0);
+    burst(10, 10, {{"functionName", "GetMatchReward"}, {"functionParameter", Match(true, false)}});
+    ExpectBalance(420 - 40 * feesPaid + 40);
+    EXPECT_EQ(backend->Count("match_rewards"), 2);
+}
+
 TEST_P(RewardScriptsTest, ComputerMatchPaysAtMostOncePerMinimumMatchLength) {
     Play({
         {"a won match", Call("GetMatchReward", Match(true, true)), {{"Balance", 540}, {"BalanceChange", 40}}, "", 540},

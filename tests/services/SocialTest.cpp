@@ -105,6 +105,13 @@ TEST_P(SocialTest, ForgedExpiredAndRevokedTokensAreRefusedByTheBackEnd) {
         EXPECT_EQ(LoginWithToken(c.token).code(), c.code) << c.label;
         EXPECT_EQ(Link(player, c.token).code(), c.code) << c.label;
     }
+    // A malformed link is refused as such before its token is looked at, good or forged.
+    for (const std::string& token : {std::string(64, 'a'), good}) {
+        const Answer answer =
+            backend->Call("LinkFacebookAccount", {{"accessToken", token}, {"forceLink", "yes"}}, player.ticket);
+        EXPECT_EQ(answer.status, 400) << answer.body;
+        EXPECT_EQ(answer.code(), 1000) << answer.body;
+    }
     // A refreshed token signs in again.
     const Answer refreshed = expiring.Post("/oauth/token", {{"grant_type", "refresh_token"}, {"refresh_token", [&] {
         return expiring.Post("/oauth/token", {{"grant_type", "password"}, {"username", "Alice"}, {"password", "password1"},

@@ -134,12 +134,14 @@ struct BadCase {
     const char* name;
     std::vector<std::string> args;  // "MAP" stands for a good map file
     std::string mentions;
+    // A command or option the tool does not know is followed by the whole usage.
+    bool usage = false;
 };
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadArguments : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(BadArguments, PrintOneLineOnStderrAndExitWith2) {
+TEST_P(BadArguments, NameTheFaultOnStderrAndExitWith2) {
     const std::string map = WriteMap("good.txt", "type: Squares\noffset: 0 0\ndata:\n1-2\n---");
     std::vector<std::string> args = GetParam().args;
     for (std::string& a : args)
@@ -148,16 +150,18 @@ TEST_P(BadArguments, PrintOneLineOnStderrAndExitWith2) {
     EXPECT_EQ(r.code, kExitUsage);
     EXPECT_TRUE(r.out.empty()) << r.out;
     ASSERT_FALSE(r.err.empty());
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_NE(r.err.find(GetParam().mentions), std::string::npos) << r.err;
+    const std::string first = r.err.substr(0, r.err.find('\n') + 1);
+    EXPECT_NE(first.find(GetParam().mentions), std::string::npos) << r.err;
+    if (GetParam().usage) EXPECT_EQ(r.err, first + Usage());
+    else EXPECT_EQ(r.err, first) << "one line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadArguments,
-    ::testing::Values(BadCase{"NoCommand", {}, "no command"},
-                      BadCase{"UnknownCommand", {"solve"}, "solve"},
-                      BadCase{"UnknownFlag", {"perft", "--map", "MAP", "--depth", "1", "--fast"}, "--fast"},
-                      BadCase{"MissingValue", {"perft", "--map", "MAP", "--depth"}, "--depth"},
+    ::testing::Values(BadCase{"NoCommand", {}, "no command", true},
+                      BadCase{"UnknownCommand", {"solve"}, "solve", true},
+                      BadCase{"UnknownFlag", {"perft", "--map", "MAP", "--depth", "1", "--fast"}, "--fast", true},
+                      BadCase{"MissingValue", {"perft", "--map", "MAP", "--depth"}, "--depth", true},
                       BadCase{"MissingMap", {"perft", "--depth", "1"}, "--map"},
                       BadCase{"MissingDepth", {"bestmove", "--map", "MAP"}, "--depth"},
                       BadCase{"DepthNotANumber", {"perft", "--map", "MAP", "--depth", "two"}, "--depth"},

@@ -56,6 +56,12 @@ int Fail(std::ostream& err, const std::string& message) {
     return kExitUsage;
 }
 
+// A command or option the tool does not know: the complaint, then the whole usage.
+int FailWithUsage(std::ostream& err, const std::string& message) {
+    err << "bacteria-ai: " << message << "\n" << Usage();
+    return kExitUsage;
+}
+
 // The board and depth that perft and bestmove share.
 struct Setup {
     std::optional<AnyState> state;
@@ -81,7 +87,7 @@ std::optional<std::string> ReadBoardAndDepth(const Flags& flags, Setup& position
 int RunPerft(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Flags flags;
     if (auto problem = ParseFlags(args, {"--map", "--depth", "--side"}, {"--unique", "--text", "--hex"}, flags))
-        return Fail(err, *problem);
+        return FailWithUsage(err, *problem);
     Setup position;
     if (auto problem = ReadBoardAndDepth(flags, position)) return Fail(err, *problem);
     int side = 1;
@@ -96,7 +102,8 @@ int RunPerft(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int RunBestMove(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Flags flags;
-    if (auto problem = ParseFlags(args, {"--map", "--depth", "--seed"}, {"--text", "--hex"}, flags)) return Fail(err, *problem);
+    if (auto problem = ParseFlags(args, {"--map", "--depth", "--seed"}, {"--text", "--hex"}, flags))
+        return FailWithUsage(err, *problem);
     Setup position;
     if (auto problem = ReadBoardAndDepth(flags, position)) return Fail(err, *problem);
     uint64_t seed = Tessil::Utils::Random::SeedFromClock();
@@ -114,7 +121,7 @@ int RunBestMove(const std::vector<std::string>& args, std::ostream& out, std::os
 int RunBenchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Flags flags;
     if (auto problem = ParseFlags(args, {"--assets", "--runs"}, {"--no-reference"}, flags))
-        return Fail(err, *problem);
+        return FailWithUsage(err, *problem);
     BenchOptions options;
     if (flags.values.count("--assets")) options.assetsDir = flags.values.at("--assets");
     if (flags.values.count("--runs")) {
@@ -160,7 +167,7 @@ on stderr and exits with 2.
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) return Fail(err, "no command given");
+    if (args.empty()) return FailWithUsage(err, "no command given");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
         out << Usage();
@@ -175,7 +182,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "perft") return RunPerft(args, out, err);
     if (command == "bestmove") return RunBestMove(args, out, err);
     if (command == "bench") return RunBenchCommand(args, out, err);
-    return Fail(err, "unknown command \"" + command + "\"");
+    return FailWithUsage(err, "unknown command \"" + command + "\"");
 }
 
 }  // namespace bacteria_ai

@@ -44,25 +44,58 @@ namespace {
 using chatload::ClientPool;
 using Clock = ClientPool::Clock;
 
+constexpr const char* kUsage =
+    "usage: chat-load [--clients N] [--messages N] [--burst N] [--idle N] [--server-cpus LIST]\n"
+    "                 [--client-cpus LIST] [--threads N] [--server-bin PATH]\n"
+    "       chat-load --help | -h\n"
+    "  runs a chat server on --server-cpus (default 0,1) and, from --client-cpus (default 2-9):\n"
+    "  --clients N      clients that take turns sending a line to all (default 1000)\n"
+    "  --messages N     lines sent one at a time, for the delivery time's p50 and p99 (default 300)\n"
+    "  --burst N        lines every client sends at once, at most 4 (default 4)\n"
+    "  --idle N         silent clients, for the memory per idle connection (default 10000)\n"
+    "  --threads N      client threads (default 4)\n"
+    "  --server-bin P   the bacteria-server to run (default the one beside chat-load)\n";
+
 struct Options {
     int clients = 1000, messages = 300, burst = 4, idle = 10000, threads = 4;
     std::string serverCpus = "0,1", clientCpus = "2-9", serverBin;
+    bool help = false;
 };
+
+struct UsageError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+int Count(const std::string& flag, const std::string& value) {
+    try {
+        std::size_t used = 0;
+        const int count = std::stoi(value, &used);
+        if (used == value.size() && count > 0) return count;
+    } catch (const std::exception&) {
+    }
+    throw UsageError(flag + ": a whole number above 0");
+}
 
 Options Parse(int argc, char** argv) {
     Options options;
     options.serverBin = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "bacteria-server").string();
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i], value = argv[i + 1];
-        if (flag == "--clients") options.clients = std::stoi(value);
-        else if (flag == "--messages") options.messages = std::stoi(value);
-        else if (flag == "--burst") options.burst = std::stoi(value);
-        else if (flag == "--idle") options.idle = std::stoi(value);
-        else if (flag == "--threads") options.threads = std::stoi(value);
+    for (int i = 1; i < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+            return options;
+        }
+        if (i + 1 >= argc) throw UsageError(flag + " needs a value");
+        const std::string value = argv[i + 1];
+        if (flag == "--clients") options.clients = Count(flag, value);
+        else if (flag == "--messages") options.messages = Count(flag, value);
+        else if (flag == "--burst") options.burst = Count(flag, value);
+        else if (flag == "--idle") options.idle = Count(flag, value);
+        else if (flag == "--threads") options.threads = Count(flag, value);
         else if (flag == "--server-cpus") options.serverCpus = value;
         else if (flag == "--client-cpus") options.clientCpus = value;
         else if (flag == "--server-bin") options.serverBin = value;
-        else throw std::invalid_argument("unknown option " + flag);
+        else throw UsageError("unknown option " + flag);
     }
     options.messages = std::min(options.messages, options.clients);
     options.burst = std::min(options.burst, 4);
@@ -168,8 +201,18 @@ void Bursts(const chatload::ServerChild& server, const Options& options,
 }  // namespace
 
 int main(int argc, char** argv) {
+    Options options;
     try {
-        Options options = Parse(argc, argv);
+        options = Parse(argc, argv);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "chat-load: %s\n%s", error.what(), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    try {
         services::SetLogLevel(services::LogLevel::Warning);
         const int files = RaiseFileLimit();
         // This process holds one descriptor per client; the server one per connection, in its own process.

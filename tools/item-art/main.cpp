@@ -15,17 +15,33 @@
 
 #include "ItemFiles.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]\n"
+    "       item-art --help | -h\n"
+    "  draws one PNG per catalog item into OUTDIR\n"
+    "  --sheet PATH     also a contact sheet of every icon, alone and under each hat\n"
+    "  --embed FILE     writes the pictures as a C++ source for the server (OUTDIR then optional)\n"
+    "  --quiet          prints nothing when all went well\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string outDir, sheet, embed;
     bool quiet = false;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (args[i] == "--quiet") quiet = true;
         else if (args[i] == "--sheet" && i + 1 < args.size()) sheet = args[++i];
         else if (args[i] == "--embed" && i + 1 < args.size()) embed = args[++i];
         else if (outDir.empty() && !args[i].empty() && args[i][0] != '-') outDir = args[i];
         else {
-            std::fprintf(stderr, "usage: item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
@@ -36,7 +52,7 @@ int main(int argc, char** argv) {
     }
     if (outDir.empty() && !embed.empty()) return 0;
     if (outDir.empty()) {
-        std::fprintf(stderr, "usage: item-art OUTDIR [--sheet PATH] [--embed FILE.cpp] [--quiet]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const int written = ItemArt::WritePictures(outDir, problem);

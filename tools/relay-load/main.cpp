@@ -27,12 +27,16 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: relay-load echo-server [--port P]\n"
+    "       relay-load run --relay HOST:PORT --echo HOST:PORT --key KEY [--relay-pid PID]\n"
+    "                      [--idle N] [--rooms N] [--rate HZ] [--seconds S]\n"
+    "                      [--seekers N] [--lobby-rooms N]\n"
+    "       relay-load --help | -h\n";
+
+// A command line that cannot be run: the usage on the error stream.
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: relay-load echo-server [--port P]\n"
-                 "       relay-load run --relay HOST:PORT --echo HOST:PORT --key KEY [--relay-pid PID]\n"
-                 "                      [--idle N] [--rooms N] [--rate HZ] [--seconds S]\n"
-                 "                      [--seekers N] [--lobby-rooms N]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -57,12 +61,20 @@ bool SplitAddress(const std::string& text, std::string& host, int& port) {
 int main(int argc, char** argv) {
     RaiseDescriptorLimit();
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return Usage();
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    // Every option takes a value.
+    if (args.empty() || args.size() % 2 == 0) return Usage();
     const std::string mode = args[0];
     if (mode == "echo-server") {
         int port = 0;
-        for (std::size_t i = 1; i + 1 < args.size(); i += 2)
-            if (args[i] == "--port") port = std::atoi(args[i + 1].c_str());
+        for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
+            if (args[i] != "--port") return Usage();
+            port = std::atoi(args[i + 1].c_str());
+        }
         return relayload::RunEchoServer(port);
     }
     if (mode != "run") return Usage();

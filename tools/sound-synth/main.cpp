@@ -27,10 +27,22 @@ bool Write(const fs::path& folder, const std::string& name, const sound::Buffer&
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: sound-synth OUTDIR [--quiet]\n"
+    "       sound-synth --help | -h\n"
+    "  writes every sound effect to OUTDIR/Audio/Sounds and every music loop to OUTDIR/Audio/Music\n"
+    "  --quiet          prints nothing when all went well (else one line per file)\n";
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     quiet = argc == 3 && std::string(argv[2]) == "--quiet";
-    if (argc != 2 && !quiet) {
-        std::fprintf(stderr, "usage: sound-synth OUTDIR [--quiet]\n");
+    // An option is never taken for the folder.
+    if ((argc != 2 && !quiet) || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const fs::path sounds = fs::path(argv[1]) / "Audio" / "Sounds";

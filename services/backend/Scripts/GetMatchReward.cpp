@@ -21,16 +21,20 @@ namespace services::backend {
 
 namespace {
 
-// Marks the latest paid online match as rewarded and returns its id.
+// Marks the latest paid online match as rewarded and returns its id. A fee forfeits the ones
+// before it, so at most one waits; rows stored before that rule may hold several, of which the
+// newest is taken and the rest forfeited, so they too pay once in all.
 std::string ClaimPaidMatch(Call& call, soci::session& sql) {
     std::string matchId;
     soci::indicator found = soci::i_null;
-    sql << "SELECT match_id FROM paid_matches WHERE player_id = :p AND rewarded = 0 AND "
-           "paid_at = (SELECT MAX(paid_at) FROM paid_matches WHERE player_id = :q) LIMIT 1",
-        soci::use(call.playerId), soci::use(call.playerId), soci::into(matchId, found);
-    if (found != soci::i_ok)
+    sql << "SELECT match_id FROM paid_matches WHERE player_id = :p AND rewarded = :w AND "
+           "paid_at = (SELECT MAX(paid_at) FROM paid_matches WHERE player_id = :q) ORDER BY match_id LIMIT 1",
+        soci::use(call.playerId), soci::use(kFeeWaitingForReward), soci::use(call.playerId), soci::into(matchId, found);
+    if (!sql.got_data() || found != soci::i_ok)
         throw ScriptFailure("NoPaidMatch", "the player's latest online match has no entry fee paid or was rewarded already");
-    sql << "UPDATE paid_matches SET rewarded = 1 WHERE match_id = :m", soci::use(matchId);
+    sql << "UPDATE paid_matches SET rewarded = :r WHERE match_id = :m", soci::use(kFeeRewarded), soci::use(matchId);
+    sql << "UPDATE paid_matches SET rewarded = :f WHERE player_id = :p AND rewarded = :w", soci::use(kFeeForfeited),
+        soci::use(call.playerId), soci::use(kFeeWaitingForReward);
     return matchId;
 }
 

@@ -16,6 +16,12 @@
 
 namespace services::backend {
 
+// The states of a paid match's reward (paid_matches.rewarded).
+inline constexpr int kFeeWaitingForReward = 0;
+inline constexpr int kFeeRewarded = 1;
+// A later fee was paid before this match was rewarded.
+inline constexpr int kFeeForfeited = 2;
+
 // The moments a reward was last paid, in unix seconds (0: never).
 enum class RewardMoment { AiMatch, StoreVideo, HourlyBonus };
 

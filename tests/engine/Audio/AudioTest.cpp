@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -169,7 +170,16 @@ TEST(Audio, WhatIsPlayedReachesTheDeviceAtTheVolumeSet) {
             audio.SetSfxVolume(volume);
             ASSERT_TRUE(audio.LoadClipFromMemory("beep", Square(4410, 12000), 44100));
             audio.PlayOneShot("beep");
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            // The device writes at the pace of a sound card, however busy the machine: wait for
+            // the file to hold twice the beep in stereo 16-bit frames, plus what stdio may still
+            // buffer, rather than for a time. The limit is only a safety net.
+            const std::uintmax_t enough = 2 * 4410 * 2 * sizeof(int16_t) * 2 + 8192;
+            std::error_code error;
+            for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                 std::filesystem::file_size(output, error) < enough || error;) {
+                ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the device wrote nothing more";
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the poll, not the wait
+            }
         }
         std::ifstream in(output, std::ios::binary);
         std::vector<int16_t> mixed;

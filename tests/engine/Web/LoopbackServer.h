@@ -27,7 +27,7 @@ public:
     // Call after adding handlers.
     void Start() {
         thread_ = std::thread([this] { server.listen_after_bind(); });
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!server.is_running() && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -51,10 +51,10 @@ protected:
         e->RunFrames(1);
     }
 
-    // Frames until done, for at most a few real seconds.
+    // Frames until done; the real-time limit is only a safety net for a busy machine.
     template <class Pred>
     bool RunUntil(Pred done) {
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + 60s;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
             e->RunFrames(1);

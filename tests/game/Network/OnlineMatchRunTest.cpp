@@ -244,8 +244,11 @@ TEST_F(OnlineEarlyEndRunTest, AKilledPlayerLosesByTheClockAndPaysOnceAtItsNextSi
     Player again = Start("killRed");
     ASSERT_EQ(SignIn(again, false).value("signedIn", false), true) << again.Log();
     std::string record;
-    for (int tries = 0; tries < 50 && record.find("games left 1") == std::string::npos; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The launch reports the abandoned match on its own time: poll the server's record, with a
+    // safety net far beyond any machine's pace.
+    for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+         record.find("games left 1") == std::string::npos && std::chrono::steady_clock::now() < giveUp;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the poll, not the wait
         record = ServerPlayer(killedId);
     }
     EXPECT_NE(record.find("games left 1"), std::string::npos) << record << again.Log();

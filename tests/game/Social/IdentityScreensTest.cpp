@@ -189,9 +189,12 @@ TEST_F(IdentityScreens, ANewsPictureJoinsItsMessageOnceDownloaded) {
     server.Start();
     social().OnNewsLoaded.Raise(News("n1", {{"English", "Look"}, {"Picture", server.Url("/news.png")}}));
     ASSERT_TRUE(box().IsVisible());
-    for (int i = 0; i < 300 && !(box().imgImage->sprite && box().imgImage->gameObject().activeInHierarchy()); ++i) {
+    // The download runs on its own thread in real time; the limit is only a safety net.
+    for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !(box().imgImage->sprite && box().imgImage->gameObject().activeInHierarchy()) &&
+         std::chrono::steady_clock::now() < giveUp;) {
         Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the poll, not the wait
     }
     ASSERT_TRUE(box().imgImage->sprite);
     EXPECT_EQ(box().imgImage->sprite->image->width(), 6);

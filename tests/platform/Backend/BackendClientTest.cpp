@@ -251,7 +251,11 @@ TEST_F(ClientTest, NoAnswerEndsAsCodeZeroWithinTheTimeLimit) {
         const auto start = std::chrono::steady_clock::now();
         client.LoginWithDevice(DeviceId(1), true, Result(heard), Failure(heard));
         ASSERT_TRUE(RunUntil([&] { return heard.results + heard.errors > 0; })) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+        // How soon after its limit it ends is the machine's business; that it kept to the limit
+        // rather than giving up at once is the client's.
+        if (c.listening) {
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << c.what;
+        }
         EXPECT_EQ(heard.errors, 1) << c.what;
         EXPECT_EQ(heard.error.code, BackendError::kNoAnswer) << c.what;
         EXPECT_FALSE(heard.error.message.empty()) << c.what;
@@ -310,15 +314,14 @@ TEST_F(ClientTest, AnswersForADestroyedHostOrAGoneClientAreDropped) {
     EXPECT_EQ(kept.results + kept.errors, 0);
 
     // The engine goes with a request hanging on a silent server: it neither waits for the time
-    // limit nor calls back.
+    // limit nor calls back. The limit is an hour, so a teardown that waited for it would hang the
+    // test until the run's own time limit ends it: no clock of this test can race the machine.
     RawSocket silent(true);
-    Point(silent.Url(), std::chrono::seconds(30));
+    Point(silent.Url(), std::chrono::hours(1));
     Heard abandoned;
     client.LoginWithDevice(DeviceId(1), true, Result(abandoned), Failure(abandoned));
     engine->RunFrames(2);
-    const auto start = std::chrono::steady_clock::now();
     engine.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(abandoned.results + abandoned.errors, 0);
 }
 

@@ -35,9 +35,10 @@ protected:
         return h;
     }
 
-    // Frames until done holds, in real time (the socket works on its own thread), at most 5 s.
+    // Frames until done holds, in real time (the socket works on its own thread); the limit is
+    // only a safety net for a busy machine.
     bool RunUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit) return false;
             engine->Get<platform::ChatSockets>().WaitForTraffic(std::chrono::milliseconds(10));

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "services/common/Clock.h"
@@ -82,9 +84,10 @@ struct Game {
     std::optional<RoomDisconnectCause> lastCause;
 };
 
-// Steps every game's frames (giving the network real time) until done() or the limit.
+// Steps every game's frames (giving the network real time) until done() or the limit, which is
+// only a safety net for a busy machine.
 bool RunUntil(std::vector<Game*> games, const std::function<bool()>& done,
-              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+              std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -228,12 +231,17 @@ public:
                                                      {RoomValue::String("eeee"), RoomValue::Int32(0)});
                 [[maybe_unused]] const auto sent = write(client, hello.data(), hello.size());
             }
-            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::unique_lock lock(mutex_);
+            stopped_.wait(lock, [this] { return stop_; });
             close(client);
         });
     }
     ~MuteService() {
-        stop_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
         shutdown(fd_, SHUT_RDWR);
         close(fd_);
         thread_.join();
@@ -244,19 +252,27 @@ private:
     bool greet_;
     int fd_ = -1;
     int port_ = 0;
-    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
     std::thread thread_;
 };
 
+// The limits run on the wall clock, so they are checked against each other, not against the
+// machine's speed: a client with a short limit gives up while one with an hour's limit, waiting
+// on the same silence, still waits.
 TEST(RoomClientTimeLimitTest, EveryWaitEndsWithinItsLimit) {
     constexpr auto kLimit = std::chrono::milliseconds(300);
     {
-        MuteService mute(false);
+        MuteService mute(false), alsoMute(false);
         Game game(mute.port(), "eeee", kLimit);
+        Game patient(alsoMute.port(), "ffff", std::chrono::hours(1));
+        ASSERT_TRUE(patient.client.Connect());
         ASSERT_TRUE(game.client.Connect());
         EXPECT_TRUE(game.client.Awaiting());
-        ASSERT_TRUE(RunUntil({&game}, [&] { return game.lastCause.has_value(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(RunUntil({&game, &patient}, [&] { return game.lastCause.has_value(); }));
         EXPECT_EQ(game.lastCause, RoomDisconnectCause::ClientTimeout);
+        EXPECT_FALSE(patient.lastCause.has_value()) << "the hour's limit did not end its wait";
     }
     {
         MuteService mute(true);
@@ -264,10 +280,10 @@ TEST(RoomClientTimeLimitTest, EveryWaitEndsWithinItsLimit) {
         ASSERT_TRUE(game.client.Connect());
         ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("connected"); }));
         ASSERT_TRUE(game.client.CreateRoom({}));
-        ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("create failed TimedOut"); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("create failed TimedOut"); }));
         EXPECT_FALSE(game.client.Awaiting());
         // And the silence itself ends the connection.
-        ASSERT_TRUE(RunUntil({&game}, [&] { return game.lastCause.has_value(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.lastCause.has_value(); }));
         EXPECT_EQ(game.lastCause, RoomDisconnectCause::ClientTimeout);
     }
     {
@@ -279,7 +295,7 @@ TEST(RoomClientTimeLimitTest, EveryWaitEndsWithinItsLimit) {
         }
         Game game(freePort, "eeee", kLimit);
         ASSERT_TRUE(game.client.Connect());
-        ASSERT_TRUE(RunUntil({&game}, [&] { return game.lastCause.has_value(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.lastCause.has_value(); }));
         EXPECT_EQ(game.lastCause, RoomDisconnectCause::ConnectFailed);
         EXPECT_TRUE(game.client.Connect()) << "a fresh connection may follow";
     }

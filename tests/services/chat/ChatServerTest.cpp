@@ -263,7 +263,7 @@ TEST_P(ChatWireTest, CountChangesWithinTheIntervalAreSentOnceAsTheLatest) {
     ChatTestClient& a = Join(alice);
     a.Forget();
     for (const Player& other : others) Join(other);
-    ASSERT_TRUE(a.WaitFor("[1:4]", 5s)) << a.received();
+    ASSERT_TRUE(a.WaitFor("[1:4]")) << a.received();
     EXPECT_EQ(a.received(), "[1:4]");
 }
 

@@ -26,12 +26,16 @@ using wire::Value;
 
 constexpr const char* kKey = "relay-test-key";
 
+// The service's silence limits run on the wall clock: a client of a test that waits its turn
+// (a room's creator while the lobby is checked) is silent for as long as the machine takes, so
+// the fixture's limits are far beyond any step, and the tests of the limits themselves start a
+// server with short ones (QuickTimeouts).
 RelaySettings TestSettings() {
     RelaySettings settings;
     settings.tokenKey = kKey;
     settings.threads = 2;
-    settings.idleTimeout = 600ms;
-    settings.authTimeout = 600ms;
+    settings.idleTimeout = 120s;
+    settings.authTimeout = 120s;
     settings.maxSendQueueBytes = 64 * 1024;
     settings.maxConnectionsPerAddress = 4;
     settings.limits.maxFrameBytes = 4096;
@@ -41,6 +45,14 @@ RelaySettings TestSettings() {
     settings.listInterval = 20ms;
     settings.maxRoomPropertiesBytes = 1024;
     settings.maxLobbyPropertiesBytes = 256;
+    return settings;
+}
+
+// A server that drops a silent connection soon, for the tests of that rule.
+RelaySettings QuickTimeouts() {
+    RelaySettings settings = TestSettings();
+    settings.idleTimeout = 600ms;
+    settings.authTimeout = 600ms;
     return settings;
 }
 
@@ -94,8 +106,9 @@ TEST_F(RelayServerTest, AdmitsOnlyATokenSignedForThePlayerAndStillValid) {
         RelayTestClient early(port);
         early.Send(ClientMessage::JoinLobby);
         EXPECT_EQ(early.AwaitClose(), DisconnectCause::ProtocolError);
-        RelayTestClient silent(port);
-        EXPECT_EQ(silent.AwaitClose(2s), DisconnectCause::ServerTimeout);
+        RelayServer quick(QuickTimeouts());
+        RelayTestClient silent(quick.Start("127.0.0.1", 0));
+        EXPECT_EQ(silent.AwaitClose(), DisconnectCause::ServerTimeout);
     }
 }
 
@@ -149,6 +162,24 @@ TEST_F(RelayServerTest, LobbiesListVisibleRoomsOfTheirOwnVersionAndCountAllOfThe
         if (list.fields[1].Size() != 0) continue;
         EXPECT_EQ(list.fields[0].AsInt32(), 2);
         break;
+    }
+}
+
+// Stopping touches the acceptor and the list timer while the pool's threads may be running their
+// handlers: under the thread sanitizer a stop that raced them is reported.
+TEST(RelayServerStopTest, StopsWhileItsListsTickAndItAccepts) {
+    RelaySettings settings = TestSettings();
+    settings.listInterval = 1ms;
+    for (int round = 0; round < 40; ++round) {
+        RelayServer server(settings);
+        const int port = server.Start("127.0.0.1", 0);
+        RelayTestClient lobby(port);
+        lobby.SignIn(kKey, "l");
+        lobby.Send(ClientMessage::JoinLobby);
+        lobby.Await(ServerMessage::RoomList);
+        RelayTestClient arriving(port);  // its accept may be in flight as the server stops
+        server.Stop();
+        EXPECT_EQ(server.ConnectionCount(), 0u);
     }
 }
 
@@ -220,25 +251,36 @@ TEST_F(RelayServerTest, LeavingAndDroppingTellTheOthersAndEmptyRoomsGo) {
     EXPECT_EQ(dropped.fields[0].AsInt32(), 3);
     EXPECT_EQ(dropped.fields[1].AsBool(), false);
     EXPECT_EQ(server.RoomCount(), 1u);
+    b->Send(ClientMessage::LeaveRoom, {Value::Bool(false)});
+    b->Await(ServerMessage::RoomLeft);
+    a->Send(ClientMessage::LeaveRoom, {Value::Bool(false)});
+    a->Await(ServerMessage::RoomLeft);
+    EXPECT_EQ(server.RoomCount(), 0u);
 
-    b->Send(ClientMessage::JoinRoom, {Value::String(name)});
-    b->Await(ServerMessage::RoomJoined);
-    a->Await(ServerMessage::PlayerEntered);
-    const auto start = std::chrono::steady_clock::now();
+    // On a server with a short silence limit: b answers each pong with a ping, a says nothing.
+    RelayServer quick(QuickTimeouts());
+    const int quickPort = quick.Start("127.0.0.1", 0);
+    RelayTestClient quiet(quickPort), talker(quickPort);
+    quiet.SignIn(kKey, "a");
+    talker.SignIn(kKey, "b");
+    const std::string quickRoom = quiet.CreateRoom(2);
+    talker.Send(ClientMessage::JoinRoom, {Value::String(quickRoom)});
+    talker.Await(ServerMessage::RoomJoined);
     std::optional<wire::Message> heard;
-    // b keeps pinging; a goes quiet and is dropped by the time limit.
-    while (std::chrono::steady_clock::now() - start < 3s) {
-        b->Send(ClientMessage::Ping);
-        heard = b->Next(100ms);
+    // The limit of the loop is only a safety net: the silent player's leaving ends it.
+    for (const auto giveUp = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < giveUp;) {
+        talker.Send(ClientMessage::Ping);
+        heard = talker.Next(100ms);
         if (heard && heard->type == static_cast<std::uint8_t>(ServerMessage::PlayerLeft)) break;
     }
     ASSERT_TRUE(heard && heard->type == static_cast<std::uint8_t>(ServerMessage::PlayerLeft));
     EXPECT_EQ(heard->fields[0].AsInt32(), 1);
-    EXPECT_EQ(a->AwaitClose(), DisconnectCause::ServerTimeout);
+    EXPECT_EQ(quiet.AwaitClose(), DisconnectCause::ServerTimeout);
+    EXPECT_FALSE(talker.closed()) << "the player who kept talking stays";
 
-    b->Send(ClientMessage::LeaveRoom, {Value::Bool(false)});
-    b->Await(ServerMessage::RoomLeft);
-    EXPECT_EQ(server.RoomCount(), 0u);
+    talker.Send(ClientMessage::LeaveRoom, {Value::Bool(false)});
+    talker.Await(ServerMessage::RoomLeft);
+    EXPECT_EQ(quick.RoomCount(), 0u);
 }
 
 TEST_F(RelayServerTest, EventsReachTheirReceiversInTheOrderSentAndStayInTheirRoom) {
@@ -290,7 +332,7 @@ TEST_F(RelayServerTest, EventsReachTheirReceiversInTheOrderSentAndStayInTheirRoo
     // Outside a room an event goes nowhere, and the sender stays connected.
     lobby->Send(ClientMessage::RaiseEvent, {Value::Byte(1), Value::Byte(1), Value()});
     lobby->Send(ClientMessage::Ping);
-    EXPECT_TRUE(lobby->Arrives(ServerMessage::Pong, 1s));
+    EXPECT_TRUE(lobby->Arrives(ServerMessage::Pong, kPatience));
 }
 
 TEST_F(RelayServerTest, ABrokenBoundClosesOnlyThatConnection) {
@@ -540,10 +582,10 @@ TEST_F(RelayServerTest, AReaderTooSlowIsLetGoBeforeItsQueueGrowsPastTheBound) {
                 left = left || heard->type == static_cast<std::uint8_t>(ServerMessage::PlayerLeft);
         }
     }
-    if (!left) left = fast->Arrives(ServerMessage::PlayerLeft, 3s);
+    if (!left) left = fast->Arrives(ServerMessage::PlayerLeft, kPatience);
     EXPECT_TRUE(left) << "the slow reader was never let go";
     fast->Send(ClientMessage::Ping);
-    EXPECT_TRUE(fast->Arrives(ServerMessage::Pong, 3s)) << "the sender is still served";
+    EXPECT_TRUE(fast->Arrives(ServerMessage::Pong, kPatience)) << "the sender is still served";
 }
 
 }  // namespace

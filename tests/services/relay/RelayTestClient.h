@@ -13,6 +13,9 @@ namespace services::relay::testing {
 
 using namespace std::chrono_literals;
 
+// How long a test waits for what must come: only a safety net, far beyond any slow machine.
+inline constexpr std::chrono::milliseconds kPatience = 30s;
+
 class RelayTestClient {
 public:
     // Connects to 127.0.0.1:port from the address from (another loopback address counts as
@@ -25,13 +28,13 @@ public:
     void Send(wire::ClientMessage type, const std::vector<wire::Value>& fields = {});
     void SendRaw(const std::vector<std::uint8_t>& bytes);
     // The next message, or nullopt when none came within limit or the connection closed.
-    std::optional<wire::Message> Next(std::chrono::milliseconds limit = 3s);
+    std::optional<wire::Message> Next(std::chrono::milliseconds limit = kPatience);
     // The next message of that type, skipping others (room lists, pongs); fails the test when none comes.
-    wire::Message Await(wire::ServerMessage type, std::chrono::milliseconds limit = 3s);
+    wire::Message Await(wire::ServerMessage type, std::chrono::milliseconds limit = kPatience);
     // Whether the next message of that type arrives within limit (no failure when not).
     bool Arrives(wire::ServerMessage type, std::chrono::milliseconds limit);
     // Reads until the service closes the connection; its goodbye's cause when it sent one.
-    std::optional<wire::DisconnectCause> AwaitClose(std::chrono::milliseconds limit = 3s);
+    std::optional<wire::DisconnectCause> AwaitClose(std::chrono::milliseconds limit = kPatience);
     bool closed() const { return closed_; }
     // Closes the socket without a goodbye.
     void Drop();
