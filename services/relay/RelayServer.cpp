@@ -52,6 +52,9 @@ struct RelayServer::Impl {
     std::map<std::string, int> perAddress;
     std::vector<std::weak_ptr<Connection>> connections;
     std::atomic<std::size_t> live{0};
+    // Set by Stop under the mutex: a connection whose accept completes after that is not admitted,
+    // so nothing Stop did not see can outlive it.
+    bool stopping = false;
     Rooms rooms;
     RelayContext context;
     // Declared last, so its pending handlers (which hold connections) go before what they use.
@@ -135,6 +138,7 @@ struct RelayServer::Impl {
         bool admitted = false;
         {
             std::lock_guard lock(mutex);
+            if (stopping) return;  // the socket closes as it goes
             int& count = perAddress[address];
             admitted = count < settings.maxConnectionsPerAddress;
             if (admitted) {
@@ -191,6 +195,10 @@ int RelayServer::Start(const std::string& host, int port) {
         throw std::runtime_error("the relay cannot listen on " + host + ":" + std::to_string(port) + ": " + error.what());
     }
     s.work.emplace(s.io.get_executor());
+    {
+        std::lock_guard lock(s.mutex);
+        s.stopping = false;
+    }
     s.listTimer.emplace(s.control);
     s.retryTimer.emplace(s.control);
     s.banTimer.emplace(s.control);
@@ -218,6 +226,7 @@ void RelayServer::Stop() {
     std::vector<std::shared_ptr<Connection>> open;
     {
         std::lock_guard lock(s.mutex);
+        s.stopping = true;
         for (auto& weak : s.connections)
             if (auto c = weak.lock()) open.push_back(std::move(c));
         s.connections.clear();
