@@ -1,6 +1,7 @@
-// What a stored preference costs: every change is an atomic, flushed
-// rewrite of the file, so this is the price of a settings slider dragged
-// through many values, with a game-sized set of keys already stored.
+// What a stored preference costs the main thread, with a game-sized set of keys already
+// stored: a frame with a change (a settings slider dragged, a count-up) hands the file to the
+// writer thread at the frame's end; Save is the atomic, flushed rewrite itself, which losing
+// the focus and quitting still pay on the spot.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,15 +27,32 @@ struct Folder {
     }
 };
 
-void BM_PrefsSetWritesTheFile(benchmark::State& state) {
+void BM_PrefsFrameWithAChange(benchmark::State& state) {
     Folder folder;
     auto e = engine::Engine::CreateManual();
     engine::Prefs& prefs = e->AddService<engine::Prefs>(folder.path / "prefs.json");
     for (int i = 0; i < 20; ++i) prefs.SetString("key" + std::to_string(i), "a stored value of some length");
     float volume = 0;
-    for (auto _ : state) prefs.SetFloat("SFX", volume += 0.001f);
+    for (auto _ : state) {
+        prefs.SetFloat("SFX", volume += 0.001f);
+        e->RunFrames(1);
+    }
+    prefs.WaitForWrites();
 }
-BENCHMARK(BM_PrefsSetWritesTheFile);
+BENCHMARK(BM_PrefsFrameWithAChange);
+
+void BM_PrefsSaveWritesTheFile(benchmark::State& state) {
+    Folder folder;
+    auto e = engine::Engine::CreateManual();
+    engine::Prefs& prefs = e->AddService<engine::Prefs>(folder.path / "prefs.json");
+    for (int i = 0; i < 20; ++i) prefs.SetString("key" + std::to_string(i), "a stored value of some length");
+    float volume = 0;
+    for (auto _ : state) {
+        prefs.SetFloat("SFX", volume += 0.001f);
+        prefs.Save();
+    }
+}
+BENCHMARK(BM_PrefsSaveWritesTheFile);
 
 void BM_PrefsSetUnchanged(benchmark::State& state) {
     Folder folder;

@@ -20,23 +20,33 @@ void Input::EarlyUpdate() {
     text_.clear();
 
     // A touch that begins and ends between two frames still shows as Began in one frame and
-    // Ended in the next: stop applying events once a touch that began this frame would end.
+    // Ended in the next: an event that would end or restart a touch before its phase was seen
+    // waits for the next frame, with everything behind it. Each such wait moves the touch on
+    // (Began -> Stationary -> Ended -> gone), so the queue never waits on one event for good.
     while (!queue_.empty()) {
         RawEvent& e = queue_.front();
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+        const bool endedThisFrame =
+            it != touches_.end() && (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled);
         if (e.kind == RawEvent::Kind::Down) {
-            if (it != touches_.end()) break;  // the same finger again: next frame
+            if (it != touches_.end()) {
+                // The same finger again: the old touch goes first. If its release never came (the
+                // window lost it), the old touch is cancelled here rather than left to block.
+                if (it->phase == TouchPhase::Stationary || it->phase == TouchPhase::Moved) it->phase = TouchPhase::Canceled;
+                break;
+            }
             touches_.push_back({e.finger, e.position, TouchPhase::Began});
             pointer_ = e.position;
         } else if (e.kind == RawEvent::Kind::Move) {
             pointer_ = e.position;
-            if (it != touches_.end()) {
+            // A touch ends once: a move after its release is the pointer hovering, not the touch.
+            if (it != touches_.end() && !endedThisFrame) {
                 it->position = e.position;
                 if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
             }
         } else if (e.kind == RawEvent::Kind::Up) {
             pointer_ = e.position;
-            if (it != touches_.end()) {
+            if (it != touches_.end() && !endedThisFrame) {
                 if (it->phase == TouchPhase::Began) break;  // let the Began frame be seen
                 it->position = e.position;
                 it->phase = TouchPhase::Ended;

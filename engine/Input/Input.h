@@ -3,6 +3,9 @@
 // and keys pressed this frame. The window (or a script) feeds raw events;
 // EarlyUpdate turns them into this frame's state, so every reader in a frame
 // sees the same touches. A mouse press stands in for a touch that begins.
+// A touch ends once (a move after its release is the pointer hovering), and
+// no order of raw events stops the queue: a press of a finger whose release
+// never came cancels the old touch.
 //
 // Screen coordinates are logical pixels of the game's canvas: (0, 0) at the
 // top left, x to the right, y down.

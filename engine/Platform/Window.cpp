@@ -224,24 +224,50 @@ void Window::EarlyUpdate() {
         inputChecked_ = true;
         engine_.Get<Input>();  // created after us if nobody asked for it yet: our pump runs first
     }
+    // Headless there are no window events, but SDL's event queue may still run: the audio brings
+    // it, and with it SDL's handlers for SIGINT and SIGTERM, which turn them into a quit event
+    // (unread, a headless game could not be stopped with Ctrl-C or kill); and events queued by
+    // QueuePlatformEvent come through it, as a window's would, in the frame's pixels.
+    if (!videoInitialised_ && !SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event event;
-    if (!videoInitialised_) {
-        // Headless: no window events, but the audio brings SDL's event queue, and with it SDL's
-        // handlers for SIGINT and SIGTERM, which turn them into a quit event. Unread, a headless
-        // game could not be stopped with Ctrl-C or kill.
-        if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
-        while (SDL_PollEvent(&event))
-            if (event.type == SDL_QUIT) engine_.Quit();
-        return;
-    }
     while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
 Vec2 Window::WindowToLogical(float x, float y) const {
+    if (!window_) return FitCanvas(FrameSize(), logical_).ToCanvas({x, y});
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     if (ww <= 0 || wh <= 0) return {x, y};
     return FitCanvas({static_cast<float>(ww), static_cast<float>(wh)}, logical_).ToCanvas({x, y});
+}
+
+bool QueuePlatformEvent(PlatformEvent kind, Vec2 framePixel) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+    SDL_Event event{};
+    const int x = static_cast<int>(std::lround(framePixel.x)), y = static_cast<int>(std::lround(framePixel.y));
+    switch (kind) {
+        case PlatformEvent::MouseDown:
+        case PlatformEvent::MouseUp:
+            event.type = kind == PlatformEvent::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = kind == PlatformEvent::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+            break;
+        case PlatformEvent::MouseMove:
+            event.type = SDL_MOUSEMOTION;
+            event.motion.x = x;
+            event.motion.y = y;
+            break;
+        case PlatformEvent::EscapeKey:
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = SDLK_ESCAPE;
+            event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            break;
+    }
+    return SDL_PushEvent(&event) == 1;
 }
 
 int Window::FingerFor(int64_t sdlFinger, bool create) {

@@ -17,7 +17,8 @@
 //   - Headless: no window and no SDL video subsystem at all, so it runs
 //     under SDL_VIDEODRIVER=dummy or with no display; frames are drawn by
 //     SDL's software renderer into an SDL_Surface of the logical size.
-//   - Event pump, in EarlyUpdate: mouse button/motion -> finger 0; touch
+//   - Event pump, in EarlyUpdate (headless too, for events queued with
+//     QueuePlatformEvent): mouse button/motion -> finger 0; touch
 //     fingers -> fingers 0, 1, ... (the lowest free id); keys (Escape and the
 //     phone's back key -> Key::Escape); text input; focus -> OnFocusChanged;
 //     quit -> Engine::Quit.
@@ -65,6 +66,14 @@ struct WindowOptions {
 Vec2 LogicalScreenSize(const Engine& engine);
 // Drawn pixels per logical pixel: the Window's pixelScale(), or 1.
 float PixelDensity(const Engine& engine);
+
+// Puts an event into the platform's own queue, where the system puts a player's, so it goes the
+// whole way a player's input goes: queue, the Window's pump (headless too), Input, the event
+// system. For monkeys and tools that must find what only that way shows; everything else feeds
+// Input. Positions are the frame's pixels, as a window reports the mouse. Main thread; false
+// when the queue cannot take it.
+enum class PlatformEvent { MouseDown, MouseUp, MouseMove, EscapeKey };
+bool QueuePlatformEvent(PlatformEvent kind, Vec2 framePixel = {});
 
 class Window final : public Service {
 public:

@@ -2,9 +2,14 @@
 
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/Storage/AtomicFile.h"
 #include "engine/Storage/ReadFile.h"
@@ -60,7 +65,87 @@ bool MoveAside(const fs::path& file, fs::path* aside, std::string* error) {
 
 }  // namespace
 
-Prefs::Prefs(Engine& engine, fs::path file) : engine_(engine), file_(std::move(file)) { Load(); }
+// The writer thread: one file, one write at a time, the newest values only. What it finds goes
+// back to the main thread through `results`, which the service reads at the start of a frame.
+struct Prefs::Writer {
+    explicit Writer(fs::path f) : file(std::move(f)), thread([this] { Run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();  // a local file: at most the write in progress
+    }
+
+    // Main thread: the bytes replace any that wait.
+    void Hand(std::string bytes) {
+        {
+            std::lock_guard lock(mutex);
+            waiting = std::move(bytes);
+        }
+        wake.notify_all();
+    }
+    // Main thread: drops what waits and returns once nothing is being written.
+    void Quiesce() {
+        std::unique_lock lock(mutex);
+        waiting.reset();
+        idle.wait(lock, [this] { return !busy; });
+    }
+    void WaitUntilIdle() {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return !busy && !waiting; });
+    }
+    // Main thread: the outcome of each write since the last call; an empty text is a success.
+    std::vector<std::string> TakeResults() {
+        std::lock_guard lock(mutex);
+        return std::exchange(results, {});
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || waiting; });
+            if (!waiting) return;  // stopping with nothing left: the owner writes its last values itself
+            std::string bytes = std::move(*waiting);
+            waiting.reset();
+            busy = true;
+            lock.unlock();
+            std::error_code ec;
+            if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+            std::string error;
+            const bool ok = WriteFileAtomically(file, bytes, &error);
+            lock.lock();
+            results.push_back(ok ? std::string() : (error.empty() ? std::string("unknown error") : error));
+            busy = false;
+            idle.notify_all();
+        }
+    }
+
+    const fs::path file;
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::optional<std::string> waiting;
+    bool busy = false;
+    bool stopping = false;
+    std::vector<std::string> results;
+    std::thread thread;  // last: it starts on a complete object
+};
+
+Prefs::Prefs(Engine& engine, fs::path file) : engine_(engine), file_(std::move(file)) {
+    Load();
+    // Losing the focus may be the last the game hears before the system ends it.
+    focusSubscription_ = engine_.OnFocusChanged.Subscribe([this](bool focused) {
+        if (!focused && dirty_) Save();
+    });
+}
+
+Prefs::~Prefs() {
+    engine_.OnFocusChanged.Unsubscribe(focusSubscription_);
+    if (dirty_) Save();  // waits for the writer first
+    else if (writer_) writer_->WaitUntilIdle();
+    if (writer_) ReportWrites();
+}
 
 void Prefs::Load() {
     if (file_.empty()) return;
@@ -99,7 +184,12 @@ void Prefs::SetAside(const std::string& reason) {
 }
 
 bool Prefs::Save() {
+    dirty_ = false;
     if (file_.empty()) return true;
+    if (writer_) {
+        writer_->Quiesce();  // what waited is part of what is written now
+        ReportWrites();
+    }
     if (!mayWrite_) {
         unsaved_ = true;
         engine_.log().Error("Prefs: not saved: the damaged " + file_.string() + " is still in the way");
@@ -117,6 +207,44 @@ bool Prefs::Save() {
     return true;
 }
 
+void Prefs::WaitForWrites() {
+    if (!writer_) return;
+    writer_->WaitUntilIdle();
+    ReportWrites();
+}
+
+// True when the last write reported succeeded (or none was reported).
+bool Prefs::ReportWrites() {
+    bool lastOk = true;
+    for (const std::string& error : writer_->TakeResults()) {
+        lastOk = error.empty();
+        if (!lastOk) engine_.log().Error("Prefs: cannot write " + file_.string() + ": " + error);
+    }
+    return lastOk;
+}
+
+void Prefs::EarlyUpdate() {
+    if (!writer_) return;
+    // Only a failure changes anything: the next change writes, even of a value already held.
+    if (!ReportWrites()) unsaved_ = true;
+}
+
+void Prefs::EndOfFrame() {
+    if (!dirty_) return;
+    dirty_ = false;
+    if (file_.empty()) return;
+    if (!mayWrite_) {
+        unsaved_ = true;
+        engine_.log().Error("Prefs: not saved: the damaged " + file_.string() + " is still in the way");
+        return;
+    }
+    if (!writer_) writer_ = std::make_unique<Writer>(file_);
+    writer_->Hand(prefs_file::Write(values_));
+    unsaved_ = false;  // until the writer says otherwise
+}
+
+void Prefs::Changed() { dirty_ = true; }
+
 void Prefs::Set(std::string_view key, Value value) {
     auto it = values_.find(key);
     if (it != values_.end()) {
@@ -125,7 +253,7 @@ void Prefs::Set(std::string_view key, Value value) {
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
-    Save();
+    Changed();
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
@@ -156,13 +284,13 @@ void Prefs::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    Save();
+    Changed();
 }
 
 void Prefs::DeleteAll() {
     if (values_.empty()) return;
     values_.clear();
-    Save();
+    Changed();
 }
 
 }  // namespace engine

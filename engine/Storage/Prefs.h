@@ -1,6 +1,8 @@
 #pragma once
 // Stored preferences: ints, floats and strings under text keys, kept in one
-// JSON file and written to it at every change.
+// JSON file. Changes are gathered and written once a frame, off the main
+// thread: a count-up that sets a value every frame costs one write a frame,
+// and no frame waits for the disk.
 //
 //   auto& prefs = engine.AddService<Prefs>(dataFolder / "prefs.json");
 //   prefs.SetInt("GameLaunches", prefs.GetInt("GameLaunches") + 1);
@@ -10,10 +12,16 @@
 // whatever the kind.
 //
 // Safety:
-// - Every Set or Delete that changes something rewrites the file atomically
-//   (AtomicFile.h): a crash or kill at any moment leaves the old or the new
-//   file. Setting a value it already holds writes nothing (unless the last
-//   write failed).
+// - The changes of a frame are written together at the end of that frame,
+//   on a writer thread of the service, atomically (AtomicFile.h): a crash or
+//   kill at any moment leaves the old or the new file, and loses at most the
+//   last frame's changes. If the writer is still busy, the next frame's
+//   values replace the ones waiting, so the file never lags more than one
+//   write behind. Setting a value it already holds writes nothing (unless
+//   the last write failed).
+// - Losing the focus (a phone going to the background, where the system may
+//   end the game without a word) and the service's end (quitting) write on
+//   the calling thread, at once; Save does too.
 // - A file that exists but cannot be read or understood is damaged: it is
 //   moved aside to "<name>.damaged-<UTC time>" (never over an older one),
 //   one warning names both, and the preferences start from the defaults.
@@ -22,8 +30,9 @@
 //   text that is not JSON or nests too deep, a number out of range. If
 //   it cannot be moved, nothing is written over it this run (each Set then
 //   logs an error).
-// - A write that fails logs one error line; the values stay in memory and
-//   the next change tries again.
+// - A write that fails logs one error line (on the main thread, in the
+//   frame after the writer's attempt); the values stay in memory and the
+//   next change tries again.
 // - An empty path keeps the preferences in memory only.
 //
 // The file: { "version": 1, "values": { "key": { "int": 3 }, "volume": { "float": 0.5 },
@@ -35,6 +44,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,6 +59,9 @@ public:
     static constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
     Prefs(Engine& engine, std::filesystem::path file);
+    ~Prefs() override;  // writes what is still pending, on this thread
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0) const;
@@ -61,22 +74,35 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes the file now. False (with an error line) when it could not be written.
+    // Writes the file now, on this thread, after any write in progress. False (with an error
+    // line) when it could not be written.
     bool Save();
+    // Blocks until what was handed to the writer is written (or failed), and reports failures.
+    // For tests, which read the file behind the service's back.
+    void WaitForWrites();
     const std::filesystem::path& file() const { return file_; }
+
+    void EarlyUpdate() override;  // reports the writer's failures
+    void EndOfFrame() override;   // hands the frame's changes to the writer
 
 private:
     using Value = std::variant<int, float, std::string>;
+    struct Writer;
 
     void Load();
     void Set(std::string_view key, Value value);
+    void Changed();
     void SetAside(const std::string& reason);
+    bool ReportWrites();
 
     Engine& engine_;
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool mayWrite_ = true;  // false while a damaged file could not be moved out of the way
     bool unsaved_ = false;  // the last write failed: the file lags behind the values
+    bool dirty_ = false;    // changed since the last hand-off or save
+    std::unique_ptr<Writer> writer_;  // made at the first hand-off
+    SubscriptionId focusSubscription_{};
 };
 
 }  // namespace engine

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -50,6 +49,8 @@ WebResponse Failure(std::string why) {
 }  // namespace
 
 // What the workers and the posted deliveries share; it outlives the service while either holds it.
+// The service never stops a worker's client itself: the library's stop waits for a connect in
+// progress, so the service only says stop and leaves each worker to notice it.
 struct Shared {
     std::mutex mutex;
     std::atomic<bool> stopping{false};
@@ -58,7 +59,6 @@ struct Shared {
         bool hasHost = false;
     };
     std::map<uint64_t, Pending> pending;
-    std::set<httplib::Client*> active;  // stopped when the service goes
 };
 
 struct WebRequests::Impl {
@@ -94,11 +94,7 @@ struct WebRequests::Impl {
         client.set_write_timeout(static_cast<time_t>(seconds.count()), static_cast<time_t>(micros.count()));
         client.set_follow_location(followRedirects);
         if (!options.caCertificateFile.empty()) client.set_ca_cert_path(options.caCertificateFile);
-        {
-            std::lock_guard lock(shared.mutex);
-            if (shared.stopping) return Failure("stopped");
-            shared.active.insert(&client);
-        }
+        if (shared.stopping) return Failure("stopped");
         // Each read is bounded by the limit; the whole download is too, however slowly it trickles.
         const auto deadline = std::chrono::steady_clock::now() + limit;
         bool overdue = false, tooLarge = false;
@@ -107,10 +103,6 @@ struct WebRequests::Impl {
             tooLarge = current > kMaxBodyBytes;
             return !overdue && !tooLarge && !shared.stopping;
         });
-        {
-            std::lock_guard lock(shared.mutex);
-            shared.active.erase(&client);
-        }
         if (overdue) return Failure("timed out after " + std::to_string(limit.count()) + " ms");
         if (tooLarge) return Failure("answer larger than " + std::to_string(kMaxBodyBytes) + " bytes");
         if (!result) {
@@ -140,10 +132,12 @@ struct WebRequests::Impl {
         }
         auto finished = std::make_shared<std::atomic<bool>>(false);
         std::weak_ptr<Shared> weak = shared;
-        std::thread thread([this, sharedState = shared, weak, id, url, limit, options = std::move(options), finished,
-                            workOffThread = std::move(workOffThread), deliver = std::move(deliver)]() mutable {
+        // The worker may outlive the service (it is abandoned at shutdown), so it holds what it
+        // uses and reaches the engine only under the shared lock, before the service has said stop.
+        std::thread thread([mainQueue = &engine, sharedState = shared, weak, id, url, limit, options = std::move(options),
+                            finished, workOffThread = std::move(workOffThread), deliver = std::move(deliver)]() mutable {
             WebResponse response = Fetch(*sharedState, url, limit, options);
-            if (workOffThread) {
+            if (workOffThread && !sharedState->stopping) {
                 workOffThread(response);
                 SDL_TLSCleanup();  // the decoder's error text lives in this thread's SDL storage
             }
@@ -152,7 +146,7 @@ struct WebRequests::Impl {
                 // Posting under the lock: once the service has said stop, nothing more reaches the queue.
                 std::lock_guard lock(sharedState->mutex);
                 if (!sharedState->stopping)
-                    engine.Post([weak, id, answer, deliver = std::move(deliver)] {
+                    mainQueue->Post([weak, id, answer, deliver = std::move(deliver)] {
                         const std::shared_ptr<Shared> s = weak.lock();
                         if (!s) return;
                         Shared::Pending pending;
@@ -179,10 +173,11 @@ WebRequests::~WebRequests() {
     {
         std::lock_guard lock(impl_->shared->mutex);
         impl_->shared->stopping = true;
-        for (httplib::Client* client : impl_->shared->active) client->stop();
         impl_->shared->pending.clear();
     }
-    for (auto& worker : impl_->workers) worker.thread.join();
+    // Quitting never waits on the network: a worker still connecting or reading ends on its own,
+    // within its time limit, holding only what it shares with nobody else by then.
+    for (auto& worker : impl_->workers) worker.thread.detach();
 }
 
 void WebRequests::Get(const std::string& url, GameObject* host, Done done, WebRequestOptions options) {

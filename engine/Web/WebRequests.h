@@ -52,7 +52,9 @@ public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 
     explicit WebRequests(Engine& engine);
-    ~WebRequests() override;  // abandons what is in flight and joins the workers; nothing is delivered
+    // Abandons what is in flight without waiting for it: nothing is delivered, and a worker still
+    // on the network finishes on its own within its time limit.
+    ~WebRequests() override;
     WebRequests(const WebRequests&) = delete;
     WebRequests& operator=(const WebRequests&) = delete;
 

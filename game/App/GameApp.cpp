@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "App/GameState.h"
+#include "App/Monkey.h"
 #include "App/Script.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "engine/Audio/Audio.h"
@@ -336,24 +337,11 @@ private:
     }
 
     bool Monkey(const ScriptCommand& c) {
-        Utils::Random random(c.seed);
-        const engine::Vec2 screen = engine::LogicalScreenSize(engine_);
-        for (int i = 0; i < c.count && !engine_.QuitRequested(); ++i) {
-            const int roll = random.Next(100);
-            bool ok = true;
-            if (roll < 85) {
-                ok = Tap({static_cast<float>(random.Next(static_cast<int>(screen.x))),
-                          static_cast<float>(random.Next(static_cast<int>(screen.y)))},
-                         c.line);
-            } else if (roll < 90) {
-                engine_.Get<engine::Input>().KeyDown(engine::Key::Escape);
-                ok = Frames(1, c.line);
-            } else {
-                ok = Frames(random.Range(6, 60), c.line);  // a tenth of a second to one second
-            }
-            if (!ok) return false;
-        }
-        return true;
+        bool framesRan = true;
+        const bool played = RunMonkey(engine_, c.seed, c.count, [&](int frames) { return framesRan = Frames(frames, c.line); });
+        if (played || !framesRan) return played;  // a frame that failed has said why
+        err_ << "script:" << c.line << ": the platform's event queue refused an event\n";
+        return false;
     }
 
     bool TapCell(const ScriptCommand& c) {

@@ -11,15 +11,26 @@ namespace platform {
 namespace asio = boost::asio;
 using boost::system::error_code;
 
-// What the worker thread owns. The main thread reaches it only through asio::post, except for
-// `alive`, which only the main thread reads and writes (in the posted deliveries and in Close).
-struct ChatSocket::Connection : std::enable_shared_from_this<Connection> {
-    Connection(engine::Engine& e, ChatSocket& o) : engine(e), owner(o), sockets(e.Get<ChatSockets>()) {}
+// What the worker and the main thread share for as long as either holds it. The worker posts to
+// the engine only under the mutex and only while `engine` is set; Close clears it, so once Close
+// has returned the worker never reaches the engine or the sockets' count again, however long it
+// still runs (a name lookup cannot be interrupted). `owner` is read and written on the main
+// thread only: in the posted deliveries and in Close.
+struct ChatSocket::Link {
+    std::mutex mutex;
+    engine::Engine* engine = nullptr;
+    ChatSockets* sockets = nullptr;
+    ChatSocket* owner = nullptr;  // main thread
+};
 
-    engine::Engine& engine;
-    ChatSocket& owner;  // touched only in deliveries, which run while `alive`
-    ChatSockets& sockets;
-    bool alive = true;  // main thread
+// What the worker thread owns. The main thread reaches it only through asio::post. The worker
+// holds it until its io_context has run out, so the main thread never waits for the worker: the
+// last reference (and the io_context's teardown, which waits for a lookup in progress) goes
+// with the worker.
+struct ChatSocket::Connection : std::enable_shared_from_this<Connection> {
+    explicit Connection(std::shared_ptr<Link> l) : link(std::move(l)) {}
+
+    std::shared_ptr<Link> link;
 
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
@@ -29,17 +40,17 @@ struct ChatSocket::Connection : std::enable_shared_from_this<Connection> {
     std::array<char, kReadBufferBytes> buffer{};
     std::deque<std::string> writes;  // the front one is being written
     bool closing = false;            // worker: the connection is over, later errors are not news
-    std::thread worker;
 
     // Runs work on the main thread, only while the connection is still its owner's. A handler
     // may destroy the socket it was called by, so deliveries call copies of the handlers.
     template <class F>
     void Deliver(F work) {
-        auto self = shared_from_this();
-        engine.Post([self, work = std::move(work)]() mutable {
-            if (self->alive) work(self->owner);
+        std::lock_guard lock(link->mutex);
+        if (!link->engine) return;
+        link->engine->Post([link = link, work = std::move(work)]() mutable {
+            if (link->owner) work(*link->owner);
         });
-        sockets.Notify();
+        link->sockets->Notify();
     }
 
     void Fail(std::string why) {
@@ -149,11 +160,17 @@ ChatSocket::~ChatSocket() { Close(); }
 
 void ChatSocket::Connect(const std::string& host, uint16_t port, std::chrono::milliseconds limit) {
     Close();
-    connection_ = std::make_shared<Connection>(engine_, *this);
+    auto link = std::make_shared<Link>();
+    link->engine = &engine_;
+    link->sockets = &engine_.Get<ChatSockets>();
+    link->owner = this;
+    link_ = link;
+    connection_ = std::make_shared<Connection>(std::move(link));
     state_ = State::Connecting;
-    connection_->sockets.Opened();
+    link_->sockets->Opened();
     connection_->Start(host, port, limit);
-    connection_->worker = std::thread([connection = connection_.get()] { connection->io.run(); });
+    // Detached: nothing ever waits for it. It keeps the connection alive until its work is done.
+    std::thread([connection = connection_] { connection->io.run(); }).detach();
 }
 
 void ChatSocket::Write(std::string bytes) {
@@ -166,13 +183,19 @@ void ChatSocket::Write(std::string bytes) {
 void ChatSocket::Close() {
     std::shared_ptr<Connection> connection = std::move(connection_);
     connection_.reset();
+    std::shared_ptr<Link> link = std::move(link_);
+    link_.reset();
     if (!connection) return;
-    connection->alive = false;
     state_ = State::Idle;
-    connection->sockets.Closed();
+    link->owner = nullptr;
+    link->sockets->Closed();
+    {
+        std::lock_guard lock(link->mutex);
+        link->engine = nullptr;
+        link->sockets = nullptr;
+    }
+    // The worker stops at its own pace; the main thread does not wait on the network for it.
     asio::post(connection->io, [connection] { connection->Stop(); });
-    // Close is called on the main thread only, so the worker is never this thread.
-    connection->worker.join();
 }
 
 void ChatSockets::Notify() {

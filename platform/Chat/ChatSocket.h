@@ -8,6 +8,7 @@
 // nothing). Every handler runs on the main thread, in the engine's
 // posted-work phase. After Close (or the destructor) no handler runs again,
 // even for completions already on their way: the main thread drops them.
+// Close never waits for the worker, so no teardown waits on the network.
 //
 // Framing is the caller's: a chunk may hold half a command, or several.
 //
@@ -55,7 +56,9 @@ public:
     void Connect(const std::string& host, uint16_t port, std::chrono::milliseconds limit = kDefaultConnectLimit);
     // Queues bytes to send; nothing when not connected. Writes never interleave.
     void Write(std::string bytes);
-    // Ends the attempt or the connection; no handler runs after it. Waits for the worker to stop.
+    // Ends the attempt or the connection; no handler runs after it. Never waits: the worker
+    // finishes on its own (a name lookup in progress may keep it a while) and touches nothing of
+    // the socket's or the engine's once Close has returned.
     void Close();
 
     bool IsConnecting() const { return state_ == State::Connecting; }
@@ -64,11 +67,13 @@ public:
 private:
     enum class State { Idle, Connecting, Connected };
     struct Connection;
+    struct Link;
 
     engine::Engine& engine_;
     Handlers handlers_;
     State state_ = State::Idle;
     std::shared_ptr<Connection> connection_;
+    std::shared_ptr<Link> link_;
 };
 
 // What every chat socket of an engine shares: how many are open, and a way for a run on a

@@ -37,28 +37,55 @@ RoomValue DictionaryOr(const RoomValue& value) { return value.Is(Tag::Dictionary
 }  // namespace
 
 struct RoomClient::Impl {
-    // What the worker's posts reach; they hold it weakly, so one that runs after the client has
-    // gone finds nothing.
+    // What the worker's posts reach; the worker holds it, the main thread's posts hold it weakly,
+    // so one that runs after the client has gone finds nothing. The worker posts only under the
+    // mutex and only while `engine` is set; the client's teardown clears it, so the worker (which
+    // nobody waits for: a name lookup cannot be interrupted) never reaches the engine afterwards.
     struct Shared {
         std::mutex mutex;
         std::condition_variable posted;
         std::uint64_t postedCount = 0;
         std::uint64_t drainedCount = 0;
-        Impl* owner = nullptr;  // main thread only
+        engine::Engine* engine = nullptr;  // under the mutex
+        Impl* owner = nullptr;             // main thread only
+
+        // Any thread.
+        static void Post(const std::shared_ptr<Shared>& shared, std::function<void(Impl&)> work) {
+            std::weak_ptr<Shared> weak = shared;
+            {
+                std::lock_guard lock(shared->mutex);
+                if (!shared->engine) return;
+                ++shared->postedCount;
+                shared->engine->Post([weak, work = std::move(work)] {
+                    const auto alive = weak.lock();
+                    if (!alive) return;
+                    {
+                        std::lock_guard inner(alive->mutex);
+                        ++alive->drainedCount;
+                    }
+                    if (alive->owner) work(*alive->owner);
+                });
+            }
+            shared->posted.notify_all();
+        }
     };
 
     enum class Pending { None, Create, Join };
 
-    Impl(RoomClient& c, engine::Engine& e) : client(c), engine(e), shared(std::make_shared<Shared>()) {
+    Impl(RoomClient& c, engine::Engine& e) : client(c), shared(std::make_shared<Shared>()) {
         shared->owner = this;
+        shared->engine = &e;
     }
     ~Impl() {
         shared->owner = nullptr;
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->engine = nullptr;
+        }
         StopLink();
     }
 
     RoomClient& client;
-    engine::Engine& engine;
     std::shared_ptr<Shared> shared;
     RoomConfig config;
     std::string authUserId, token, version, nickname, userId;
@@ -76,10 +103,10 @@ struct RoomClient::Impl {
     int roomsInUse = 0;
     std::optional<RoomDisconnectCause> toldCause;
 
+    // The link's worker ends on its own once aborted; nothing waits for it.
     void StopLink() {
         if (!link) return;
         link->Abort();
-        link->Join();
         link.reset();
     }
 
@@ -87,42 +114,24 @@ struct RoomClient::Impl {
         if (link) link->Send(wire::EncodeFrame(type, fields));
     }
 
-    void Post(std::function<void(Impl&)> work) {
-        std::weak_ptr<Shared> weak = shared;
-        {
-            std::lock_guard lock(shared->mutex);
-            ++shared->postedCount;
-        }
-        engine.Post([weak, work = std::move(work)] {
-            const auto alive = weak.lock();
-            if (!alive) return;
-            {
-                std::lock_guard lock(alive->mutex);
-                ++alive->drainedCount;
-            }
-            if (alive->owner) work(*alive->owner);
-        });
-        shared->posted.notify_all();
-    }
-
     bool Connect() {
         if (state != State::Disconnected || authUserId.empty() || token.empty()) return false;
-        StopLink();  // the old worker has finished: its close was delivered
+        StopLink();  // the old link is over: its close was delivered
         const std::uint64_t id = ++linkId;
         toldCause.reset();
         auto hello = wire::EncodeFrame(ClientMessage::Authenticate,
                                        {RoomValue::String(authUserId), RoomValue::String(token),
                                         RoomValue::String(version), RoomValue::String(nickname)});
-        std::weak_ptr<Shared> weak = shared;
         RoomLink::Handlers handlers;
-        // Both run on the worker; what they carry is handled on the main thread, in order.
-        handlers.onMessage = [this, id](wire::Message message) {
-            Post([id, message = std::move(message)](Impl& impl) {
+        // Both run on the worker, which may outlive this client: they hold the shared part, never
+        // the client. What they carry is handled on the main thread, in order.
+        handlers.onMessage = [shared = shared, id](wire::Message message) {
+            Shared::Post(shared, [id, message = std::move(message)](Impl& impl) {
                 if (impl.linkId == id) impl.OnMessage(message);
             });
         };
-        handlers.onClosed = [this, id](RoomDisconnectCause cause) {
-            Post([id, cause](Impl& impl) {
+        handlers.onClosed = [shared = shared, id](RoomDisconnectCause cause) {
+            Shared::Post(shared, [id, cause](Impl& impl) {
                 if (impl.linkId == id) impl.OnClosed(cause);
             });
         };

@@ -21,16 +21,6 @@ constexpr std::chrono::milliseconds kGoodbyeTime{500};
 RoomLink::RoomLink(RoomConfig config, std::vector<std::uint8_t> helloFrame, Handlers handlers)
     : config_(std::move(config)), hello_(std::move(helloFrame)), handlers_(std::move(handlers)) {}
 
-RoomLink::~RoomLink() {
-    // The worker holds the link until its loop has ended, so the last owner may be that thread.
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id())
-            thread_.detach();
-        else
-            thread_.join();
-    }
-}
-
 void RoomLink::Start() {
     started_ = lastHeard_ = lastSent_ = Clock::now();
     auto self = shared_from_this();
@@ -46,7 +36,10 @@ void RoomLink::Start() {
                                 });
                             });
     Tick();
-    thread_ = std::thread([self] { self->io_.run(); });
+    // Detached: nobody waits for the worker (a name lookup cannot be interrupted). It holds the
+    // link until its loop has run out, so the link, and its io_context's wait for a lookup in
+    // progress, go with the worker.
+    std::thread([self] { self->io_.run(); }).detach();
 }
 
 void RoomLink::Connected() {
@@ -155,10 +148,6 @@ void RoomLink::Finish(RoomDisconnectCause cause) {
     timer_.cancel();
     out_.clear();
     handlers_.onClosed(cause);
-}
-
-void RoomLink::Join() {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // The room client's connection on its worker thread: connects, authenticates,
 // reads frames and writes what the main thread queues, pings while idle and
 // notices silence. Everything it hears goes to onMessage / onClosed on the
-// worker thread (the client posts it on to the main thread).
+// worker thread (the client posts it on to the main thread). Nothing waits
+// for the worker: it owns the link until its loop has run out.
 #include <utility>  // first: Boost 1.74's coroutine support uses std::exchange without including it
 #include <boost/asio.hpp>
 #include <chrono>
@@ -25,7 +26,6 @@ public:
     };
 
     RoomLink(RoomConfig config, std::vector<std::uint8_t> helloFrame, Handlers handlers);
-    ~RoomLink();
 
     void Start();  // starts the worker thread
     // Any thread: queue a frame.
@@ -34,8 +34,6 @@ public:
     void Close();
     // Any thread: close at once, without a goodbye.
     void Abort();
-    // Waits for the worker to end (after onClosed).
-    void Join();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -53,7 +51,6 @@ private:
     boost::asio::ip::tcp::socket socket_{io_};
     boost::asio::ip::tcp::resolver resolver_{io_};
     boost::asio::steady_timer timer_{io_};
-    std::thread thread_;
 
     // Worker thread only.
     services::relay::wire::FrameReader reader_;

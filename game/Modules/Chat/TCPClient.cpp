@@ -46,16 +46,27 @@ engine::Routine TCPClient::CR_Connect(std::string ip, uint16_t port) {
         co_return;
     }
     if (!attemptFailed_) lastFailure_ = "no connection within " + std::to_string(static_cast<int>(connectionTimeout)) + " s";
-    socket_->Close();
+    if (socket_) socket_->Close();
     OnConnectFailed.Raise();
 }
 
-void TCPClient::Disconnect() {
-    if (!socket_ || !socket_->IsConnected()) return;
-    socket_->Close();
+void TCPClient::StopAttempt() {
+    host_.StopRoutine(connectRoutine);
+    connectRoutine = {};
     isConnecting = false;
+}
+
+void TCPClient::Disconnect() {
+    if (!socket_) return;
+    // A connection that came up during the attempt's wait is as connected as any: it is told
+    // as a disconnection. An attempt still under way just stops; its routine must not wake up
+    // on a socket that is gone.
+    const bool wasConnected = socket_->IsConnected();
+    if (!wasConnected && !isConnecting) return;
+    StopAttempt();
+    socket_->Close();
     socket_.reset();
-    OnDisconnected.Raise();
+    if (wasConnected) OnDisconnected.Raise();
 }
 
 void TCPClient::Reconnect() {
@@ -67,8 +78,8 @@ void TCPClient::OnEnded(platform::ChatSocket::Ended how, const std::string& why)
     lastFailure_ = why;
     // The socket has closed itself; what is left is to drop it and tell, as a disconnection does.
     const bool writeFailed = how == platform::ChatSocket::Ended::WriteFailed;
+    StopAttempt();  // a connection that ended before its attempt reported has no attempt left
     socket_.reset();
-    isConnecting = false;
     OnDisconnected.Raise();
     if (writeFailed) OnReconnect.Raise();
 }

@@ -47,7 +47,7 @@ public:
     // Stops a running attempt and starts a new one.
     void Connect(const std::string& ip, uint16_t port);
     // Closes the connection when there is one and raises OnDisconnected; an attempt in progress
-    // is left to finish.
+    // stops, with no event (the caller asked for it).
     void Disconnect();
     void Reconnect();
     // Sends the trimmed text unless it is empty.
@@ -56,6 +56,7 @@ public:
 private:
     engine::Routine CR_Connect(std::string ip, uint16_t port);
     void MakeSocket();
+    void StopAttempt();
     void OnEnded(platform::ChatSocket::Ended how, const std::string& why);
 
     engine::Component& host_;

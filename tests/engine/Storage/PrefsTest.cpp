@@ -48,6 +48,11 @@ struct PrefsFile : ::testing::Test {
         run.prefs = &run.engine->AddService<Prefs>(file);
         return run;
     }
+    // The end of a frame hands its changes to the writer; waiting for it lets the test read the file.
+    static void EndFrame(Run& run) {
+        run.engine->RunFrames(1);
+        run.prefs->WaitForWrites();
+    }
     void WriteRaw(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
     std::vector<std::string> FilesBeside() const {
         std::vector<std::string> names;
@@ -102,25 +107,52 @@ TEST_F(PrefsFile, EachKeyHoldsOneKindAndOtherKindsReadAsTheDefault) {
     EXPECT_EQ(p.GetInt("absent", 9), 9);
     EXPECT_EQ(p.GetString("absent"), "");
     EXPECT_FALSE(p.HasKey("absent"));
+    EndFrame(run);
+    EXPECT_EQ(Open().prefs->GetString("n"), "five");
     p.DeleteAll();
     EXPECT_FALSE(p.HasKey("n"));
+    EndFrame(run);
     EXPECT_FALSE(Open().prefs->HasKey("n"));
 }
 
-TEST_F(PrefsFile, EverySetIsOnDiskAtOnceAndAnUnchangedValueWritesNothing) {
+TEST_F(PrefsFile, AFramesChangesAreWrittenOnceAtItsEndAndAnUnchangedValueWritesNothing) {
     Run run = Open();
-    run.prefs->SetInt("a", 1);
-    EXPECT_EQ(Open().prefs->GetInt("a"), 1);  // a second reader sees it without any save call
+    for (int i = 1; i <= 30; ++i) run.prefs->SetInt("a", i);  // a count-up within one frame
+    run.prefs->SetInt("b", 2);
+    EXPECT_FALSE(fs::exists(file)) << "written before the frame ended";
+    EndFrame(run);
+    EXPECT_EQ(Open().prefs->GetInt("a"), 30);  // a second reader sees it without any save call
+    EXPECT_EQ(Open().prefs->GetInt("b"), 2);
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    run.prefs->SetInt("a", 1);
+    run.prefs->SetInt("a", 30);
+    EndFrame(run);
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);  // a write would have renamed a new file into place
-    run.prefs->SetInt("a", 2);
+    run.prefs->SetInt("a", 31);
+    EndFrame(run);
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
     EXPECT_EQ(FilesBeside(), std::vector<std::string>{"prefs.json"});  // no temporary file left
+}
+
+// What must not wait for the end of a frame: losing the focus (the system may end a game in the
+// background without a word), quitting, and an explicit save.
+TEST_F(PrefsFile, FocusLossQuittingAndSaveWriteAtOnce) {
+    const std::vector<std::pair<const char*, std::function<void(Run&)>>> cases = {
+        {"focus lost", [](Run& run) { run.engine->OnFocusChanged.Raise(false); }},
+        {"quit", [](Run& run) { run.engine.reset(); }},
+        {"save", [](Run& run) { EXPECT_TRUE(run.prefs->Save()); }},
+    };
+    int value = 0;
+    for (const auto& [what, act] : cases) {
+        SCOPED_TRACE(what);
+        Run run = Open();
+        run.prefs->SetInt("v", ++value);
+        act(run);
+        EXPECT_EQ(Open().prefs->GetInt("v"), value);
+    }
 }
 
 TEST_F(PrefsFile, ADamagedFileIsKeptAsideReportedOnceAndDefaultsUsed) {
@@ -154,6 +186,7 @@ TEST_F(PrefsFile, ADamagedFileIsKeptAsideReportedOnceAndDefaultsUsed) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes);  // byte for byte
 
         run.prefs->SetInt("a", 2);  // the next write makes a good file again
+        EndFrame(run);
         EXPECT_EQ(Open().prefs->GetInt("a"), 2);
     }
 }
@@ -177,6 +210,7 @@ TEST_F(PrefsFile, AFailedWriteIsAnErrorAndTheValuesStayInMemory) {
     std::ofstream(temp / "not-a-folder") << "a plain file where the folder should be";
     Run run = Open();
     run.prefs->SetInt("kept", 4);
+    EndFrame(run);
     EXPECT_EQ(run.prefs->GetInt("kept"), 4);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].level, LogLevel::Error);
@@ -186,6 +220,7 @@ TEST_F(PrefsFile, AFailedWriteIsAnErrorAndTheValuesStayInMemory) {
     // Once writing works again, setting the same value still reaches the file.
     fs::remove(temp / "not-a-folder");
     run.prefs->SetInt("kept", 4);
+    EndFrame(run);
     EXPECT_EQ(Open().prefs->GetInt("kept"), 4);
 }
 
@@ -226,6 +261,7 @@ TEST_F(PrefsFile, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
                 ++counter;
                 prefs.SetInt("counter", counter);
                 prefs.SetString("mirror", std::string(static_cast<size_t>(counter % 512), 'x'));
+                engine->RunFrames(1);
             }
         }
         ::usleep(std::uniform_int_distribution<useconds_t>(200, 5000)(random));
@@ -271,6 +307,7 @@ TEST_F(PrefsFile, WhatCannotBeReadSafelyIsSetAsideAtOnce) {
         ASSERT_EQ(names.size(), 1u);
         EXPECT_EQ(names[0].rfind("prefs.json.damaged-", 0), 0u) << names[0];
         run.prefs->SetInt("a", 2);
+        EndFrame(run);
         EXPECT_EQ(Open().prefs->GetInt("a"), 2);
     }
 }

@@ -123,6 +123,31 @@ TEST(Button, ClickNeedsThePressAndTheReleaseOnIt) {
     EXPECT_EQ(ui.clicks, std::vector<std::string>{"ok"});
 }
 
+TEST(Button, QuickTapsEachClickAndLeaveTheInputAnswering) {
+    struct Case {
+        const char* what;
+        const char* events;
+        size_t taps;
+    };
+    const Case cases[] = {
+        {"two taps in one frame", "dudu", 2},
+        {"a tap whose release is followed by a move", "d um", 1},
+        {"two taps with moves in one frame", "dmumdmum", 2},
+        {"three alternations across frames", "d ud ud u", 3},
+        {"two taps a fifth of a second apart, the mouse moving", "dm um" "            " "dm um", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ui ui;
+        ui.MakeButton("tab", nullptr, 200);
+        ui.Feed(c.events, kCentre);
+        ui.e->RunFrames(3);
+        EXPECT_EQ(ui.clicks.size(), c.taps);
+        ui.Tap(kCentre);  // a press afterwards still answers
+        EXPECT_EQ(ui.clicks.size(), c.taps + 1);
+    }
+}
+
 TEST(Button, PressedTintShowsWhileHeld) {
     Ui ui;
     Button& button = ui.MakeButton("ok", nullptr, 200);

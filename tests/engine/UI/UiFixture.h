@@ -81,6 +81,17 @@ struct Ui {
         Down(p);
         Up(p);
     }
+    // Raw events of finger 0 at `p` as the window feeds them: d(own), m(ove), u(p), and a space
+    // ends a frame's feed; then the frame runs.
+    void Feed(const std::string& feed, Vec2 p) {
+        for (char c : feed) {
+            if (c == 'd') input->PointerDown(0, p);
+            if (c == 'm') input->PointerMove(0, p);
+            if (c == 'u') input->PointerUp(0, p);
+            if (c == ' ') e->RunFrames(1);
+        }
+        e->RunFrames(1);
+    }
     // A drag from `from` to `to` in `steps` moves of one frame each, released at `to`.
     void Drag(Vec2 from, Vec2 to, int steps = 5) {
         Down(from);

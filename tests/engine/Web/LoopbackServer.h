@@ -43,6 +43,23 @@ public:
         std::unique_lock lock(mutex_);
         released_.wait_for(lock, limit, [this] { return isReleased_; });
     }
+    // For a handler that answers only when the test releases it (or the server stops): the
+    // test sees it waiting through WaitForHeld and StillHolding.
+    void HoldUntilReleased() {
+        std::unique_lock lock(mutex_);
+        ++holding_;
+        held_.notify_all();
+        released_.wait(lock, [this] { return isReleased_; });
+        --holding_;
+    }
+    bool WaitForHeld(std::chrono::milliseconds safetyNet) {
+        std::unique_lock lock(mutex_);
+        return held_.wait_for(lock, safetyNet, [this] { return holding_ > 0; });
+    }
+    bool StillHolding() {
+        std::lock_guard lock(mutex_);
+        return holding_ > 0;
+    }
     void Release() {
         std::lock_guard lock(mutex_);
         isReleased_ = true;
@@ -65,6 +82,8 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable released_;
+    std::condition_variable held_;
+    int holding_ = 0;
     bool isReleased_ = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Web/LoopbackServer.h"
+#include "engine/Web/StalledListener.h"
 #include "engine/Web/TestCertificate.h"
 
 namespace {
@@ -26,6 +27,7 @@ using engine::WebRequestOptions;
 using engine::WebRequests;
 using engine::WebResponse;
 using engine::testing::LoopbackServer;
+using engine::testing::StalledListener;
 
 std::string PngBytes(const Image& image) {
     const auto path = std::filesystem::temp_directory_path() / ("web-test-" + std::to_string(::getpid()) + ".png");
@@ -72,6 +74,10 @@ protected:
         server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         server.server.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(server.Url("/text"));
+        });
+        server.server.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+            server.HoldUntilReleased();
+            res.set_content("late", "text/plain");
         });
         server.server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             server.Hold(5000ms);
@@ -209,14 +215,25 @@ TEST_F(WebRequestsTest, AnswerForADestroyedHostIsDropped) {
     EXPECT_FALSE(droppedOneCame);
 }
 
+// Shutting down abandons what is in flight and never waits on the network, wherever the
+// request is: waiting for an answer the server holds back, or still connecting.
 TEST_F(WebRequestsTest, ShuttingDownAbandonsWhatIsInFlight) {
     bool came = false;
-    requests.Get(server.Url("/slow"), nullptr, [&](const WebResponse&) { came = true; });
-    e->RunFrames(2);
-    const auto started = std::chrono::steady_clock::now();
+    requests.Get(server.Url("/held"), nullptr, [&](const WebResponse&) { came = true; });
+    ASSERT_TRUE(server.WaitForHeld(30s)) << "the request never reached the server";
     e.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << "the engine does not wait out the request";
+    EXPECT_TRUE(server.StillHolding()) << "shutdown waited for the answer";
     EXPECT_FALSE(came);
+}
+
+TEST(WebRequestsConnecting, ShuttingDownDoesNotWaitForAConnectInProgress) {
+    StalledListener listener;
+    auto e = engine::Engine::CreateManual();
+    e->Get<WebRequests>().Get("http://127.0.0.1:" + std::to_string(listener.Port()) + "/", nullptr,
+                              [](const WebResponse&) {}, WithTimeLimit(20s));
+    ASSERT_TRUE(listener.WaitForConnecting(1, 30s)) << "the request never started connecting";
+    e.reset();
+    EXPECT_EQ(listener.Connecting(), 1u) << "shutdown waited for the connect to give up";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/UI/Text.h"
 #include "game/Lobby/SignedInFixture.h"
 #include "Modules/Chat/ModuleChat.h"
+#include "Modules/Chat/TCPClient.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "platform/Chat/ChatSocket.h"
 #include "services/backend/ServicePorts.h"
@@ -96,6 +97,33 @@ TEST_F(ChatConnectionTest, SignsInTalksAndComesBackAfterTheServerWasGone) {
     Frames(2);
     EXPECT_FALSE(Chat().IsConnected());
     EXPECT_EQ(engine->Get<platform::ChatSockets>().Open(), 0);
+}
+
+// The socket comes up well before the connection's once-a-second look reports it; a player who
+// leaves in between ends the attempt for good, and the next visit connects as usual.
+TEST_F(ChatConnectionTest, LeavingWhileItConnectsEndsTheAttempt) {
+    StartChat();
+    StartPointed();
+    SignIn();
+    int connections = 0;
+    Chat().OnConnected.Subscribe([&] { ++connections; });
+
+    scene.interface.views->ShowView(&View());
+    ASSERT_TRUE(RunUntilChat([&] { return Chat().IsConnected(); }));
+    ASSERT_EQ(connections, 0) << "the look came before the socket; this run shows nothing";
+    scene.interface.views->ShowView(scene.interface.home);
+    Frames(2);
+    EXPECT_FALSE(Chat().IsConnected());
+    EXPECT_EQ(engine->Get<platform::ChatSockets>().Open(), 0);
+    // The attempt looks once a second of the clock (the manual one here) until it gives up; by
+    // then it would have woken on a socket that is gone.
+    Frames(static_cast<int>((Modules::Chat::TCPClient::connectionTimeout + 2) * 60));
+    EXPECT_EQ(connections, 0);
+
+    scene.interface.views->ShowView(&View());
+    ASSERT_TRUE(RunUntilChat([&] { return connections == 1 && View().LastOnlineAmount() == 1; }))
+        << View().txtStatus->text;
+    EXPECT_TRUE(Chat().IsConnected());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/Web/StalledListener.h"
 #include "platform/Chat/RawChatServer.h"
 
 namespace {
@@ -134,6 +135,29 @@ TEST_F(ChatSocketTest, AHandlerMayDestroyItsOwnSocket) {
     server.Send("[0]");
     ASSERT_TRUE(RunUntil([&] { return !socket; }));
     EXPECT_EQ(seen.received, "[0]");
+}
+
+// Close never waits for the worker: it may still be reading, or connecting, when the socket and
+// the engine are gone, and must touch neither (the sanitizers watch for it).
+TEST_F(ChatSocketTest, CloseLeavesTheWorkerBehindTouchingNothingOfTheSocketOrTheEngine) {
+    {
+        RawChatServer server;
+        auto socket = std::make_unique<ChatSocket>(*engine, Record());
+        socket->Connect("127.0.0.1", server.Port());
+        ASSERT_TRUE(RunUntil([&] { return socket->IsConnected() && server.HasClient(); }));
+        for (int i = 0; i < 200; ++i) server.Send("[5:" + std::string(1000, 'x') + "]");  // the worker is busy reading
+        socket.reset();
+        engine.reset();
+    }
+    engine = engine::Engine::CreateManual();
+    seen = {};
+    engine::testing::StalledListener listener;
+    auto socket = std::make_unique<ChatSocket>(*engine, Record());
+    socket->Connect("127.0.0.1", static_cast<uint16_t>(listener.Port()));
+    ASSERT_TRUE(listener.WaitForConnecting(1, std::chrono::seconds(30)));
+    socket.reset();
+    engine.reset();
+    EXPECT_EQ(seen.connected + seen.failed, 0);
 }
 
 }  // namespace

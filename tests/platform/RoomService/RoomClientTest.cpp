@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/Web/StalledListener.h"
 #include "services/common/Clock.h"
 #include "services/common/PlayerToken.h"
 #include "services/relay/RelayServer.h"
@@ -299,6 +300,24 @@ TEST(RoomClientTimeLimitTest, EveryWaitEndsWithinItsLimit) {
         EXPECT_EQ(game.lastCause, RoomDisconnectCause::ConnectFailed);
         EXPECT_TRUE(game.client.Connect()) << "a fresh connection may follow";
     }
+}
+
+// The client's end never waits for its worker, which may still be connecting or reading when
+// the client and the engine are gone, and must touch neither (the sanitizers watch for it).
+TEST_F(RoomClientTest, GoingAwayLeavesTheWorkerBehindTouchingNothing) {
+    {
+        Game game(port, "ffff");
+        ASSERT_TRUE(game.client.Connect());
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("connected"); }));
+        ASSERT_TRUE(game.client.JoinLobby());  // room lists keep coming while it goes
+        game.engine.reset();
+    }
+    engine::testing::StalledListener listener;
+    Game game(listener.Port(), "ffff", std::chrono::seconds(30));
+    ASSERT_TRUE(game.client.Connect());
+    ASSERT_TRUE(listener.WaitForConnecting(1, std::chrono::seconds(30)));
+    game.engine.reset();
+    EXPECT_TRUE(game.heard.empty());
 }
 
 }  // namespace
