@@ -74,6 +74,7 @@ public:
             if (value > best) {
                 best = value;
                 decision_.move = decision_.candidates[i];
+                decision_.value = value;
             }
         }
         decision_.searched = true;

@@ -40,6 +40,7 @@ struct Decision {
     bool searched = false;         // the answer came from the search, not a quick rule
     std::vector<Move> candidates;  // the candidate order (empty when the AI had no move)
     std::vector<int> values;       // values[i] of candidates[i]; empty when no search ran
+    int value = 0;                 // the value of the move, when it came from the search
     uint64_t nodes = 0;            // search nodes visited, over all candidates
 };
 
