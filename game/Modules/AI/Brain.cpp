@@ -52,11 +52,7 @@ public:
     // True for the search that finished last.
     bool SearchChild(int index) {
         Child& child = children_[static_cast<size_t>(index)];
-        if (!cancel_.IsCancelled()) {
-            BasicSearcher<Words> searcher(state_.Geo(), depth_ - 1, cancel_.Flag());
-            child.value = searcher.AlphaBeta(child.human, child.ai, depth_ - 1, INT_MIN, INT_MAX, false);
-            child.nodes = searcher.Nodes();
-        }
+        if (!cancel_.IsCancelled()) child.value = Search(child, INT_MIN, child.nodes);
         return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
     }
 
@@ -88,6 +84,24 @@ private:
         int value = 0;
         uint64_t nodes = 0;
     };
+
+    // The child's value with the window (alpha, +inf), on the narrow board when there is one.
+    int Search(const Child& child, int alpha, uint64_t& nodes) const {
+        const BasicGeometry<Words>& g = state_.Geo();
+        if constexpr (Words > 1) {
+            if (const NarrowGeometry* narrow = g.Narrow()) {
+                NarrowSearcher searcher(*narrow, depth_ - 1, cancel_.Flag());
+                const int value =
+                    searcher.AlphaBeta(g.ToNarrow(child.human), g.ToNarrow(child.ai), depth_ - 1, alpha, INT_MAX, false);
+                nodes = searcher.Nodes();
+                return value;
+            }
+        }
+        BasicSearcher<Words> searcher(g, depth_ - 1, cancel_.Flag());
+        const int value = searcher.AlphaBeta(child.human, child.ai, depth_ - 1, alpha, INT_MAX, false);
+        nodes = searcher.Nodes();
+        return value;
+    }
 
     // Steps 5 to 7 of the decision: the move played without a search, if any.
     std::optional<Move> QuickChoice(const std::vector<Move>& moves) const {

@@ -28,7 +28,7 @@ inline bool TakeChild(int child, bool maximize, int& value, int& alpha, int& bet
 
 template <int Words>
 BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel)
-    : geometry_(geometry), cancel_(cancel), scratch_(static_cast<size_t>(geometry.MaxMoves())) {
+    : geometry_(geometry), shifts_(geometry.Shifts()), cancel_(cancel), scratch_(static_cast<size_t>(geometry.MaxMoves())) {
     Reserve(depth);
 }
 
@@ -94,6 +94,7 @@ int BasicSearcher<Words>::Counts::MaxOver(const CellMask& cells) const {
 
 template <int Words>
 bool BasicSearcher<Words>::HasMove(const CellMask& side, const CellMask& empty) const {
+    if (Intersects(Dilate(side), empty)) return true;
     for (int w = 0; w < Words; ++w)
         for (uint64_t bits = side.words[w]; bits != 0; bits &= bits - 1)
             if (Intersects(geometry_.Reach(w * 64 + std::countr_zero(bits)), empty)) return true;
@@ -103,6 +104,12 @@ bool BasicSearcher<Words>::HasMove(const CellMask& side, const CellMask& empty) 
 template <int Words>
 typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::Dilate(const CellMask& side) const {
     CellMask reach;
+    if constexpr (Words == 1) {
+        if (shifts_ != nullptr) {
+            reach.words[0] = shifts_->Dilate(side.words[0]) & geometry_.Playable().words[0];
+            return reach;
+        }
+    }
     side.ForEach([&](int p) { reach |= geometry_.OneStep(p); });
     return reach;
 }
@@ -110,6 +117,15 @@ typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::Dilate(const CellM
 template <int Words>
 typename BasicSearcher<Words>::Counts BasicSearcher<Words>::CountsOf(const CellMask& side) const {
     Counts counts;
+    if constexpr (Words == 1) {
+        // Cells that are not playable may get counts too; no one reads them.
+        if (shifts_ != nullptr) {
+            uint64_t terms[StepShifts::kMaxTerms];
+            const int n = shifts_->Terms(side.words[0], terms);
+            for (int i = 0; i < n; ++i) counts.Add(CellMask{{terms[i]}});
+            return counts;
+        }
+    }
     side.ForEach([&](int p) { counts.Add(geometry_.OneStep(p)); });
     return counts;
 }
@@ -256,6 +272,7 @@ std::vector<Move> SortMoves(const std::vector<Move>& moves, const BasicState<Wor
     return sorted;
 }
 
+template class BasicSearcher<1>;
 template class BasicSearcher<kMaskWords>;
 template class BasicSearcher<kWideMaskWords>;
 template int AlphaBeta(const State&, int, int, int, bool);

@@ -90,6 +90,7 @@ private:
     void Reserve(int depth);
 
     const Geometry& geometry_;
+    const StepShifts* shifts_;  // one-word boards numbered by rows
     const std::atomic<bool>* cancel_;
     std::vector<Entry> buffers_;  // depth buffers of geometry_.MaxMoves() entries each
     std::vector<Entry> scratch_;  // generation order, before the sort
@@ -98,6 +99,7 @@ private:
     bool cancelled_ = false;
 };
 
+using NarrowSearcher = BasicSearcher<1>;
 using Searcher = BasicSearcher<kMaskWords>;
 using WideSearcher = BasicSearcher<kWideMaskWords>;
 
