@@ -8,9 +8,7 @@ namespace Tessil::Modules::AI {
 
 namespace {
 
-// Sort key: copies first (0..8), then jumps (9..17); within each, larger gain first.
 constexpr int kCopyGainLimit = 9;  // a copy gains 1 + at most 8 takeovers
-constexpr int kKeys = 2 * kCopyGainLimit;
 
 // Folds a child's value into its node's value and window; true when the rest can be cut off.
 inline bool TakeChild(int child, bool maximize, int& value, int& alpha, int& beta) {
@@ -27,22 +25,12 @@ inline bool TakeChild(int child, bool maximize, int& value, int& alpha, int& bet
 }  // namespace
 
 template <int Words>
-BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel)
-    : geometry_(geometry), shifts_(geometry.Shifts()), cancel_(cancel), scratch_(static_cast<size_t>(geometry.MaxMoves())) {
-    Reserve(depth);
-}
-
-template <int Words>
-void BasicSearcher<Words>::Reserve(int depth) {
-    if (depth <= plies_) return;
-    plies_ = depth;
-    buffers_.resize(static_cast<size_t>(plies_) * static_cast<size_t>(geometry_.MaxMoves()));
-}
+BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int /*depth*/, const std::atomic<bool>* cancel)
+    : geometry_(geometry), shifts_(geometry.Shifts()), cancel_(cancel) {}
 
 template <int Words>
 int BasicSearcher<Words>::AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize) {
-    Reserve(depth);
-    return maximize ? Node(ai, human, depth, alpha, beta, true, 0) : Node(human, ai, depth, alpha, beta, false, 0);
+    return maximize ? Node(ai, human, depth, alpha, beta, true) : Node(human, ai, depth, alpha, beta, false);
 }
 
 template <int Words>
@@ -136,8 +124,7 @@ int BasicSearcher<Words>::Greedy(const CellMask& me, const CellMask& other, cons
     CellMask targets = Dilate(me) & empty;
     int bonus = 1;  // a copy adds the arriving piece
     if (!targets.Any()) {
-        me.ForEach([&](int p) { targets |= geometry_.TwoStep(p); });
-        targets &= empty;
+        targets = JumpTargets(me, empty);
         if (!targets.Any()) return count;
         bonus = 0;
     }
@@ -146,38 +133,62 @@ int BasicSearcher<Words>::Greedy(const CellMask& me, const CellMask& other, cons
 }
 
 template <int Words>
-int BasicSearcher<Words>::Generate(const CellMask& me, const CellMask& empty, const Counts& otherCounts, int ply) {
-    int n = 0;
-    int counts[kKeys] = {};
-    Entry* raw = scratch_.data();
-
-    (Dilate(me) & empty).ForEach([&](int t) {
-        const int gain = 1 + otherCounts.At(t);
-        raw[n++] = Entry{0, static_cast<CellIndex<Words>>(t), static_cast<uint8_t>(gain), false};
-        ++counts[kCopyGainLimit - gain];
-    });
-    me.ForEach([&](int p) {
-        (geometry_.TwoStep(p) & empty).ForEach([&](int t) {
-            const int gain = otherCounts.At(t);
-            raw[n++] = Entry{static_cast<CellIndex<Words>>(p), static_cast<CellIndex<Words>>(t), static_cast<uint8_t>(gain), true};
-            ++counts[kKeys - 1 - gain];
-        });
-    });
-
-    // Stable counting sort into this ply's buffer.
-    int start[kKeys];
-    for (int k = 0, sum = 0; k < kKeys; ++k) start[k] = sum, sum += counts[k];
-    Entry* sorted = buffers_.data() + static_cast<size_t>(ply) * static_cast<size_t>(geometry_.MaxMoves());
-    for (int i = 0; i < n; ++i) {
-        const Entry& e = raw[i];
-        const int key = e.jump ? kKeys - 1 - e.gain : kCopyGainLimit - e.gain;
-        sorted[start[key]++] = e;
+typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::Counts::Equal(int k) const {
+    CellMask cells;
+    for (int w = 0; w < Words; ++w) {
+        uint64_t bits = ~uint64_t{0};
+        for (int b = 0; b < 4; ++b) bits &= (k >> b) & 1 ? plane[b].words[w] : ~plane[b].words[w];
+        cells.words[w] = bits;
     }
-    return n;
+    return cells;
 }
 
 template <int Words>
-int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize, int ply) {
+typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::JumpTargets(const CellMask& me, const CellMask& empty) const {
+    CellMask targets;
+    me.ForEach([&](int p) { targets |= geometry_.TwoStep(p); });
+    return targets & empty;
+}
+
+template <int Words>
+template <class F>
+void BasicSearcher<Words>::InOrder(const CellMask& me, const CellMask& empty, const Counts& otherCounts,
+                                   const CellMask& copies, F&& visit) const {
+    // Copies by gain, largest first; a gain's targets in index order.
+    CellMask left = copies;
+    for (int k = kCopyGainLimit - 1; k >= 0 && left.Any(); --k) {
+        const CellMask cells = left & otherCounts.Equal(k);
+        if (!cells.Any()) continue;
+        left = Without(left, cells);
+        for (int w = 0; w < Words; ++w)
+            for (uint64_t bits = cells.words[w]; bits != 0; bits &= bits - 1) {
+                const auto to = static_cast<CellIndex<Words>>(w * 64 + std::countr_zero(bits));
+                if (visit(Entry{0, to, static_cast<uint8_t>(1 + k), false})) return;
+            }
+    }
+    // Then jumps by gain, a gain's targets in index order, each from every
+    // piece two steps away (the two-step sets are symmetric).
+    left = JumpTargets(me, empty);
+    for (int k = kCopyGainLimit - 1; k >= 0 && left.Any(); --k) {
+        const CellMask cells = left & otherCounts.Equal(k);
+        if (!cells.Any()) continue;
+        left = Without(left, cells);
+        for (int w = 0; w < Words; ++w)
+            for (uint64_t bits = cells.words[w]; bits != 0; bits &= bits - 1) {
+                const int t = w * 64 + std::countr_zero(bits);
+                const CellMask sources = geometry_.TwoStep(t) & me;
+                for (int v = 0; v < Words; ++v)
+                    for (uint64_t from = sources.words[v]; from != 0; from &= from - 1) {
+                        const Entry e{static_cast<CellIndex<Words>>(v * 64 + std::countr_zero(from)),
+                                      static_cast<CellIndex<Words>>(t), static_cast<uint8_t>(k), true};
+                        if (visit(e)) return;
+                    }
+            }
+    }
+}
+
+template <int Words>
+int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize) {
     ++nodes_;
     if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
         cancelled_ = true;
@@ -186,42 +197,48 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
     const CellMask empty = Without(geometry_.Playable(), me | other);
     if (depth < 1) return Greedy(me, other, empty);
 
-    const int n = Generate(me, empty, CountsOf(other), ply);
-    if (n == 0) return me.Count();
-    const Entry* moves = buffers_.data() + static_cast<size_t>(ply) * static_cast<size_t>(geometry_.MaxMoves());
-    if (!HasMove(other, empty)) return me.Count() + moves[0].gain;
-    if (depth == 1) return NodeAboveLeaves(me, other, empty, moves, n, alpha, beta, maximize);
+    const CellMask copies = Dilate(me) & empty;
+    const Counts otherCounts = CountsOf(other);
+    if (!copies.Any()) {
+        const CellMask jumps = JumpTargets(me, empty);
+        if (!jumps.Any()) return me.Count();
+        if (!HasMove(other, empty)) return me.Count() + otherCounts.MaxOver(jumps);
+    } else if (!HasMove(other, empty)) {
+        return me.Count() + 1 + otherCounts.MaxOver(copies);
+    }
+    if (depth == 1) return NodeAboveLeaves(me, other, empty, otherCounts, copies, alpha, beta, maximize);
 
     int value = maximize ? INT_MIN : INT_MAX;
-    for (int i = 0; i < n; ++i) {
-        const Entry& m = moves[i];
+    InOrder(me, empty, otherCounts, copies, [&](const Entry& m) {
         const CellMask taken = geometry_.OneStep(m.to) & other;
         CellMask mine = me | taken;
         mine.Set(m.to);
         if (m.jump) mine.Reset(m.from);
-        const int child = Node(Without(other, taken), mine, depth - 1, alpha, beta, !maximize, ply + 1);
-        if (cancelled_) return 0;
-        if (TakeChild(child, maximize, value, alpha, beta)) break;
-    }
-    return value;
+        const int child = Node(Without(other, taken), mine, depth - 1, alpha, beta, !maximize);
+        if (cancelled_) return true;
+        return TakeChild(child, maximize, value, alpha, beta);
+    });
+    return cancelled_ ? 0 : value;
 }
 
 template <int Words>
-int BasicSearcher<Words>::NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Entry* moves,
-                              int n, int alpha, int beta, bool maximize) {
+int BasicSearcher<Words>::NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty,
+                                          const Counts& otherCounts, const CellMask& copies, int alpha, int beta,
+                                          bool maximize) {
     // In each child the other side moves greedily: its count, plus one for a
-    // copy, plus the most of my pieces next to one of its copy targets.
+    // copy, plus the most of my pieces next to one of its copy targets. This
+    // node's counts and reach, updated by the few cells a move changes, give
+    // every child's value without building the child.
     const Counts mine = CountsOf(me);
     const CellMask theirReach = Dilate(other);
     const int theirCount = other.Count();
     int value = maximize ? INT_MIN : INT_MAX;
-    for (int i = 0; i < n; ++i) {
+    InOrder(me, empty, otherCounts, copies, [&](const Entry& m) {
         ++nodes_;
         if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
             cancelled_ = true;
-            return 0;
+            return true;
         }
-        const Entry& m = moves[i];
         const CellMask& around = geometry_.OneStep(m.to);
         const CellMask taken = around & other;
         const CellMask theirs = Without(other, taken);
@@ -243,10 +260,9 @@ int BasicSearcher<Words>::NodeAboveLeaves(const CellMask& me, const CellMask& ot
             if (m.jump) myAfter.Reset(m.from);
             child = Greedy(theirs, myAfter, emptyAfter);  // no copy: their best jump, or no move
         }
-
-        if (TakeChild(child, maximize, value, alpha, beta)) break;
-    }
-    return value;
+        return TakeChild(child, maximize, value, alpha, beta);
+    });
+    return cancelled_ ? 0 : value;
 }
 
 template <int Words>

@@ -7,23 +7,25 @@
 // is the value; with no move at all, its count as it stands.
 //
 // Inside the tree the searcher merges copies that reach the same target (they
-// give the same child) and orders moves by a counting sort on the same key.
-// Neither changes a value: every root candidate is searched with the full
-// window, and alpha-beta with the full window returns the exact minimax value
-// whatever the move order, and the minimum or maximum of a list is that of its
-// distinct entries. Only the number of nodes visited changes.
+// give the same child) and walks the moves in the ordering's order without
+// building a list: the targets of each gain are one mask (Counts::Equal), so
+// the best moves come first and a cut-off never pays for generating the rest.
+// None of this changes a value: alpha-beta returns the exact minimax value
+// whatever the move order whenever that value lies inside its window, and the
+// minimum or maximum of a list is that of its distinct entries. Only the
+// number of nodes visited changes.
 //
 // Where the time goes: four nodes in five are leaves, and a leaf's value is
 // "the most enemy pieces next to one of my copy targets". Each node therefore
 // keeps, per cell, the number of neighbouring pieces of a side as four bit
-// planes (Counts), built in one pass over the pieces; the maximum over a set
-// of targets is then four mask tests. A node whose children are leaves values
-// them from its own counts plus the few cells the move changes. The rejected
-// alternative, counting each target's neighbours with a popcount per target,
-// costs twice the instructions.
+// planes (Counts), built by shifts on one-word boards (a pass over the pieces
+// otherwise); the maximum over a set of targets is then four mask tests. A
+// node whose children are leaves values them from its own counts plus the few
+// cells the move changes. The rejected alternative, counting each target's
+// neighbours with a popcount per target, costs twice the instructions.
 //
-// Hot path rules: no allocation (the move buffers, one per depth, are sized
-// for the board once), no virtual calls, states passed as two masks by value.
+// Hot path rules: no allocation, no virtual calls, states passed as two masks
+// by value.
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -43,6 +45,7 @@ public:
 
     // cancel, when given, is polled at every node; once it reads true the search
     // unwinds and its values mean nothing (Cancelled() tells).
+    // depth is the deepest search it will run (kept for callers; the search needs no buffers).
     BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr);
 
     // The value of the node: the AI (Red) is to move when maximize is set.
@@ -72,29 +75,34 @@ private:
         void Remove(const CellMask& cells);
         int At(int index) const;
         int MaxOver(const CellMask& cells) const;  // cells must not be empty
+        CellMask Equal(int k) const;               // the cells whose count is k
     };
 
-    int Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize, int ply);
+    int Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize);
     // A node whose children are leaves: each child's value is found from this
     // node's counts and reach, updated by the move, instead of from scratch.
-    int NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Entry* moves, int n,
-                        int alpha, int beta, bool maximize);
+    int NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Counts& otherCounts,
+                        const CellMask& copies, int alpha, int beta, bool maximize);
     // The leaf value: me's count after me's first move in the search's order.
     int Greedy(const CellMask& me, const CellMask& other, const CellMask& empty) const;
     bool HasMove(const CellMask& side, const CellMask& empty) const;
     // The cells one step from some cell of side (on squares, side's cells too).
     CellMask Dilate(const CellMask& side) const;
+    // The empty cells two steps from some cell of me.
+    CellMask JumpTargets(const CellMask& me, const CellMask& empty) const;
     Counts CountsOf(const CellMask& side) const;
-    // Writes me's moves, sorted, to the buffer of ply; returns their number.
-    int Generate(const CellMask& me, const CellMask& empty, const Counts& otherCounts, int ply);
-    void Reserve(int depth);
+    // Calls visit(move) for me's moves in the search's order, without building
+    // the list: the copies (to the targets copies, every copy to one target
+    // gives the same child, so one move per target) by gain, then the jumps by
+    // gain; within a gain by target, then source. Stops when visit returns
+    // true, so a cut-off never pays for the moves after it.
+    template <class F>
+    void InOrder(const CellMask& me, const CellMask& empty, const Counts& otherCounts, const CellMask& copies,
+                 F&& visit) const;
 
     const Geometry& geometry_;
     const StepShifts* shifts_;  // one-word boards numbered by rows
     const std::atomic<bool>* cancel_;
-    std::vector<Entry> buffers_;  // depth buffers of geometry_.MaxMoves() entries each
-    std::vector<Entry> scratch_;  // generation order, before the sort
-    int plies_ = 0;
     uint64_t nodes_ = 0;
     bool cancelled_ = false;
 };
