@@ -52,7 +52,12 @@ public:
     // True for the search that finished last.
     bool SearchChild(int index) {
         Child& child = children_[static_cast<size_t>(index)];
-        if (!cancel_.IsCancelled()) child.value = Search(child, INT_MIN, child.nodes);
+        if (!cancel_.IsCancelled()) {
+            const int alpha = options_.exactValues ? INT_MIN : AlphaFor(index);
+            child.value = Search(child, alpha, child.nodes);
+            child.exact = child.value > alpha;
+            if (child.exact) RaiseBest(Rank(child.value, index));
+        }
         return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
     }
 
@@ -65,9 +70,10 @@ public:
         }
         int best = INT_MIN;
         for (size_t i = 0; i < decision_.candidates.size(); ++i) {
-            const int value = children_[static_cast<size_t>(childOf_[i])].value;
+            const Child& child = children_[static_cast<size_t>(childOf_[i])];
+            const int value = child.value;
             decision_.values.push_back(value);
-            if (value > best) {
+            if (child.exact && value > best) {
                 best = value;
                 decision_.move = decision_.candidates[i];
                 decision_.value = value;
@@ -83,7 +89,34 @@ private:
         CellMask human, ai;
         int value = 0;
         uint64_t nodes = 0;
+        bool exact = false;  // value is the child's value, not only a bound of it
     };
+
+    // The root's bound. A child can be chosen only by beating every other:
+    // a larger value, or the same value and an earlier first candidate
+    // (children are listed in the order of their first candidates). Rank folds
+    // both into one number, larger for the better child, so the best child
+    // searched so far is one atomic maximum that every worker reads. Values
+    // are piece counts, at least 0.
+    int64_t Rank(int value, int child) const {
+        const int64_t n = static_cast<int64_t>(children_.size());
+        return static_cast<int64_t>(value) * n + (n - 1 - child);
+    }
+    // The largest value with which the child would still rank below the best
+    // so far: the child can be chosen only with a larger value, so its search
+    // needs nothing below it. INT_MIN while nothing has been searched.
+    int AlphaFor(int child) const {
+        const int64_t best = bestRank_.load(std::memory_order_acquire);
+        if (best == INT64_MIN) return INT_MIN;
+        const int64_t n = static_cast<int64_t>(children_.size());
+        const int64_t below = best - (n - 1 - child) - 1;  // the largest rank below best with this child's tail
+        return static_cast<int>(below >= 0 ? below / n : -((-below + n - 1) / n));  // rounded down
+    }
+    void RaiseBest(int64_t rank) {
+        int64_t seen = bestRank_.load(std::memory_order_relaxed);
+        while (rank > seen && !bestRank_.compare_exchange_weak(seen, rank, std::memory_order_acq_rel)) {
+        }
+    }
 
     // The child's value with the window (alpha, +inf), on the narrow board when there is one.
     int Search(const Child& child, int alpha, uint64_t& nodes) const {
@@ -153,6 +186,7 @@ private:
     std::vector<Child> children_;
     std::vector<int> childOf_;  // per candidate
     std::atomic<int> pending_{0};
+    std::atomic<int64_t> bestRank_{INT64_MIN};
 };
 
 }  // namespace
@@ -185,9 +219,15 @@ void Brain::DecideAsync(BasicState<Words> state, uint64_t seed, engine::ThreadPo
     auto deliver = [job, postToMain = std::move(postToMain), onDecided = std::move(onDecided)] {
         postToMain([onDecided, decision = job->TakeDecision()]() mutable { onDecided(std::move(decision)); });
     };
+    // The first child, the one the ordering puts first, is searched alone: its
+    // value is the bound the others start from. Then the rest at once.
     pool.Post([job, seed, &pool, deliver] {
         if (!job->Prepare(seed)) return deliver();
-        for (int i = 0; i < job->ChildCount(); ++i) {
+        if (job->SearchChild(0)) {
+            job->Finish();
+            return deliver();
+        }
+        for (int i = 1; i < job->ChildCount(); ++i) {
             pool.Post([job, i, deliver] {
                 if (!job->SearchChild(i)) return;
                 job->Finish();

@@ -22,6 +22,14 @@ inline bool TakeChild(int child, bool maximize, int& value, int& alpha, int& bet
     return alpha >= beta;
 }
 
+// The order that tends to cut off soonest. The leaves count the pieces of the
+// side to move there, which is the AI (the maximizing side) when the leaf is
+// a maximizing node. When they count the AI's pieces, both sides do best by
+// taking many (the AI gains, the human takes from the AI); when they count the
+// human's, both do best by taking few. So the moves that take the fewest come
+// first exactly when the leaves below are minimizing nodes.
+inline bool FewestFirst(int depth, bool maximize) { return maximize == (depth % 2 == 1); }
+
 }  // namespace
 
 template <int Words>
@@ -153,26 +161,19 @@ typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::JumpTargets(const 
 template <int Words>
 template <class F>
 void BasicSearcher<Words>::InOrder(const CellMask& me, const CellMask& empty, const Counts& otherCounts,
-                                   const CellMask& copies, F&& visit) const {
-    // Copies by gain, largest first; a gain's targets in index order.
-    CellMask left = copies;
-    for (int k = kCopyGainLimit - 1; k >= 0 && left.Any(); --k) {
-        const CellMask cells = left & otherCounts.Equal(k);
-        if (!cells.Any()) continue;
-        left = Without(left, cells);
+                                   const CellMask& copies, bool fewestFirst, F&& visit) const {
+    // The copies to targets with k neighbouring enemies, in index order; true when visit stopped.
+    const auto copiesTaking = [&](const CellMask& cells, int k) {
         for (int w = 0; w < Words; ++w)
             for (uint64_t bits = cells.words[w]; bits != 0; bits &= bits - 1) {
                 const auto to = static_cast<CellIndex<Words>>(w * 64 + std::countr_zero(bits));
-                if (visit(Entry{0, to, static_cast<uint8_t>(1 + k), false})) return;
+                if (visit(Entry{0, to, static_cast<uint8_t>(1 + k), false})) return true;
             }
-    }
-    // Then jumps by gain, a gain's targets in index order, each from every
-    // piece two steps away (the two-step sets are symmetric).
-    left = JumpTargets(me, empty);
-    for (int k = kCopyGainLimit - 1; k >= 0 && left.Any(); --k) {
-        const CellMask cells = left & otherCounts.Equal(k);
-        if (!cells.Any()) continue;
-        left = Without(left, cells);
+        return false;
+    };
+    // The jumps likewise, each target from every piece two steps away (the
+    // two-step sets are symmetric).
+    const auto jumpsTaking = [&](const CellMask& cells, int k) {
         for (int w = 0; w < Words; ++w)
             for (uint64_t bits = cells.words[w]; bits != 0; bits &= bits - 1) {
                 const int t = w * 64 + std::countr_zero(bits);
@@ -181,9 +182,28 @@ void BasicSearcher<Words>::InOrder(const CellMask& me, const CellMask& empty, co
                     for (uint64_t from = sources.words[v]; from != 0; from &= from - 1) {
                         const Entry e{static_cast<CellIndex<Words>>(v * 64 + std::countr_zero(from)),
                                       static_cast<CellIndex<Words>>(t), static_cast<uint8_t>(k), true};
-                        if (visit(e)) return;
+                        if (visit(e)) return true;
                     }
             }
+        return false;
+    };
+    // Every target of a set, grouped by its count of enemies, most (or fewest) first.
+    const auto byCount = [&](CellMask left, auto&& visitGroup) {
+        for (int i = 0; i < kCopyGainLimit && left.Any(); ++i) {
+            const int k = fewestFirst ? i : kCopyGainLimit - 1 - i;
+            const CellMask cells = left & otherCounts.Equal(k);
+            if (!cells.Any()) continue;
+            left = Without(left, cells);
+            if (visitGroup(cells, k)) return true;
+        }
+        return false;
+    };
+    if (fewestFirst) {
+        if (byCount(JumpTargets(me, empty), jumpsTaking)) return;
+        byCount(copies, copiesTaking);
+    } else {
+        if (byCount(copies, copiesTaking)) return;
+        byCount(JumpTargets(me, empty), jumpsTaking);
     }
 }
 
@@ -209,7 +229,7 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
     if (depth == 1) return NodeAboveLeaves(me, other, empty, otherCounts, copies, alpha, beta, maximize);
 
     int value = maximize ? INT_MIN : INT_MAX;
-    InOrder(me, empty, otherCounts, copies, [&](const Entry& m) {
+    InOrder(me, empty, otherCounts, copies, FewestFirst(depth, maximize), [&](const Entry& m) {
         const CellMask taken = geometry_.OneStep(m.to) & other;
         CellMask mine = me | taken;
         mine.Set(m.to);
@@ -233,7 +253,7 @@ int BasicSearcher<Words>::NodeAboveLeaves(const CellMask& me, const CellMask& ot
     const CellMask theirReach = Dilate(other);
     const int theirCount = other.Count();
     int value = maximize ? INT_MIN : INT_MAX;
-    InOrder(me, empty, otherCounts, copies, [&](const Entry& m) {
+    InOrder(me, empty, otherCounts, copies, FewestFirst(1, maximize), [&](const Entry& m) {
         ++nodes_;
         if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
             cancelled_ = true;

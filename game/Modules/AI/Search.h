@@ -91,13 +91,15 @@ private:
     // The empty cells two steps from some cell of me.
     CellMask JumpTargets(const CellMask& me, const CellMask& empty) const;
     Counts CountsOf(const CellMask& side) const;
-    // Calls visit(move) for me's moves in the search's order, without building
-    // the list: the copies (to the targets copies, every copy to one target
-    // gives the same child, so one move per target) by gain, then the jumps by
-    // gain; within a gain by target, then source. Stops when visit returns
-    // true, so a cut-off never pays for the moves after it.
+    // Calls visit(move) for me's moves without building the list: the copies
+    // (one per target: every copy to a target gives the same child) grouped
+    // by how many pieces they take, most first, then the jumps likewise; with
+    // fewestFirst the jumps, then the copies, fewest first. Within a group by
+    // target, then source. Stops when visit returns true, so a cut-off never
+    // pays for the moves after it.
     template <class F>
     void InOrder(const CellMask& me, const CellMask& empty, const Counts& otherCounts, const CellMask& copies,
+                 bool fewestFirst,
                  F&& visit) const;
 
     const Geometry& geometry_;

@@ -74,10 +74,19 @@ void ComparePosition(const State& fast, int deepest, uint64_t seedBase, engine::
         SCOPED_TRACE("depth " + std::to_string(depth));
         const uint64_t seed = seedBase * 7 + static_cast<uint64_t>(depth);
         const reference::Decision expected = reference::Decide(slow, depth, seed, true);
-        const Decision searched = Brain(depth, Brain::Options{.forceSearch = true}).Decide(fast, seed, pool);
+        const Decision searched =
+            Brain(depth, Brain::Options{.forceSearch = true, .exactValues = true}).Decide(fast, seed, pool);
         ASSERT_EQ(Texts(searched.candidates), Texts(expected.candidates));
         ASSERT_EQ(searched.values, expected.values);
         ASSERT_EQ(searched.move, expected.move);
+        // With the root's bound: the same answer and value, every other value at most the answer's.
+        const Decision bounded = Brain(depth, Brain::Options{.forceSearch = true}).Decide(fast, seed, pool);
+        ASSERT_EQ(bounded.move, expected.move);
+        if (expected.move) {
+            ASSERT_EQ(bounded.value, searched.value);
+            for (size_t i = 0; i < bounded.values.size(); ++i)
+                ASSERT_LE(bounded.values[i], std::max(bounded.value, expected.values[i])) << "candidate " << i;
+        }
 
         const Decision played = Brain(depth).Decide(fast, seed, pool);
         ASSERT_EQ(played.move, expected.quick ? expected.quick : expected.move);
