@@ -30,11 +30,39 @@ inline bool TakeChild(int child, bool maximize, int& value, int& alpha, int& bet
 // first exactly when the leaves below are minimizing nodes.
 inline bool FewestFirst(int depth, bool maximize) { return maximize == (depth % 2 == 1); }
 
+// What a stored value says: the node's value, or only a bound of it (the
+// search stopped at the window's edge: at least the value when it reached
+// beta, at most when it stayed at or below alpha).
+constexpr uint8_t kExact = 0, kAtLeast = 1, kAtMost = 2;
+
+// A fresh stamp per searcher; 0 marks a slot never written.
+uint32_t NextStamp() {
+    static std::atomic<uint32_t> next{1};
+    uint32_t stamp = next.fetch_add(1, std::memory_order_relaxed);
+    return stamp == 0 ? next.fetch_add(1, std::memory_order_relaxed) : stamp;
+}
+
 }  // namespace
 
 template <int Words>
 BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int /*depth*/, const std::atomic<bool>* cancel)
-    : geometry_(geometry), shifts_(geometry.Shifts()), cancel_(cancel) {}
+    : geometry_(geometry), shifts_(geometry.Shifts()), cancel_(cancel), stamp_(NextStamp()), stored_([]() -> std::vector<Stored>& {
+          // One table per thread and mask width, kept for the thread's life: a
+          // decision makes a searcher per candidate, and clearing a table each
+          // time would cost more than the small searches it serves.
+          thread_local std::vector<Stored> table(kStoredSlots);
+          return table;
+      }()) {}
+
+template <int Words>
+typename BasicSearcher<Words>::Stored& BasicSearcher<Words>::SlotOf(const CellMask& me, const CellMask& other) const {
+    uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (int w = 0; w < Words; ++w) {
+        h = (h ^ me.words[w]) * 0xff51afd7ed558ccdULL;
+        h = (h ^ other.words[w]) * 0xc4ceb9fe1a85ec53ULL;
+    }
+    return stored_[static_cast<size_t>(h >> 50) & (kStoredSlots - 1)];
+}
 
 template <int Words>
 int BasicSearcher<Words>::AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize) {
@@ -208,6 +236,24 @@ void BasicSearcher<Words>::InOrder(const CellMask& me, const CellMask& empty, co
 }
 
 template <int Words>
+template <class F>
+void BasicSearcher<Words>::KillerFirst(int depth, const CellMask& me, const CellMask& empty, const Counts& otherCounts,
+                                       const CellMask& copies, bool fewestFirst, F&& visit) {
+    Killer& killer = killers_[static_cast<size_t>(std::min(depth, kMaxKillerDepth))];
+    const Entry tried = killer.move;
+    const bool triedFirst = killer.set && (tried.jump ? me.Test(tried.from) && empty.Test(tried.to) &&
+                                                            geometry_.TwoStep(tried.from).Test(tried.to)
+                                                      : copies.Test(tried.to));
+    if (triedFirst && visit(tried)) return;
+    InOrder(me, empty, otherCounts, copies, fewestFirst, [&](const Entry& m) {
+        if (triedFirst && m.to == tried.to && m.jump == tried.jump && (!m.jump || m.from == tried.from)) return false;
+        if (!visit(m)) return false;
+        killer = Killer{m, true};
+        return true;
+    });
+}
+
+template <int Words>
 int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize) {
     ++nodes_;
     if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
@@ -228,8 +274,20 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
     }
     if (depth == 1) return NodeAboveLeaves(me, other, empty, otherCounts, copies, alpha, beta, maximize);
 
+    Stored* slot = nullptr;
+    if (depth >= kShallowestStored) {
+        slot = &SlotOf(me, other);
+        if (slot->stamp == stamp_ && slot->depth == depth && slot->maximize == maximize && slot->me == me &&
+            slot->other == other) {
+            if (slot->bound == kExact) return slot->value;
+            if (slot->bound == kAtLeast && slot->value >= beta) return slot->value;
+            if (slot->bound == kAtMost && slot->value <= alpha) return slot->value;
+        }
+    }
+    const int alphaIn = alpha, betaIn = beta;
+
     int value = maximize ? INT_MIN : INT_MAX;
-    InOrder(me, empty, otherCounts, copies, FewestFirst(depth, maximize), [&](const Entry& m) {
+    KillerFirst(depth, me, empty, otherCounts, copies, FewestFirst(depth, maximize), [&](const Entry& m) {
         const CellMask taken = geometry_.OneStep(m.to) & other;
         CellMask mine = me | taken;
         mine.Set(m.to);
@@ -238,7 +296,14 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
         if (cancelled_) return true;
         return TakeChild(child, maximize, value, alpha, beta);
     });
-    return cancelled_ ? 0 : value;
+    if (cancelled_) return 0;
+    if (slot != nullptr) {
+        // Fail-soft: a value at or past an edge of the window the node was
+        // given is only a bound of the true one.
+        const uint8_t bound = value <= alphaIn ? kAtMost : value >= betaIn ? kAtLeast : kExact;
+        *slot = Stored{me, other, stamp_, value, static_cast<int8_t>(depth), maximize, bound};
+    }
+    return value;
 }
 
 template <int Words>

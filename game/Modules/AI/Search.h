@@ -26,6 +26,7 @@
 //
 // Hot path rules: no allocation, no virtual calls, states passed as two masks
 // by value.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -97,16 +98,51 @@ private:
     // fewestFirst the jumps, then the copies, fewest first. Within a group by
     // target, then source. Stops when visit returns true, so a cut-off never
     // pays for the moves after it.
+    // InOrder, but the last move that cut off at this depth first, when it is
+    // legal here (the "killer" move: neighbouring positions tend to share
+    // their refutation). Only the order changes.
+    template <class F>
+    void KillerFirst(int depth, const CellMask& me, const CellMask& empty, const Counts& otherCounts,
+                     const CellMask& copies, bool fewestFirst, F&& visit);
     template <class F>
     void InOrder(const CellMask& me, const CellMask& empty, const Counts& otherCounts, const CellMask& copies,
                  bool fewestFirst,
                  F&& visit) const;
 
+    struct Killer {
+        Entry move{};
+        bool set = false;
+    };
+
+    // Positions already valued at some depth: the same pieces reached by moves
+    // in another order (frequent: two copies in either order) have the same
+    // value at the same depth and side, so a stored value, or a bound that
+    // already settles the window, is returned without a search. Entries hold
+    // the whole position, not a hash of it, so no two positions can share an
+    // entry's value; they belong to one searcher (a stamp tells its own from
+    // those of an earlier searcher on this thread, whose board may differ).
+    struct Stored {
+        CellMask me, other;
+        uint32_t stamp = 0;
+        int value = 0;
+        int8_t depth = 0;
+        bool maximize = false;
+        uint8_t bound = 0;  // exact, or which side of the true value it bounds (Search.cpp)
+    };
+    // A wide board's entries are eight times larger: fewer of them.
+    static constexpr size_t kStoredSlots = size_t{1} << (Words > 2 ? 11 : 14);
+    static constexpr int kShallowestStored = 2;
+    Stored& SlotOf(const CellMask& me, const CellMask& other) const;
+    static constexpr int kMaxKillerDepth = 64;  // deeper searches share the last slot
+
     const Geometry& geometry_;
+    std::array<Killer, kMaxKillerDepth + 1> killers_{};
     const StepShifts* shifts_;  // one-word boards numbered by rows
     const std::atomic<bool>* cancel_;
     uint64_t nodes_ = 0;
     bool cancelled_ = false;
+    uint32_t stamp_;
+    std::vector<Stored>& stored_;
 };
 
 using NarrowSearcher = BasicSearcher<1>;
