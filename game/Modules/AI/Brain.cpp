@@ -43,6 +43,13 @@ public:
             return false;
         }
         ListChildren(moves);
+        // The candidates' searches on one thread share what they store: their
+        // subtrees meet in many positions. Not when every value is checked,
+        // so that those searches visit the same nodes on any thread.
+        if (!options_.exactValues) {
+            narrowStamp_ = NarrowSearcher::NewStamp();
+            stamp_ = BasicSearcher<Words>::NewStamp();
+        }
         pending_.store(static_cast<int>(children_.size()), std::memory_order_relaxed);
         return true;
     }
@@ -123,14 +130,14 @@ private:
         const BasicGeometry<Words>& g = state_.Geo();
         if constexpr (Words > 1) {
             if (const NarrowGeometry* narrow = g.Narrow()) {
-                NarrowSearcher searcher(*narrow, depth_ - 1, cancel_.Flag());
+                NarrowSearcher searcher(*narrow, depth_ - 1, cancel_.Flag(), narrowStamp_);
                 const int value =
                     searcher.AlphaBeta(g.ToNarrow(child.human), g.ToNarrow(child.ai), depth_ - 1, alpha, INT_MAX, false);
                 nodes = searcher.Nodes();
                 return value;
             }
         }
-        BasicSearcher<Words> searcher(g, depth_ - 1, cancel_.Flag());
+        BasicSearcher<Words> searcher(g, depth_ - 1, cancel_.Flag(), stamp_);
         const int value = searcher.AlphaBeta(child.human, child.ai, depth_ - 1, alpha, INT_MAX, false);
         nodes = searcher.Nodes();
         return value;
@@ -187,6 +194,7 @@ private:
     std::vector<int> childOf_;  // per candidate
     std::atomic<int> pending_{0};
     std::atomic<int64_t> bestRank_{INT64_MIN};
+    uint32_t narrowStamp_ = 0, stamp_ = 0;  // 0: a fresh one per search
 };
 
 }  // namespace

@@ -35,24 +35,33 @@ inline bool FewestFirst(int depth, bool maximize) { return maximize == (depth % 
 // beta, at most when it stayed at or below alpha).
 constexpr uint8_t kExact = 0, kAtLeast = 1, kAtMost = 2;
 
-// A fresh stamp per searcher; 0 marks a slot never written.
-uint32_t NextStamp() {
+
+}  // namespace
+
+template <int Words>
+uint32_t BasicSearcher<Words>::NewStamp() {
+    // 0 marks a slot never written. One counter per mask width, as are the tables.
     static std::atomic<uint32_t> next{1};
     uint32_t stamp = next.fetch_add(1, std::memory_order_relaxed);
     return stamp == 0 ? next.fetch_add(1, std::memory_order_relaxed) : stamp;
 }
 
-}  // namespace
-
 template <int Words>
-BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int /*depth*/, const std::atomic<bool>* cancel)
-    : geometry_(geometry), shifts_(geometry.Shifts()), cancel_(cancel), stamp_(NextStamp()), stored_([]() -> std::vector<Stored>& {
+BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int /*depth*/, const std::atomic<bool>* cancel,
+                                    uint32_t stamp)
+    : geometry_(geometry), shifts_(geometry.Shifts()), cancel_(cancel), stamp_(stamp != 0 ? stamp : NewStamp()), stored_([]() -> std::vector<Stored>& {
           // One table per thread and mask width, kept for the thread's life: a
           // decision makes a searcher per candidate, and clearing a table each
           // time would cost more than the small searches it serves.
           thread_local std::vector<Stored> table(kStoredSlots);
           return table;
-      }()) {}
+      }()),
+      killers_([]() -> Killers& {
+          thread_local Killers killers;
+          return killers;
+      }()) {
+    if (killers_.stamp != stamp_) killers_ = Killers{stamp_, {}};
+}
 
 template <int Words>
 typename BasicSearcher<Words>::Stored& BasicSearcher<Words>::SlotOf(const CellMask& me, const CellMask& other) const {
@@ -239,16 +248,36 @@ template <int Words>
 template <class F>
 void BasicSearcher<Words>::KillerFirst(int depth, const CellMask& me, const CellMask& empty, const Counts& otherCounts,
                                        const CellMask& copies, bool fewestFirst, F&& visit) {
-    Killer& killer = killers_[static_cast<size_t>(std::min(depth, kMaxKillerDepth))];
-    const Entry tried = killer.move;
-    const bool triedFirst = killer.set && (tried.jump ? me.Test(tried.from) && empty.Test(tried.to) &&
-                                                            geometry_.TwoStep(tried.from).Test(tried.to)
-                                                      : copies.Test(tried.to));
-    if (triedFirst && visit(tried)) return;
+    Killer* killers = killers_.atDepth[static_cast<size_t>(std::min(depth, kMaxKillerDepth))].data();
+    const auto legal = [&](const Killer& k) {
+        return k.set && (k.move.jump ? me.Test(k.move.from) && empty.Test(k.move.to) &&
+                                           geometry_.TwoStep(k.move.from).Test(k.move.to)
+                                     : copies.Test(k.move.to));
+    };
+    const auto same = [](const Entry& a, const Entry& b) {
+        return a.to == b.to && a.jump == b.jump && (!a.jump || a.from == b.from);
+    };
+    const auto remember = [&](const Entry& m) {
+        if (killers[0].set && same(killers[0].move, m)) return;
+        killers[1] = killers[0];
+        killers[0] = Killer{m, true};
+    };
+    Entry tried[kKillersPerDepth];
+    int triedCount = 0;
+    for (int i = 0; i < kKillersPerDepth; ++i) {
+        if (!legal(killers[i])) continue;
+        const Entry m = killers[i].move;
+        tried[triedCount++] = m;
+        if (visit(m)) {
+            remember(m);
+            return;
+        }
+    }
     InOrder(me, empty, otherCounts, copies, fewestFirst, [&](const Entry& m) {
-        if (triedFirst && m.to == tried.to && m.jump == tried.jump && (!m.jump || m.from == tried.from)) return false;
+        for (int i = 0; i < triedCount; ++i)
+            if (same(m, tried[i])) return false;
         if (!visit(m)) return false;
-        killer = Killer{m, true};
+        remember(m);
         return true;
     });
 }
@@ -263,17 +292,6 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
     const CellMask empty = Without(geometry_.Playable(), me | other);
     if (depth < 1) return Greedy(me, other, empty);
 
-    const CellMask copies = Dilate(me) & empty;
-    const Counts otherCounts = CountsOf(other);
-    if (!copies.Any()) {
-        const CellMask jumps = JumpTargets(me, empty);
-        if (!jumps.Any()) return me.Count();
-        if (!HasMove(other, empty)) return me.Count() + otherCounts.MaxOver(jumps);
-    } else if (!HasMove(other, empty)) {
-        return me.Count() + 1 + otherCounts.MaxOver(copies);
-    }
-    if (depth == 1) return NodeAboveLeaves(me, other, empty, otherCounts, copies, alpha, beta, maximize);
-
     Stored* slot = nullptr;
     if (depth >= kShallowestStored) {
         slot = &SlotOf(me, other);
@@ -284,18 +302,32 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
             if (slot->bound == kAtMost && slot->value <= alpha) return slot->value;
         }
     }
-    const int alphaIn = alpha, betaIn = beta;
 
+    const CellMask copies = Dilate(me) & empty;
+    const Counts otherCounts = CountsOf(other);
+    if (!copies.Any()) {
+        const CellMask jumps = JumpTargets(me, empty);
+        if (!jumps.Any()) return me.Count();
+        if (!HasMove(other, empty)) return me.Count() + otherCounts.MaxOver(jumps);
+    } else if (!HasMove(other, empty)) {
+        return me.Count() + 1 + otherCounts.MaxOver(copies);
+    }
+
+    const int alphaIn = alpha, betaIn = beta;
     int value = maximize ? INT_MIN : INT_MAX;
-    KillerFirst(depth, me, empty, otherCounts, copies, FewestFirst(depth, maximize), [&](const Entry& m) {
-        const CellMask taken = geometry_.OneStep(m.to) & other;
-        CellMask mine = me | taken;
-        mine.Set(m.to);
-        if (m.jump) mine.Reset(m.from);
-        const int child = Node(Without(other, taken), mine, depth - 1, alpha, beta, !maximize);
-        if (cancelled_) return true;
-        return TakeChild(child, maximize, value, alpha, beta);
-    });
+    if (depth == 1) {
+        value = NodeAboveLeaves(me, other, empty, otherCounts, copies, alpha, beta, maximize);
+    } else {
+        KillerFirst(depth, me, empty, otherCounts, copies, FewestFirst(depth, maximize), [&](const Entry& m) {
+            const CellMask taken = geometry_.OneStep(m.to) & other;
+            CellMask mine = me | taken;
+            mine.Set(m.to);
+            if (m.jump) mine.Reset(m.from);
+            const int child = Node(Without(other, taken), mine, depth - 1, alpha, beta, !maximize);
+            if (cancelled_) return true;
+            return TakeChild(child, maximize, value, alpha, beta);
+        });
+    }
     if (cancelled_) return 0;
     if (slot != nullptr) {
         // Fail-soft: a value at or past an edge of the window the node was

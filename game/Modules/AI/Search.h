@@ -47,7 +47,11 @@ public:
     // cancel, when given, is polled at every node; once it reads true the search
     // unwinds and its values mean nothing (Cancelled() tells).
     // depth is the deepest search it will run (kept for callers; the search needs no buffers).
-    BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr);
+    // stamp: searchers given the same one (NewStamp) on one thread share the
+    // values they store, so every searcher of a stamp must search this
+    // geometry; 0 takes a fresh one.
+    BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr, uint32_t stamp = 0);
+    static uint32_t NewStamp();
 
     // The value of the node: the AI (Red) is to move when maximize is set.
     int AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize);
@@ -98,9 +102,10 @@ private:
     // fewestFirst the jumps, then the copies, fewest first. Within a group by
     // target, then source. Stops when visit returns true, so a cut-off never
     // pays for the moves after it.
-    // InOrder, but the last move that cut off at this depth first, when it is
-    // legal here (the "killer" move: neighbouring positions tend to share
-    // their refutation). Only the order changes.
+    // InOrder, but the last two moves that cut off at this depth first, when
+    // they are legal here ("killer" moves: neighbouring positions, also in the
+    // sibling candidates' trees, tend to share their refutation). Only the
+    // order changes.
     template <class F>
     void KillerFirst(int depth, const CellMask& me, const CellMask& empty, const Counts& otherCounts,
                      const CellMask& copies, bool fewestFirst, F&& visit);
@@ -119,8 +124,9 @@ private:
     // value at the same depth and side, so a stored value, or a bound that
     // already settles the window, is returned without a search. Entries hold
     // the whole position, not a hash of it, so no two positions can share an
-    // entry's value; they belong to one searcher (a stamp tells its own from
-    // those of an earlier searcher on this thread, whose board may differ).
+    // entry's value. An entry belongs to the searchers of one stamp (one
+    // decision's, on this thread); the stamp tells them from the entries of
+    // an earlier search, whose board may differ.
     struct Stored {
         CellMask me, other;
         uint32_t stamp = 0;
@@ -133,16 +139,22 @@ private:
     static constexpr size_t kStoredSlots = size_t{1} << (Words > 2 ? 11 : 14);
     static constexpr int kShallowestStored = 2;
     Stored& SlotOf(const CellMask& me, const CellMask& other) const;
+
     static constexpr int kMaxKillerDepth = 64;  // deeper searches share the last slot
+    static constexpr int kKillersPerDepth = 2;  // the latest two, newest first
+    struct Killers {
+        uint32_t stamp = 0;
+        std::array<std::array<Killer, kKillersPerDepth>, kMaxKillerDepth + 1> atDepth{};
+    };
 
     const Geometry& geometry_;
-    std::array<Killer, kMaxKillerDepth + 1> killers_{};
     const StepShifts* shifts_;  // one-word boards numbered by rows
     const std::atomic<bool>* cancel_;
     uint64_t nodes_ = 0;
     bool cancelled_ = false;
     uint32_t stamp_;
     std::vector<Stored>& stored_;
+    Killers& killers_;  // this thread's, kept across searchers of one stamp like the stored values
 };
 
 using NarrowSearcher = BasicSearcher<1>;
