@@ -11,6 +11,7 @@
 #include "bacteria-ai/Cli.h"
 #include "bacteria-ai/MapFile.h"
 #include "bacteria-ai/Perft.h"
+#include "bacteria-ai/Playout.h"
 #include "bacteria-ai/Reference.h"
 #include "engine/Storage/TempFolder.h"
 #include "Modules/Maps/Map.h"
@@ -102,15 +103,20 @@ uint64_t ReferencePerft(const reference::State& s, int depth, int side, bool uni
 }
 
 TEST(Perft, MatchesTheReferenceRulesOnShippedMaps) {
-    for (const char* name : {"Default/02_Cross", "Default/04_Diamond", "Default/07_Islands", "Tutorial"}) {
+    // One word by shifts (squares and hexagons), one word by tables, two words.
+    for (const char* name : {"Default/01_Classic", "Default/02_Cross", "Default/04_Diamond", "Default/05_Arena",
+                             "Default/06_Honeycomb", "Default/07_Islands", "Default/08_Grand", "Tutorial"}) {
         std::string error;
         const std::optional<AnyState> loaded = LoadMapFile(AssetPath(name), std::nullopt, error);
         ASSERT_TRUE(loaded) << error;
         const State* state = std::get_if<State>(&*loaded);
         ASSERT_TRUE(state) << name << " fits the fast state";
-        const reference::State slow(state->ToGrid(), state->IsHexType());
-        for (bool unique : {false, true})
-            EXPECT_EQ(Perft(*state, 3, 1, unique), ReferencePerft(slow, 3, 1, unique)) << name << " unique " << unique;
+        // The opening, and a position of play where moves take pieces.
+        for (const State& s : {*state, bacteria_ai::RandomPlay(*state, 12, 5)}) {
+            const reference::State slow(s.ToGrid(), s.IsHexType());
+            for (bool unique : {false, true})
+                EXPECT_EQ(Perft(s, 3, 1, unique), ReferencePerft(slow, 3, 1, unique)) << name << " unique " << unique;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Modules/AI/Brain.h"
 #include "bacteria-ai/MapFile.h"
+#include "bacteria-ai/Perft.h"
 #include "bacteria-ai/Playout.h"
 #include "bacteria-ai/Reference.h"
 #include "engine/Threading/ThreadPool.h"
@@ -23,14 +24,20 @@ struct BoardPlan {
     int midGamePlies;  // odd: Blue moved last, Red is to move
 };
 constexpr BoardPlan kBoards[] = {{"01_Classic", 11}, {"08_Grand", 15}};
+constexpr BoardPlan kSpeedBoards[] = {{"01_Classic", 21}, {"06_Honeycomb", 31}, {"08_Grand", 31}};
+constexpr int kPerftDepth = 6;
+constexpr int kDeepest = 6;
 
+// The median of up to runs timings; stops early once budgetMs is spent (one run at least).
 template <class F>
-double MedianMilliseconds(int runs, F&& run) {
+double MedianMilliseconds(int runs, F&& run, double budgetMs = 1e300) {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
+    double spent = 0;
+    for (int i = 0; i < runs && (i == 0 || spent < budgetMs); ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        spent += times.back();
     }
     std::sort(times.begin(), times.end());
     const size_t n = times.size();
@@ -52,19 +59,78 @@ void Row(std::ostream& out, const BenchPosition& p, const char* rule, int depth,
     out << line;
 }
 
+std::optional<State> LoadFastState(const std::string& assetsDir, const char* name, std::string& error) {
+    const std::string path = assetsDir + "/Maps/Default/" + name + ".txt";
+    const std::optional<AnyState> loaded = LoadMapFile(path, std::nullopt, error);
+    if (!loaded) return std::nullopt;
+    const State* opening = std::get_if<State>(&*loaded);
+    if (!opening) error = path + ": the bench times the fast search, and this board is larger than it takes";
+    return opening ? std::optional<State>(*opening) : std::nullopt;
+}
+
+// perft(6), unique moves, Blue first, on the 7x7 board with a piece in each corner.
+bool PerftSection(const BenchOptions& options, std::ostream& out, std::string& error) {
+    const std::optional<State> classic = LoadFastState(options.assetsDir, "01_Classic", error);
+    if (!classic) return false;
+    uint64_t leaves = 0;
+    const AnyState state = *classic;
+    const double ms = MedianMilliseconds(
+        options.runs, [&] { leaves = Perft(state, kPerftDepth, 1, true); }, options.budgetMs);
+    char line[160];
+    std::snprintf(line, sizeof line, "perft(%d) unique, 01_Classic opening, Blue first: %llu positions, %.3f s, %.1f Mpos/s\n\n",
+                  kPerftDepth, static_cast<unsigned long long>(leaves), ms / 1000.0,
+                  static_cast<double>(leaves) / ms / 1000.0);
+    out << line;
+    return true;
+}
+
+// The decision (search forced) at every depth, on the calling thread and on the pool.
+void DecisionSection(const BenchOptions& options, const std::vector<BenchPosition>& positions, std::ostream& out) {
+    engine::ThreadPool pool(static_cast<unsigned>(options.threads));
+    out << "Decision with the search forced, medians (a row stops after " << options.budgetMs / 1000.0
+        << " s once it has a run).\n"
+        << "\"1 core\" runs the candidates on the calling thread; \"" << pool.Size()
+        << " thr\" on a pool of that many workers.\n\n"
+        << "map           position   depth   1 core ms       nodes  Mnodes/s   " << pool.Size()
+        << " thr ms  speed-up  move\n";
+    for (const BenchPosition& p : positions) {
+        for (int depth = 1; depth <= kDeepest; ++depth) {
+            const Brain brain(depth, Brain::Options{.forceSearch = true});
+            Decision alone, shared;
+            const double aloneMs = MedianMilliseconds(
+                options.runs, [&] { alone = brain.Decide(p.state, kBenchSeed); }, options.budgetMs);
+            const double sharedMs = MedianMilliseconds(
+                options.runs, [&] { shared = brain.Decide(p.state, kBenchSeed, pool); }, options.budgetMs);
+            char line[256];
+            std::snprintf(line, sizeof line, "%-13s %-10s %5d %11.3f %11llu %9.2f %10.3f %8.2fx  %s%s\n", p.map.c_str(),
+                          p.label.c_str(), depth, aloneMs, static_cast<unsigned long long>(alone.nodes),
+                          static_cast<double>(alone.nodes) / aloneMs / 1000.0, sharedMs, aloneMs / sharedMs,
+                          alone.move ? alone.move->ToString().c_str() : "none",
+                          alone.move == shared.move ? "" : "  MISMATCH between 1 core and the pool");
+            out << line;
+        }
+    }
+    out << "\n";
+}
+
 }  // namespace
+
+std::vector<BenchPosition> LoadSpeedPositions(const std::string& assetsDir, std::string& error) {
+    std::vector<BenchPosition> positions;
+    for (const BoardPlan& board : kSpeedBoards) {
+        const std::optional<State> opening = LoadFastState(assetsDir, board.name, error);
+        if (!opening) return {};
+        positions.push_back({board.name, "ply " + std::to_string(board.midGamePlies),
+                             RandomPlay(*opening, board.midGamePlies, kBenchSeed)});
+    }
+    return positions;
+}
 
 std::vector<BenchPosition> LoadBenchPositions(const std::string& assetsDir, std::string& error) {
     std::vector<BenchPosition> positions;
     for (const BoardPlan& board : kBoards) {
-        const std::string path = assetsDir + "/Maps/Default/" + board.name + ".txt";
-        const std::optional<AnyState> loaded = LoadMapFile(path, std::nullopt, error);
-        if (!loaded) return {};
-        const State* opening = std::get_if<State>(&*loaded);
-        if (!opening) {
-            error = path + ": the bench times the fast search, and this board is larger than it takes";
-            return {};
-        }
+        const std::optional<State> opening = LoadFastState(assetsDir, board.name, error);
+        if (!opening) return {};
         positions.push_back({board.name, "opening", *opening});
         positions.push_back({board.name, "mid-game ply " + std::to_string(board.midGamePlies),
                              RandomPlay(*opening, board.midGamePlies, kBenchSeed)});
@@ -73,6 +139,12 @@ std::vector<BenchPosition> LoadBenchPositions(const std::string& assetsDir, std:
 }
 
 bool RunBench(const BenchOptions& options, std::ostream& out, std::string& error) {
+    if (!PerftSection(options, out, error)) return false;
+    const std::vector<BenchPosition> speed = LoadSpeedPositions(options.assetsDir, error);
+    if (speed.empty()) return false;
+    DecisionSection(options, speed, out);
+    if (!options.withReference) return true;
+
     const std::vector<BenchPosition> positions = LoadBenchPositions(options.assetsDir, error);
     if (positions.empty()) return false;
     engine::ThreadPool pool;

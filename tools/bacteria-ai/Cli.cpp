@@ -120,7 +120,7 @@ int RunBestMove(const std::vector<std::string>& args, std::ostream& out, std::os
 
 int RunBenchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Flags flags;
-    if (auto problem = ParseFlags(args, {"--assets", "--runs"}, {"--no-reference"}, flags))
+    if (auto problem = ParseFlags(args, {"--assets", "--runs", "--threads"}, {"--no-reference"}, flags))
         return FailWithUsage(err, *problem);
     BenchOptions options;
     if (flags.values.count("--assets")) options.assetsDir = flags.values.at("--assets");
@@ -128,6 +128,11 @@ int RunBenchCommand(const std::vector<std::string>& args, std::ostream& out, std
         const std::optional<int> runs = ParseNumber<int>(flags.values.at("--runs"));
         if (!runs || *runs < 1 || *runs > 10000) return Fail(err, "--runs must be a whole number from 1 to 10000");
         options.runs = *runs;
+    }
+    if (flags.values.count("--threads")) {
+        const std::optional<int> threads = ParseNumber<int>(flags.values.at("--threads"));
+        if (!threads || *threads < 1 || *threads > 256) return Fail(err, "--threads must be a whole number from 1 to 256");
+        options.threads = *threads;
     }
     options.withReference = flags.switches.count("--no-reference") == 0;
     std::string error;
@@ -152,11 +157,16 @@ usage:
       Prints Red's (side 2) decision at search depth N, as "From X,Y -> To X,Y",
       or "none" when Red has no move. The seed drives the shuffle that breaks
       ties; without --seed it comes from the clock, as in the game.
-  bacteria-ai bench [--assets DIR] [--runs N] [--no-reference]
-      Times decisions at depths 2, 3 and 4 on 01_Classic and 08_Grand (from
-      DIR/Maps/Default, default the source tree's assets): median of N runs
-      (default 15), search nodes per second, and the ratio to the reference
-      search at depths 3 and 4 (--no-reference skips it).
+  bacteria-ai bench [--assets DIR] [--runs N] [--threads T] [--no-reference]
+      Prints perft(6) of the 7x7 corner opening (01_Classic, unique moves);
+      the decision, search forced, at depths 1 to 6 on fixed mid-game
+      positions of 01_Classic (21 plies), 06_Honeycomb and 08_Grand (31
+      plies), on the calling thread and on a pool of T workers (default 4),
+      with search nodes per second; then decisions at depths 2, 3 and 4 on
+      01_Classic and 08_Grand against the reference search (--no-reference
+      skips that part). Maps come from DIR/Maps/Default, default the source
+      tree's assets; times are medians of up to N runs (default 15). Pin it
+      with taskset to T idle cores.
   bacteria-ai --help
 
 FILE is a map asset (header lines, then a "data:" line and the map text), read

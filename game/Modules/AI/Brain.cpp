@@ -43,6 +43,13 @@ public:
             return false;
         }
         ListChildren(moves);
+        // The candidates' searches on one thread share what they store: their
+        // subtrees meet in many positions. Not when every value is checked,
+        // so that those searches visit the same nodes on any thread.
+        if (!options_.exactValues) {
+            narrowStamp_ = NarrowSearcher::NewStamp();
+            stamp_ = BasicSearcher<Words>::NewStamp();
+        }
         pending_.store(static_cast<int>(children_.size()), std::memory_order_relaxed);
         return true;
     }
@@ -53,9 +60,10 @@ public:
     bool SearchChild(int index) {
         Child& child = children_[static_cast<size_t>(index)];
         if (!cancel_.IsCancelled()) {
-            BasicSearcher<Words> searcher(state_.Geo(), depth_ - 1, cancel_.Flag());
-            child.value = searcher.AlphaBeta(child.human, child.ai, depth_ - 1, INT_MIN, INT_MAX, false);
-            child.nodes = searcher.Nodes();
+            const int alpha = options_.exactValues ? INT_MIN : AlphaFor(index);
+            child.value = Search(child, alpha, child.nodes);
+            child.exact = child.value > alpha;
+            if (child.exact) RaiseBest(Rank(child.value, index));
         }
         return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
     }
@@ -69,11 +77,13 @@ public:
         }
         int best = INT_MIN;
         for (size_t i = 0; i < decision_.candidates.size(); ++i) {
-            const int value = children_[static_cast<size_t>(childOf_[i])].value;
+            const Child& child = children_[static_cast<size_t>(childOf_[i])];
+            const int value = child.value;
             decision_.values.push_back(value);
-            if (value > best) {
+            if (child.exact && value > best) {
                 best = value;
                 decision_.move = decision_.candidates[i];
+                decision_.value = value;
             }
         }
         decision_.searched = true;
@@ -86,7 +96,52 @@ private:
         CellMask human, ai;
         int value = 0;
         uint64_t nodes = 0;
+        bool exact = false;  // value is the child's value, not only a bound of it
     };
+
+    // The root's bound. A child can be chosen only by beating every other:
+    // a larger value, or the same value and an earlier first candidate
+    // (children are listed in the order of their first candidates). Rank folds
+    // both into one number, larger for the better child, so the best child
+    // searched so far is one atomic maximum that every worker reads. Values
+    // are piece counts, at least 0.
+    int64_t Rank(int value, int child) const {
+        const int64_t n = static_cast<int64_t>(children_.size());
+        return static_cast<int64_t>(value) * n + (n - 1 - child);
+    }
+    // The largest value with which the child would still rank below the best
+    // so far: the child can be chosen only with a larger value, so its search
+    // needs nothing below it. INT_MIN while nothing has been searched.
+    int AlphaFor(int child) const {
+        const int64_t best = bestRank_.load(std::memory_order_acquire);
+        if (best == INT64_MIN) return INT_MIN;
+        const int64_t n = static_cast<int64_t>(children_.size());
+        const int64_t below = best - (n - 1 - child) - 1;  // the largest rank below best with this child's tail
+        return static_cast<int>(below >= 0 ? below / n : -((-below + n - 1) / n));  // rounded down
+    }
+    void RaiseBest(int64_t rank) {
+        int64_t seen = bestRank_.load(std::memory_order_relaxed);
+        while (rank > seen && !bestRank_.compare_exchange_weak(seen, rank, std::memory_order_acq_rel)) {
+        }
+    }
+
+    // The child's value with the window (alpha, +inf), on the narrow board when there is one.
+    int Search(const Child& child, int alpha, uint64_t& nodes) const {
+        const BasicGeometry<Words>& g = state_.Geo();
+        if constexpr (Words > 1) {
+            if (const NarrowGeometry* narrow = g.Narrow()) {
+                NarrowSearcher searcher(*narrow, depth_ - 1, cancel_.Flag(), narrowStamp_);
+                const int value =
+                    searcher.AlphaBeta(g.ToNarrow(child.human), g.ToNarrow(child.ai), depth_ - 1, alpha, INT_MAX, false);
+                nodes = searcher.Nodes();
+                return value;
+            }
+        }
+        BasicSearcher<Words> searcher(g, depth_ - 1, cancel_.Flag(), stamp_);
+        const int value = searcher.AlphaBeta(child.human, child.ai, depth_ - 1, alpha, INT_MAX, false);
+        nodes = searcher.Nodes();
+        return value;
+    }
 
     // Steps 5 to 7 of the decision: the move played without a search, if any.
     std::optional<Move> QuickChoice(const std::vector<Move>& moves) const {
@@ -138,6 +193,8 @@ private:
     std::vector<Child> children_;
     std::vector<int> childOf_;  // per candidate
     std::atomic<int> pending_{0};
+    std::atomic<int64_t> bestRank_{INT64_MIN};
+    uint32_t narrowStamp_ = 0, stamp_ = 0;  // 0: a fresh one per search
 };
 
 }  // namespace
@@ -170,9 +227,15 @@ void Brain::DecideAsync(BasicState<Words> state, uint64_t seed, engine::ThreadPo
     auto deliver = [job, postToMain = std::move(postToMain), onDecided = std::move(onDecided)] {
         postToMain([onDecided, decision = job->TakeDecision()]() mutable { onDecided(std::move(decision)); });
     };
+    // The first child, the one the ordering puts first, is searched alone: its
+    // value is the bound the others start from. Then the rest at once.
     pool.Post([job, seed, &pool, deliver] {
         if (!job->Prepare(seed)) return deliver();
-        for (int i = 0; i < job->ChildCount(); ++i) {
+        if (job->SearchChild(0)) {
+            job->Finish();
+            return deliver();
+        }
+        for (int i = 1; i < job->ChildCount(); ++i) {
             pool.Post([job, i, deliver] {
                 if (!job->SearchChild(i)) return;
                 job->Finish();

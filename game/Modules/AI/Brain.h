@@ -9,13 +9,21 @@
 //    in order that gains at least 2 and leaves no Blue piece in the 7x7 window
 //    around its target.
 // 3. Otherwise every candidate is searched (AlphaBeta of the state after it,
-//    depth - 1, full window, Blue to move) and the first candidate with the
-//    strictly largest value wins.
+//    depth - 1, Blue to move) and the first candidate with the strictly
+//    largest value wins.
 //
-// The candidates' searches are independent, so DecideAsync runs them on the
-// thread pool and then consumes their values in candidate order, which gives
-// the answer of the one-after-another loop. Candidates with the same child
-// (copies from two pieces to one target) are searched once.
+// A candidate that cannot beat the best one searched so far needs no exact
+// value: each search gets as its lower bound the value it must exceed to be
+// chosen (the best so far, or one less when that best comes later in the
+// candidate order, which an equal value would still beat). Alpha-beta returns
+// the exact value whenever it lies above the bound, so the chosen candidate's
+// value, and the choice, are those of the full-window search; the others may
+// only report a bound. The best so far is one atomic shared by the workers.
+//
+// DecideAsync searches the first candidate alone, then the rest on the thread
+// pool at once, and consumes their values in candidate order, which gives the
+// answer of the one-after-another loop. Candidates with the same child (copies
+// from two pieces to one target) are searched once.
 //
 // This answers a Move; finding the Bacterium and Cell it names on the live
 // board is the AI driver's business.
@@ -39,7 +47,10 @@ struct Decision {
     bool cancelled = false;        // the token was cancelled before the answer was known
     bool searched = false;         // the answer came from the search, not a quick rule
     std::vector<Move> candidates;  // the candidate order (empty when the AI had no move)
-    std::vector<int> values;       // values[i] of candidates[i]; empty when no search ran
+    // values[i] of candidates[i]; empty when no search ran. Without exactValues
+    // a candidate that could not be chosen may hold an upper bound of its value.
+    std::vector<int> values;
+    int value = 0;                 // the value of the move, when it came from the search
     uint64_t nodes = 0;            // search nodes visited, over all candidates
 };
 
@@ -47,6 +58,7 @@ class Brain {
 public:
     struct Options {
         bool forceSearch = false;  // skip the quick rules (benchmarks, checks of the search)
+        bool exactValues = false;  // search every candidate with the full window (checks of every value)
     };
     using PostToMain = std::function<void(std::function<void()>)>;
     using OnDecided = std::function<void(Decision)>;

@@ -22,7 +22,7 @@ int PlayableCells(const Grid& grid) {
 
 template <int Words>
 std::shared_ptr<const BasicGeometry<Words>> BasicGeometry<Words>::Build(const Grid& grid, bool isHexType,
-                                                                        std::string* error) {
+                                                                        std::string* error, Numbering numbering) {
     constexpr int kCells = Mask::kCells;
     auto fail = [error](std::string message) -> std::shared_ptr<const BasicGeometry> {
         if (error) *error = std::move(message);
@@ -31,6 +31,10 @@ std::shared_ptr<const BasicGeometry<Words>> BasicGeometry<Words>::Build(const Gr
     if (grid.width < 1 || grid.height < 1 ||
         grid.values.size() != static_cast<size_t>(grid.width) * static_cast<size_t>(grid.height))
         return fail("the grid has no cells or its size does not match its values");
+
+    const bool byRows = numbering == Numbering::Rows;
+    if (byRows && static_cast<int>(grid.values.size()) > kCells)
+        return fail("the grid has more than " + std::to_string(kCells) + " cells");
 
     auto g = std::make_shared<BasicGeometry>();
     g->width_ = grid.width;
@@ -45,8 +49,15 @@ std::shared_ptr<const BasicGeometry<Words>> BasicGeometry<Words>::Build(const Gr
                 return fail("cell " + Position(x, y).ToString() + " holds " + std::to_string(value) +
                             ", not one of -2, -1, 0, 1, 2");
             const size_t slot = static_cast<size_t>(x * grid.height + y);
+            if (byRows) g->positions_.emplace_back(x, y);
             if (value < 0) {
                 g->fixed_[slot] = static_cast<int8_t>(value);
+                continue;
+            }
+            if (byRows) {
+                const int index = y * grid.width + x;
+                g->indexAt_[slot] = static_cast<int16_t>(index);
+                g->playable_.Set(index);
                 continue;
             }
             if (g->CellCount() == kCells)
@@ -58,10 +69,13 @@ std::shared_ptr<const BasicGeometry<Words>> BasicGeometry<Words>::Build(const Gr
     }
 
     g->cells_.resize(g->positions_.size());
-    int maxMoves = g->CellCount();  // every copy target once, merged over sources
+    int maxMoves = 0;  // every copy target once, merged over sources (counted per playable cell below)
     for (int i = 0; i < g->CellCount(); ++i) {
         CellTables& cell = g->cells_[static_cast<size_t>(i)];
         const Position p = g->positions_[static_cast<size_t>(i)];
+        if (!g->playable_.Test(i)) continue;
+        ++maxMoves;
+
         for (Position q : OneStepCandidates(p, isHexType)) {
             const int j = g->IndexAt(q);
             if (j < 0) continue;
@@ -81,9 +95,58 @@ std::shared_ptr<const BasicGeometry<Words>> BasicGeometry<Words>::Build(const Gr
         maxMoves += cell.twoCount + cell.oneCount;  // jumps per source; copies per source (unmerged lists)
     }
     g->maxMoves_ = maxMoves;
+    if constexpr (Words == 1) {
+        if (byRows) g->AdoptShifts();
+    } else {
+        g->AdoptNarrow(grid);
+    }
     return g;
 }
 
+template <int Words>
+void BasicGeometry<Words>::AdoptShifts() {
+    StepShifts s;
+    s.width = width_;
+    s.hex = isHexType_;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const uint64_t bit = uint64_t{1} << (y * width_ + x);
+            if (x != 0) s.notFirstColumn |= bit;
+            if (x != width_ - 1) s.notLastColumn |= bit;
+            if (x % 2 == 0) s.evenColumns |= bit;
+        }
+    }
+    // Every playable cell alone must reach exactly its one-step neighbours,
+    // each once; the terms are unions of shifted bits, so single cells cover
+    // every set of pieces.
+    for (int i = 0; i < CellCount(); ++i) {
+        if (!playable_.Test(i)) continue;
+        uint64_t terms[StepShifts::kMaxTerms];
+        const int n = s.Terms(uint64_t{1} << i, terms);
+        uint64_t all = 0;
+        int hits = 0;
+        for (int t = 0; t < n; ++t) {
+            all |= terms[t] & playable_.words[0];
+            hits += PopCount(terms[t] & playable_.words[0]);
+        }
+        if (all != OneStep(i).words[0] || hits != OneStep(i).Count()) return;
+    }
+    shifts_ = s;
+    hasShifts_ = true;
+}
+
+template <int Words>
+void BasicGeometry<Words>::AdoptNarrow(const Grid& grid) {
+    if (CellCount() > 64) return;
+    const Numbering numbering = grid.values.size() <= 64 ? Numbering::Rows : Numbering::Compact;
+    narrow_ = NarrowGeometry::Build(grid, isHexType_, nullptr, numbering);
+    if (!narrow_) return;
+    narrowIndex_.resize(static_cast<size_t>(CellCount()));
+    for (int i = 0; i < CellCount(); ++i)
+        narrowIndex_[static_cast<size_t>(i)] = static_cast<uint8_t>(narrow_->IndexAt(PositionOf(i)));
+}
+
+template class BasicGeometry<1>;
 template class BasicGeometry<kMaskWords>;
 template class BasicGeometry<kWideMaskWords>;
 

@@ -8,9 +8,7 @@ namespace Tessil::Modules::AI {
 
 namespace {
 
-// Sort key: copies first (0..8), then jumps (9..17); within each, larger gain first.
 constexpr int kCopyGainLimit = 9;  // a copy gains 1 + at most 8 takeovers
-constexpr int kKeys = 2 * kCopyGainLimit;
 
 // Folds a child's value into its node's value and window; true when the rest can be cut off.
 inline bool TakeChild(int child, bool maximize, int& value, int& alpha, int& beta) {
@@ -24,25 +22,60 @@ inline bool TakeChild(int child, bool maximize, int& value, int& alpha, int& bet
     return alpha >= beta;
 }
 
+// The order that tends to cut off soonest. The leaves count the pieces of the
+// side to move there, which is the AI (the maximizing side) when the leaf is
+// a maximizing node. When they count the AI's pieces, both sides do best by
+// taking many (the AI gains, the human takes from the AI); when they count the
+// human's, both do best by taking few. So the moves that take the fewest come
+// first exactly when the leaves below are minimizing nodes.
+inline bool FewestFirst(int depth, bool maximize) { return maximize == (depth % 2 == 1); }
+
+// What a stored value says: the node's value, or only a bound of it (the
+// search stopped at the window's edge: at least the value when it reached
+// beta, at most when it stayed at or below alpha).
+constexpr uint8_t kExact = 0, kAtLeast = 1, kAtMost = 2;
+
+
 }  // namespace
 
 template <int Words>
-BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel)
-    : geometry_(geometry), cancel_(cancel), scratch_(static_cast<size_t>(geometry.MaxMoves())) {
-    Reserve(depth);
+uint32_t BasicSearcher<Words>::NewStamp() {
+    // 0 marks a slot never written. One counter per mask width, as are the tables.
+    static std::atomic<uint32_t> next{1};
+    uint32_t stamp = next.fetch_add(1, std::memory_order_relaxed);
+    return stamp == 0 ? next.fetch_add(1, std::memory_order_relaxed) : stamp;
 }
 
 template <int Words>
-void BasicSearcher<Words>::Reserve(int depth) {
-    if (depth <= plies_) return;
-    plies_ = depth;
-    buffers_.resize(static_cast<size_t>(plies_) * static_cast<size_t>(geometry_.MaxMoves()));
+BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int /*depth*/, const std::atomic<bool>* cancel,
+                                    uint32_t stamp)
+    : geometry_(geometry), shifts_(geometry.Shifts()), cancel_(cancel), stamp_(stamp != 0 ? stamp : NewStamp()), stored_([]() -> std::vector<Stored>& {
+          // One table per thread and mask width, kept for the thread's life: a
+          // decision makes a searcher per candidate, and clearing a table each
+          // time would cost more than the small searches it serves.
+          thread_local std::vector<Stored> table(kStoredSlots);
+          return table;
+      }()),
+      killers_([]() -> Killers& {
+          thread_local Killers killers;
+          return killers;
+      }()) {
+    if (killers_.stamp != stamp_) killers_ = Killers{stamp_, {}};
+}
+
+template <int Words>
+typename BasicSearcher<Words>::Stored& BasicSearcher<Words>::SlotOf(const CellMask& me, const CellMask& other) const {
+    uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (int w = 0; w < Words; ++w) {
+        h = (h ^ me.words[w]) * 0xff51afd7ed558ccdULL;
+        h = (h ^ other.words[w]) * 0xc4ceb9fe1a85ec53ULL;
+    }
+    return stored_[static_cast<size_t>(h >> 50) & (kStoredSlots - 1)];
 }
 
 template <int Words>
 int BasicSearcher<Words>::AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize) {
-    Reserve(depth);
-    return maximize ? Node(ai, human, depth, alpha, beta, true, 0) : Node(human, ai, depth, alpha, beta, false, 0);
+    return maximize ? Node(ai, human, depth, alpha, beta, true) : Node(human, ai, depth, alpha, beta, false);
 }
 
 template <int Words>
@@ -94,6 +127,7 @@ int BasicSearcher<Words>::Counts::MaxOver(const CellMask& cells) const {
 
 template <int Words>
 bool BasicSearcher<Words>::HasMove(const CellMask& side, const CellMask& empty) const {
+    if (Intersects(Dilate(side), empty)) return true;
     for (int w = 0; w < Words; ++w)
         for (uint64_t bits = side.words[w]; bits != 0; bits &= bits - 1)
             if (Intersects(geometry_.Reach(w * 64 + std::countr_zero(bits)), empty)) return true;
@@ -103,6 +137,12 @@ bool BasicSearcher<Words>::HasMove(const CellMask& side, const CellMask& empty) 
 template <int Words>
 typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::Dilate(const CellMask& side) const {
     CellMask reach;
+    if constexpr (Words == 1) {
+        if (shifts_ != nullptr) {
+            reach.words[0] = shifts_->Dilate(side.words[0]) & geometry_.Playable().words[0];
+            return reach;
+        }
+    }
     side.ForEach([&](int p) { reach |= geometry_.OneStep(p); });
     return reach;
 }
@@ -110,6 +150,15 @@ typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::Dilate(const CellM
 template <int Words>
 typename BasicSearcher<Words>::Counts BasicSearcher<Words>::CountsOf(const CellMask& side) const {
     Counts counts;
+    if constexpr (Words == 1) {
+        // Cells that are not playable may get counts too; no one reads them.
+        if (shifts_ != nullptr) {
+            uint64_t terms[StepShifts::kMaxTerms];
+            const int n = shifts_->Terms(side.words[0], terms);
+            for (int i = 0; i < n; ++i) counts.Add(CellMask{{terms[i]}});
+            return counts;
+        }
+    }
     side.ForEach([&](int p) { counts.Add(geometry_.OneStep(p)); });
     return counts;
 }
@@ -120,8 +169,7 @@ int BasicSearcher<Words>::Greedy(const CellMask& me, const CellMask& other, cons
     CellMask targets = Dilate(me) & empty;
     int bonus = 1;  // a copy adds the arriving piece
     if (!targets.Any()) {
-        me.ForEach([&](int p) { targets |= geometry_.TwoStep(p); });
-        targets &= empty;
+        targets = JumpTargets(me, empty);
         if (!targets.Any()) return count;
         bonus = 0;
     }
@@ -130,38 +178,112 @@ int BasicSearcher<Words>::Greedy(const CellMask& me, const CellMask& other, cons
 }
 
 template <int Words>
-int BasicSearcher<Words>::Generate(const CellMask& me, const CellMask& empty, const Counts& otherCounts, int ply) {
-    int n = 0;
-    int counts[kKeys] = {};
-    Entry* raw = scratch_.data();
-
-    (Dilate(me) & empty).ForEach([&](int t) {
-        const int gain = 1 + otherCounts.At(t);
-        raw[n++] = Entry{0, static_cast<CellIndex<Words>>(t), static_cast<uint8_t>(gain), false};
-        ++counts[kCopyGainLimit - gain];
-    });
-    me.ForEach([&](int p) {
-        (geometry_.TwoStep(p) & empty).ForEach([&](int t) {
-            const int gain = otherCounts.At(t);
-            raw[n++] = Entry{static_cast<CellIndex<Words>>(p), static_cast<CellIndex<Words>>(t), static_cast<uint8_t>(gain), true};
-            ++counts[kKeys - 1 - gain];
-        });
-    });
-
-    // Stable counting sort into this ply's buffer.
-    int start[kKeys];
-    for (int k = 0, sum = 0; k < kKeys; ++k) start[k] = sum, sum += counts[k];
-    Entry* sorted = buffers_.data() + static_cast<size_t>(ply) * static_cast<size_t>(geometry_.MaxMoves());
-    for (int i = 0; i < n; ++i) {
-        const Entry& e = raw[i];
-        const int key = e.jump ? kKeys - 1 - e.gain : kCopyGainLimit - e.gain;
-        sorted[start[key]++] = e;
+typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::Counts::Equal(int k) const {
+    CellMask cells;
+    for (int w = 0; w < Words; ++w) {
+        uint64_t bits = ~uint64_t{0};
+        for (int b = 0; b < 4; ++b) bits &= (k >> b) & 1 ? plane[b].words[w] : ~plane[b].words[w];
+        cells.words[w] = bits;
     }
-    return n;
+    return cells;
 }
 
 template <int Words>
-int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize, int ply) {
+typename BasicSearcher<Words>::CellMask BasicSearcher<Words>::JumpTargets(const CellMask& me, const CellMask& empty) const {
+    CellMask targets;
+    me.ForEach([&](int p) { targets |= geometry_.TwoStep(p); });
+    return targets & empty;
+}
+
+template <int Words>
+template <class F>
+void BasicSearcher<Words>::InOrder(const CellMask& me, const CellMask& empty, const Counts& otherCounts,
+                                   const CellMask& copies, bool fewestFirst, F&& visit) const {
+    // The copies to targets with k neighbouring enemies, in index order; true when visit stopped.
+    const auto copiesTaking = [&](const CellMask& cells, int k) {
+        for (int w = 0; w < Words; ++w)
+            for (uint64_t bits = cells.words[w]; bits != 0; bits &= bits - 1) {
+                const auto to = static_cast<CellIndex<Words>>(w * 64 + std::countr_zero(bits));
+                if (visit(Entry{0, to, static_cast<uint8_t>(1 + k), false})) return true;
+            }
+        return false;
+    };
+    // The jumps likewise, each target from every piece two steps away (the
+    // two-step sets are symmetric).
+    const auto jumpsTaking = [&](const CellMask& cells, int k) {
+        for (int w = 0; w < Words; ++w)
+            for (uint64_t bits = cells.words[w]; bits != 0; bits &= bits - 1) {
+                const int t = w * 64 + std::countr_zero(bits);
+                const CellMask sources = geometry_.TwoStep(t) & me;
+                for (int v = 0; v < Words; ++v)
+                    for (uint64_t from = sources.words[v]; from != 0; from &= from - 1) {
+                        const Entry e{static_cast<CellIndex<Words>>(v * 64 + std::countr_zero(from)),
+                                      static_cast<CellIndex<Words>>(t), static_cast<uint8_t>(k), true};
+                        if (visit(e)) return true;
+                    }
+            }
+        return false;
+    };
+    // Every target of a set, grouped by its count of enemies, most (or fewest) first.
+    const auto byCount = [&](CellMask left, auto&& visitGroup) {
+        for (int i = 0; i < kCopyGainLimit && left.Any(); ++i) {
+            const int k = fewestFirst ? i : kCopyGainLimit - 1 - i;
+            const CellMask cells = left & otherCounts.Equal(k);
+            if (!cells.Any()) continue;
+            left = Without(left, cells);
+            if (visitGroup(cells, k)) return true;
+        }
+        return false;
+    };
+    if (fewestFirst) {
+        if (byCount(JumpTargets(me, empty), jumpsTaking)) return;
+        byCount(copies, copiesTaking);
+    } else {
+        if (byCount(copies, copiesTaking)) return;
+        byCount(JumpTargets(me, empty), jumpsTaking);
+    }
+}
+
+template <int Words>
+template <class F>
+void BasicSearcher<Words>::KillerFirst(int depth, const CellMask& me, const CellMask& empty, const Counts& otherCounts,
+                                       const CellMask& copies, bool fewestFirst, F&& visit) {
+    Killer* killers = killers_.atDepth[static_cast<size_t>(std::min(depth, kMaxKillerDepth))].data();
+    const auto legal = [&](const Killer& k) {
+        return k.set && (k.move.jump ? me.Test(k.move.from) && empty.Test(k.move.to) &&
+                                           geometry_.TwoStep(k.move.from).Test(k.move.to)
+                                     : copies.Test(k.move.to));
+    };
+    const auto same = [](const Entry& a, const Entry& b) {
+        return a.to == b.to && a.jump == b.jump && (!a.jump || a.from == b.from);
+    };
+    const auto remember = [&](const Entry& m) {
+        if (killers[0].set && same(killers[0].move, m)) return;
+        killers[1] = killers[0];
+        killers[0] = Killer{m, true};
+    };
+    Entry tried[kKillersPerDepth];
+    int triedCount = 0;
+    for (int i = 0; i < kKillersPerDepth; ++i) {
+        if (!legal(killers[i])) continue;
+        const Entry m = killers[i].move;
+        tried[triedCount++] = m;
+        if (visit(m)) {
+            remember(m);
+            return;
+        }
+    }
+    InOrder(me, empty, otherCounts, copies, fewestFirst, [&](const Entry& m) {
+        for (int i = 0; i < triedCount; ++i)
+            if (same(m, tried[i])) return false;
+        if (!visit(m)) return false;
+        remember(m);
+        return true;
+    });
+}
+
+template <int Words>
+int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize) {
     ++nodes_;
     if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
         cancelled_ = true;
@@ -170,42 +292,70 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
     const CellMask empty = Without(geometry_.Playable(), me | other);
     if (depth < 1) return Greedy(me, other, empty);
 
-    const int n = Generate(me, empty, CountsOf(other), ply);
-    if (n == 0) return me.Count();
-    const Entry* moves = buffers_.data() + static_cast<size_t>(ply) * static_cast<size_t>(geometry_.MaxMoves());
-    if (!HasMove(other, empty)) return me.Count() + moves[0].gain;
-    if (depth == 1) return NodeAboveLeaves(me, other, empty, moves, n, alpha, beta, maximize);
+    Stored* slot = nullptr;
+    if (depth >= kShallowestStored) {
+        slot = &SlotOf(me, other);
+        if (slot->stamp == stamp_ && slot->depth == depth && slot->maximize == maximize && slot->me == me &&
+            slot->other == other) {
+            if (slot->bound == kExact) return slot->value;
+            if (slot->bound == kAtLeast && slot->value >= beta) return slot->value;
+            if (slot->bound == kAtMost && slot->value <= alpha) return slot->value;
+        }
+    }
 
+    const CellMask copies = Dilate(me) & empty;
+    const Counts otherCounts = CountsOf(other);
+    if (!copies.Any()) {
+        const CellMask jumps = JumpTargets(me, empty);
+        if (!jumps.Any()) return me.Count();
+        if (!HasMove(other, empty)) return me.Count() + otherCounts.MaxOver(jumps);
+    } else if (!HasMove(other, empty)) {
+        return me.Count() + 1 + otherCounts.MaxOver(copies);
+    }
+
+    const int alphaIn = alpha, betaIn = beta;
     int value = maximize ? INT_MIN : INT_MAX;
-    for (int i = 0; i < n; ++i) {
-        const Entry& m = moves[i];
-        const CellMask taken = geometry_.OneStep(m.to) & other;
-        CellMask mine = me | taken;
-        mine.Set(m.to);
-        if (m.jump) mine.Reset(m.from);
-        const int child = Node(Without(other, taken), mine, depth - 1, alpha, beta, !maximize, ply + 1);
-        if (cancelled_) return 0;
-        if (TakeChild(child, maximize, value, alpha, beta)) break;
+    if (depth == 1) {
+        value = NodeAboveLeaves(me, other, empty, otherCounts, copies, alpha, beta, maximize);
+    } else {
+        KillerFirst(depth, me, empty, otherCounts, copies, FewestFirst(depth, maximize), [&](const Entry& m) {
+            const CellMask taken = geometry_.OneStep(m.to) & other;
+            CellMask mine = me | taken;
+            mine.Set(m.to);
+            if (m.jump) mine.Reset(m.from);
+            const int child = Node(Without(other, taken), mine, depth - 1, alpha, beta, !maximize);
+            if (cancelled_) return true;
+            return TakeChild(child, maximize, value, alpha, beta);
+        });
+    }
+    if (cancelled_) return 0;
+    if (slot != nullptr) {
+        // Fail-soft: a value at or past an edge of the window the node was
+        // given is only a bound of the true one.
+        const uint8_t bound = value <= alphaIn ? kAtMost : value >= betaIn ? kAtLeast : kExact;
+        *slot = Stored{me, other, stamp_, value, static_cast<int8_t>(depth), maximize, bound};
     }
     return value;
 }
 
 template <int Words>
-int BasicSearcher<Words>::NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Entry* moves,
-                              int n, int alpha, int beta, bool maximize) {
+int BasicSearcher<Words>::NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty,
+                                          const Counts& otherCounts, const CellMask& copies, int alpha, int beta,
+                                          bool maximize) {
     // In each child the other side moves greedily: its count, plus one for a
-    // copy, plus the most of my pieces next to one of its copy targets.
+    // copy, plus the most of my pieces next to one of its copy targets. This
+    // node's counts and reach, updated by the few cells a move changes, give
+    // every child's value without building the child.
     const Counts mine = CountsOf(me);
     const CellMask theirReach = Dilate(other);
     const int theirCount = other.Count();
     int value = maximize ? INT_MIN : INT_MAX;
-    for (int i = 0; i < n; ++i) {
+    InOrder(me, empty, otherCounts, copies, FewestFirst(1, maximize), [&](const Entry& m) {
         ++nodes_;
         if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
             cancelled_ = true;
-            return 0;
+            return true;
         }
-        const Entry& m = moves[i];
         const CellMask& around = geometry_.OneStep(m.to);
         const CellMask taken = around & other;
         const CellMask theirs = Without(other, taken);
@@ -227,10 +377,9 @@ int BasicSearcher<Words>::NodeAboveLeaves(const CellMask& me, const CellMask& ot
             if (m.jump) myAfter.Reset(m.from);
             child = Greedy(theirs, myAfter, emptyAfter);  // no copy: their best jump, or no move
         }
-
-        if (TakeChild(child, maximize, value, alpha, beta)) break;
-    }
-    return value;
+        return TakeChild(child, maximize, value, alpha, beta);
+    });
+    return cancelled_ ? 0 : value;
 }
 
 template <int Words>
@@ -256,6 +405,7 @@ std::vector<Move> SortMoves(const std::vector<Move>& moves, const BasicState<Wor
     return sorted;
 }
 
+template class BasicSearcher<1>;
 template class BasicSearcher<kMaskWords>;
 template class BasicSearcher<kWideMaskWords>;
 template int AlphaBeta(const State&, int, int, int, bool);

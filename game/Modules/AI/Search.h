@@ -7,23 +7,26 @@
 // is the value; with no move at all, its count as it stands.
 //
 // Inside the tree the searcher merges copies that reach the same target (they
-// give the same child) and orders moves by a counting sort on the same key.
-// Neither changes a value: every root candidate is searched with the full
-// window, and alpha-beta with the full window returns the exact minimax value
-// whatever the move order, and the minimum or maximum of a list is that of its
-// distinct entries. Only the number of nodes visited changes.
+// give the same child) and walks the moves in the ordering's order without
+// building a list: the targets of each gain are one mask (Counts::Equal), so
+// the best moves come first and a cut-off never pays for generating the rest.
+// None of this changes a value: alpha-beta returns the exact minimax value
+// whatever the move order whenever that value lies inside its window, and the
+// minimum or maximum of a list is that of its distinct entries. Only the
+// number of nodes visited changes.
 //
 // Where the time goes: four nodes in five are leaves, and a leaf's value is
 // "the most enemy pieces next to one of my copy targets". Each node therefore
 // keeps, per cell, the number of neighbouring pieces of a side as four bit
-// planes (Counts), built in one pass over the pieces; the maximum over a set
-// of targets is then four mask tests. A node whose children are leaves values
-// them from its own counts plus the few cells the move changes. The rejected
-// alternative, counting each target's neighbours with a popcount per target,
-// costs twice the instructions.
+// planes (Counts), built by shifts on one-word boards (a pass over the pieces
+// otherwise); the maximum over a set of targets is then four mask tests. A
+// node whose children are leaves values them from its own counts plus the few
+// cells the move changes. The rejected alternative, counting each target's
+// neighbours with a popcount per target, costs twice the instructions.
 //
-// Hot path rules: no allocation (the move buffers, one per depth, are sized
-// for the board once), no virtual calls, states passed as two masks by value.
+// Hot path rules: no allocation, no virtual calls, states passed as two masks
+// by value.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -43,7 +46,12 @@ public:
 
     // cancel, when given, is polled at every node; once it reads true the search
     // unwinds and its values mean nothing (Cancelled() tells).
-    BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr);
+    // depth is the deepest search it will run (kept for callers; the search needs no buffers).
+    // stamp: searchers given the same one (NewStamp) on one thread share the
+    // values they store, so every searcher of a stamp must search this
+    // geometry; 0 takes a fresh one.
+    BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr, uint32_t stamp = 0);
+    static uint32_t NewStamp();
 
     // The value of the node: the AI (Red) is to move when maximize is set.
     int AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize);
@@ -72,32 +80,84 @@ private:
         void Remove(const CellMask& cells);
         int At(int index) const;
         int MaxOver(const CellMask& cells) const;  // cells must not be empty
+        CellMask Equal(int k) const;               // the cells whose count is k
     };
 
-    int Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize, int ply);
+    int Node(const CellMask& me, const CellMask& other, int depth, int alpha, int beta, bool maximize);
     // A node whose children are leaves: each child's value is found from this
     // node's counts and reach, updated by the move, instead of from scratch.
-    int NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Entry* moves, int n,
-                        int alpha, int beta, bool maximize);
+    int NodeAboveLeaves(const CellMask& me, const CellMask& other, const CellMask& empty, const Counts& otherCounts,
+                        const CellMask& copies, int alpha, int beta, bool maximize);
     // The leaf value: me's count after me's first move in the search's order.
     int Greedy(const CellMask& me, const CellMask& other, const CellMask& empty) const;
     bool HasMove(const CellMask& side, const CellMask& empty) const;
     // The cells one step from some cell of side (on squares, side's cells too).
     CellMask Dilate(const CellMask& side) const;
+    // The empty cells two steps from some cell of me.
+    CellMask JumpTargets(const CellMask& me, const CellMask& empty) const;
     Counts CountsOf(const CellMask& side) const;
-    // Writes me's moves, sorted, to the buffer of ply; returns their number.
-    int Generate(const CellMask& me, const CellMask& empty, const Counts& otherCounts, int ply);
-    void Reserve(int depth);
+    // Calls visit(move) for me's moves without building the list: the copies
+    // (one per target: every copy to a target gives the same child) grouped
+    // by how many pieces they take, most first, then the jumps likewise; with
+    // fewestFirst the jumps, then the copies, fewest first. Within a group by
+    // target, then source. Stops when visit returns true, so a cut-off never
+    // pays for the moves after it.
+    // InOrder, but the last two moves that cut off at this depth first, when
+    // they are legal here ("killer" moves: neighbouring positions, also in the
+    // sibling candidates' trees, tend to share their refutation). Only the
+    // order changes.
+    template <class F>
+    void KillerFirst(int depth, const CellMask& me, const CellMask& empty, const Counts& otherCounts,
+                     const CellMask& copies, bool fewestFirst, F&& visit);
+    template <class F>
+    void InOrder(const CellMask& me, const CellMask& empty, const Counts& otherCounts, const CellMask& copies,
+                 bool fewestFirst,
+                 F&& visit) const;
+
+    struct Killer {
+        Entry move{};
+        bool set = false;
+    };
+
+    // Positions already valued at some depth: the same pieces reached by moves
+    // in another order (frequent: two copies in either order) have the same
+    // value at the same depth and side, so a stored value, or a bound that
+    // already settles the window, is returned without a search. Entries hold
+    // the whole position, not a hash of it, so no two positions can share an
+    // entry's value. An entry belongs to the searchers of one stamp (one
+    // decision's, on this thread); the stamp tells them from the entries of
+    // an earlier search, whose board may differ.
+    struct Stored {
+        CellMask me, other;
+        uint32_t stamp = 0;
+        int value = 0;
+        int8_t depth = 0;
+        bool maximize = false;
+        uint8_t bound = 0;  // exact, or which side of the true value it bounds (Search.cpp)
+    };
+    // A wide board's entries are eight times larger: fewer of them.
+    static constexpr size_t kStoredSlots = size_t{1} << (Words > 2 ? 11 : 14);
+    static constexpr int kShallowestStored = 2;
+    Stored& SlotOf(const CellMask& me, const CellMask& other) const;
+
+    static constexpr int kMaxKillerDepth = 64;  // deeper searches share the last slot
+    static constexpr int kKillersPerDepth = 2;  // the latest two, newest first
+    struct Killers {
+        uint32_t stamp = 0;
+        std::array<std::array<Killer, kKillersPerDepth>, kMaxKillerDepth + 1> atDepth{};
+    };
 
     const Geometry& geometry_;
+    const StepShifts* shifts_;  // one-word boards numbered by rows
     const std::atomic<bool>* cancel_;
-    std::vector<Entry> buffers_;  // depth buffers of geometry_.MaxMoves() entries each
-    std::vector<Entry> scratch_;  // generation order, before the sort
-    int plies_ = 0;
     uint64_t nodes_ = 0;
     bool cancelled_ = false;
+    uint32_t stamp_;
+    std::vector<Stored>& stored_;
+    Killers& killers_;  // this thread's, kept across searchers of one stamp like the stored values
 };
 
+using NarrowSearcher = BasicSearcher<1>;
 using Searcher = BasicSearcher<kMaskWords>;
 using WideSearcher = BasicSearcher<kWideMaskWords>;
 

@@ -110,7 +110,7 @@ class SearchValue : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(SearchValue, IsThePieceCountOfTheSideAtTheLeaf) {
     const ValueCase& c = GetParam();
     const State state = StateOf({"2---1"});
-    const Decision d = Brain(c.depth, Brain::Options{.forceSearch = true}).Decide(state, 3);
+    const Decision d = Brain(c.depth, Brain::Options{.forceSearch = true, .exactValues = true}).Decide(state, 3);
     ASSERT_EQ(d.candidates.size(), 2u);
     EXPECT_EQ(d.candidates[0].Distance(), 1);
     EXPECT_EQ(d.values, c.values);
@@ -128,13 +128,24 @@ INSTANTIATE_TEST_SUITE_P(Depths, SearchValue,
 TEST(Decision, EqualValuesKeepTheEarlierCandidate) {
     // The opening is symmetric about the diagonal: mirrored candidates tie.
     const State state = testing::ShippedStart("Default/01_Classic");
+    engine::ThreadPool pool(3);
     for (uint64_t seed : {1u, 2u, 3u}) {
-        const Decision d = Brain(2, Brain::Options{.forceSearch = true}).Decide(state, seed);
+        const Decision d = Brain(2, Brain::Options{.forceSearch = true, .exactValues = true}).Decide(state, seed);
         ASSERT_TRUE(d.move);
         const int best = *std::max_element(d.values.begin(), d.values.end());
         ASSERT_GT(std::count(d.values.begin(), d.values.end(), best), 1);
         const auto first = std::find(d.values.begin(), d.values.end(), best) - d.values.begin();
         EXPECT_EQ(*d.move, d.candidates[static_cast<size_t>(first)]);
+
+        // With the root's bound the later equal candidates are cut off, on
+        // one thread and on the pool, whichever of them finishes first.
+        const Brain bounded(2, Brain::Options{.forceSearch = true});
+        const Decision alone = bounded.Decide(state, seed);
+        EXPECT_LT(alone.nodes, d.nodes);
+        for (const Decision& b : {alone, bounded.Decide(state, seed, pool)}) {
+            EXPECT_EQ(b.move, d.move);
+            EXPECT_EQ(b.value, best);
+        }
     }
 }
 
@@ -169,7 +180,7 @@ TEST(DecideAsync, AnswersThroughTheMainQueueWithTheSequentialAnswer) {
     MainQueue main;  // outlives the pool, whose workers post to it
     engine::ThreadPool pool(2);
     const State state = bacteria_ai::RandomPlay(testing::ShippedStart("Default/06_Honeycomb"), 13, 2);
-    const Brain brain(3, Brain::Options{.forceSearch = true});
+    const Brain brain(3, Brain::Options{.forceSearch = true, .exactValues = true});
     std::optional<Decision> answer;
     const std::thread::id mainThread = std::this_thread::get_id();
     brain.DecideAsync(state, 9, pool, main.Poster(), [&](Decision d) {

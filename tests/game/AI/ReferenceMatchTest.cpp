@@ -3,6 +3,8 @@
 // move, the same candidate order and values, the same answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AiTestSupport.h"
 #include "Modules/AI/Brain.h"
 #include "Utils/Random.h"
@@ -72,10 +74,19 @@ void ComparePosition(const State& fast, int deepest, uint64_t seedBase, engine::
         SCOPED_TRACE("depth " + std::to_string(depth));
         const uint64_t seed = seedBase * 7 + static_cast<uint64_t>(depth);
         const reference::Decision expected = reference::Decide(slow, depth, seed, true);
-        const Decision searched = Brain(depth, Brain::Options{.forceSearch = true}).Decide(fast, seed, pool);
+        const Decision searched =
+            Brain(depth, Brain::Options{.forceSearch = true, .exactValues = true}).Decide(fast, seed, pool);
         ASSERT_EQ(Texts(searched.candidates), Texts(expected.candidates));
         ASSERT_EQ(searched.values, expected.values);
         ASSERT_EQ(searched.move, expected.move);
+        // With the root's bound: the same answer and value, every other value at most the answer's.
+        const Decision bounded = Brain(depth, Brain::Options{.forceSearch = true}).Decide(fast, seed, pool);
+        ASSERT_EQ(bounded.move, expected.move);
+        if (expected.move) {
+            ASSERT_EQ(bounded.value, searched.value);
+            for (size_t i = 0; i < bounded.values.size(); ++i)
+                ASSERT_LE(bounded.values[i], std::max(bounded.value, expected.values[i])) << "candidate " << i;
+        }
 
         const Decision played = Brain(depth).Decide(fast, seed, pool);
         ASSERT_EQ(played.move, expected.quick ? expected.quick : expected.move);
@@ -117,6 +128,44 @@ TEST_P(ReferenceMatch, AtEveryDepthTowardsTheEnd) {
         ++compared;
     }
     EXPECT_EQ(compared, kPositionsPerMap) << "too few positions near the end of the game";
+}
+
+// The answer and its value down to depth 4, where the reference is slowest:
+// positions early in the game (few pieces) and near its end (few empty
+// cells), where the move lists are short enough for the reference at depth 4.
+// The search as played (quick rules, the pool) and forced on one thread.
+constexpr int kDeepPositionsPerMap = 64;
+constexpr size_t kDepth4MaxMoves = 18;
+
+TEST_P(ReferenceMatch, AnswerAndItsValueDownToDepthFour) {
+    const State start = testing::ShippedStart(GetParam());
+    const uint64_t mapSeed = MapSeed(GetParam()) ^ 0x9e3779b97f4a7c15ULL;
+    int compared = 0;
+    for (int i = 0; compared < kDeepPositionsPerMap && i < 40 * kDeepPositionsPerMap; ++i) {
+        const uint64_t seed = mapSeed + static_cast<uint64_t>(i);
+        const State fast = i % 2 ? bacteria_ai::RandomPlay(start, 1 + 2 * (i / 2 % 4), seed) : PlayUntil(start, i / 2 % 10, seed);
+        if (LongestMoveList(fast) > kDepth4MaxMoves) continue;
+        SCOPED_TRACE("position " + std::to_string(i));
+        const reference::State slow(fast.ToGrid(), fast.IsHexType());
+        for (int depth = 1; depth <= 4; ++depth) {
+            SCOPED_TRACE("depth " + std::to_string(depth));
+            const reference::Decision expected = reference::Decide(slow, depth, seed, true);
+            const Decision alone = Brain(depth, Brain::Options{.forceSearch = true}).Decide(fast, seed);
+            const Decision pooled = Brain(depth, Brain::Options{.forceSearch = true}).Decide(fast, seed, Pool());
+            for (const Decision* searched : {&alone, &pooled}) {
+                ASSERT_EQ(searched->move, expected.move);
+                if (!expected.move) continue;
+                const size_t chosen = static_cast<size_t>(
+                    std::find(expected.candidates.begin(), expected.candidates.end(), *expected.move) -
+                    expected.candidates.begin());
+                ASSERT_EQ(searched->value, expected.values.at(chosen));
+            }
+            const Decision played = Brain(depth).Decide(fast, seed, Pool());
+            ASSERT_EQ(played.move, expected.quick ? expected.quick : expected.move);
+        }
+        ++compared;
+    }
+    EXPECT_EQ(compared, kDeepPositionsPerMap) << "too few positions with short move lists";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedMaps, ReferenceMatch, ::testing::ValuesIn(testing::ShippedMapNames()),

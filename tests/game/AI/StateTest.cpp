@@ -278,7 +278,7 @@ TEST(FromGrid, AWideStatePlaysLikeTheFastOne) {
             ASSERT_TRUE(wide) << error;
             EXPECT_EQ(wide->ToGrid(), fast.ToGrid());
             for (int side : {kHuman, kAi}) EXPECT_EQ(wide->GetMoves(side), fast.GetMoves(side)) << name;
-            const Brain brain(3, Brain::Options{.forceSearch = true});
+            const Brain brain(3, Brain::Options{.forceSearch = true, .exactValues = true});
             const Decision a = brain.Decide(fast, 11), b = brain.Decide(*wide, 11);
             EXPECT_EQ(a.values, b.values) << name << " after " << plies;
             EXPECT_EQ(a.move, b.move) << name << " after " << plies;
