@@ -320,42 +320,42 @@ void ModuleStore::InitiateVirtualPurchase(const CatalogItem& item, std::function
         std::find(userInventory->ItemIds.begin(), userInventory->ItemIds.end(), id) != userInventory->ItemIds.end())
         return;  // owned already: no request, the tile stays marked
     SignedIn(*this)->Call(
-            "PurchaseItem", nlohmann::json{{"itemId", id}, {"price", *price}, {"currency", Store::kCoins}},
-            [this, shared](const nlohmann::json& answer) {
-                std::vector<std::string> granted;
-                if (const auto items = answer.find("Items"); items != answer.end() && items->is_array())
-                    for (const nlohmann::json& instance : *items)
-                        if (std::string itemId = CloudScript::TextOf(instance, "ItemId"); !itemId.empty())
-                            granted.push_back(std::move(itemId));
-                SavePurchasedItems(granted);
-                if (userInventory) userInventory->ItemIds.insert(userInventory->ItemIds.end(), granted.begin(), granted.end());
-                const auto wallet = answer.find("virtualCurrency");
-                const int balance = wallet != answer.end() && wallet->is_object() ? CloudScript::IntOf(*wallet, Store::kCoins, -1, 0) : -1;
-                // An answer without the balance: the coins are the server's, so ask it for them.
-                if (balance >= 0) SetServerBalance(balance);
-                else RequestInventory(nullptr, false);
-                if (*shared) (*shared)(true);
-            },
-            [this, id, icon, shared](const platform::BackendError& error) {
-                Error(error.Report());
-                const auto notice = [this](const std::string& text) {
-                    if (popup) popup->Show(text, 0.25f, 1, 1);
-                };
-                if (error.code == platform::BackendError::kNoAnswer) {
-                    // Nothing can be learnt from the server now; the balance shown never moved.
-                    SayNoConnection();
-                    if (*shared) (*shared)(false);
-                    return;
-                }
-                if (error.code == 1023 && lang) notice(lang->GetLocal("warning_no_coins"));
-                else if (error.code == 1022 && lang) notice(lang->GetLocal(icon ? "info_purchased_icon" : "info_purchased_hat"));
-                else if (!error.message.empty()) notice(error.message);
+        "PurchaseItem", nlohmann::json{{"itemId", id}, {"price", *price}, {"currency", Store::kCoins}},
+        [this, shared](const nlohmann::json& answer) {
+            std::vector<std::string> granted;
+            if (const auto items = answer.find("Items"); items != answer.end() && items->is_array())
+                for (const nlohmann::json& instance : *items)
+                    if (std::string itemId = CloudScript::TextOf(instance, "ItemId"); !itemId.empty())
+                        granted.push_back(std::move(itemId));
+            SavePurchasedItems(granted);
+            if (userInventory) userInventory->ItemIds.insert(userInventory->ItemIds.end(), granted.begin(), granted.end());
+            const auto wallet = answer.find("virtualCurrency");
+            const int balance = wallet != answer.end() && wallet->is_object() ? CloudScript::IntOf(*wallet, Store::kCoins, -1, 0) : -1;
+            // An answer without the balance: the coins are the server's, so ask it for them.
+            if (balance >= 0) SetServerBalance(balance);
+            else RequestInventory(nullptr, false);
+            if (*shared) (*shared)(true);
+        },
+        [this, id, icon, shared](const platform::BackendError& error) {
+            Error(error.Report());
+            const auto notice = [this](const std::string& text) {
+                if (popup) popup->Show(text, 0.25f, 1, 1);
+            };
+            if (error.code == platform::BackendError::kNoAnswer) {
+                // Nothing can be learnt from the server now; the balance shown never moved.
+                SayNoConnection();
                 if (*shared) (*shared)(false);
-                // The coins shown are the server's, and an item the server says is owned is marked
-                // so: the inventory is read again, without tearing the store down.
-                RequestInventory(nullptr, false);
-            },
-            this);
+                return;
+            }
+            if (error.code == 1023 && lang) notice(lang->GetLocal("warning_no_coins"));
+            else if (error.code == 1022 && lang) notice(lang->GetLocal(icon ? "info_purchased_icon" : "info_purchased_hat"));
+            else if (!error.message.empty()) notice(error.message);
+            if (*shared) (*shared)(false);
+            // The coins shown are the server's, and an item the server says is owned is marked
+            // so: the inventory is read again, without tearing the store down.
+            RequestInventory(nullptr, false);
+        },
+        this);
 }
 
 std::string ModuleStore::PurchasedItemsPath() const {
