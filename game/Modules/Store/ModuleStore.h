@@ -234,6 +234,7 @@ private:
     std::optional<HourlyBonus> hourlyBonusData;
     double bonusDeadline = 0;  // the engine clock's reading at which a claim is allowed
     bool bonusKnown = false;   // the unlock time has been read
+    bool bonusUnanswered = false;  // the last bonus request got no answer at all
     engine::RoutineHandle coUpdateHourlyBonus;
 
     std::optional<bool> extraCoinsWinner;  // the match just ended may earn extra coins; whether it was won

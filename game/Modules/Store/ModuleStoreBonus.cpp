@@ -112,11 +112,13 @@ void ModuleStore::InitializeHourlyBonus() {
                     hourlyBonusData.reset();  // asked again at the next showing
                     return;
                 }
+                bonusUnanswered = false;
                 SetBonusTimeLeft(*unlock - *now);
                 OnHourlyBonusInitialized.Raise(BonusTimeLeft());
             },
             [this](const platform::BackendError& error) {
                 Error(error.Report());
+                bonusUnanswered = error.code == platform::BackendError::kNoAnswer;
                 hourlyBonusData.reset();  // asked again at the next showing of the home screen or the store
             },
             this);
@@ -125,9 +127,10 @@ void ModuleStore::InitializeHourlyBonus() {
 
 void ModuleStore::GetHourlyBonus() {
     if (!network) return;
-    // Without the server's unlock time there is nothing to claim: the tap says why and asks again.
+    // Without the server's unlock time there is nothing to claim: the tap asks again, and says why
+    // when it is the connection (not an answer still on its way, nor a title data without a bonus).
     if (!network->IsPreAuthorized() || !hourlyBonusData || !bonusKnown || !CanReachServer()) {
-        SayNoConnection();
+        if (!network->IsPreAuthorized() || !CanReachServer() || bonusUnanswered) SayNoConnection();
         InitializeHourlyBonus();
         return;
     }
@@ -170,7 +173,8 @@ void ModuleStore::GetHourlyBonus() {
                 Error("Error claiming bonus. " + error.Report());
                 // Whether the claim reached the server is not known: the count-down started for it
                 // is forgotten, and the unlock time is read again once the server answers.
-                if (error.code == platform::BackendError::kNoAnswer) SayNoConnection();
+                bonusUnanswered = error.code == platform::BackendError::kNoAnswer;
+                if (bonusUnanswered) SayNoConnection();
                 StopRoutine(coUpdateHourlyBonus);
                 bonusKnown = false;
                 hourlyBonusData.reset();

@@ -65,6 +65,30 @@ TEST_F(StoreServerGoneTest, APurchaseAnsweredDuringTheBonusCountUpEndsIt) {
     EXPECT_EQ(StoreView().txtBalance->text, "220");
 }
 
+TEST_F(StoreServerGoneTest, ABonusClaimThatGetsNoAnswerIsForgottenAndAskedAgainOnceTheServerIsBack) {
+    const std::string period = "{\"time\":60,\"reward\":20}";
+    SetTitle("hourly_bonus", &period);
+    OpenStoreWith({{"icon_70", "Icons", "Wink", 70}});
+    ASSERT_EQ(StoreView().txtBonusTimeLeft->text, "Ready!");
+    server->StopServing();
+    Tap(StoreView().btnBonus->gameObject());
+    Settle();
+    EXPECT_EQ(LastNotice(), kNoConnection);
+    EXPECT_EQ(StoreView().txtBonusTimeLeft->text, "--:--") << "no count-down for a claim the server may never have had";
+    EXPECT_EQ(Store().PlayerBalance(), 500);
+
+    server->ResumeServing();
+    scene.interface.views->ShowView(scene.interface.home);
+    scene.interface.views->ShowView(&StoreView());
+    Settle();
+    ASSERT_EQ(StoreView().txtBonusTimeLeft->text, "Ready!");
+    Tap(StoreView().btnBonus->gameObject());
+    Settle();
+    Wait(1.5);
+    EXPECT_EQ(ServerCoins(), 520);
+    EXPECT_EQ(Store().PlayerBalance(), 520);
+}
+
 struct AbsentServerCase {
     const char* name;
     bool configured;  // the run has a back-end at all (which is down)
