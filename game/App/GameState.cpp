@@ -22,6 +22,7 @@
 #include "engine/UI/Text.h"
 #include "UI/Dialog.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "UI/Dialogs/DialogSettings.h"
 #include "UI/Views/Chat/ItemView.h"
 #include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/Leaderboard/ItemView.h"
@@ -48,6 +49,7 @@ void AddStoreFields(const Scene::GameScene& scene, nlohmann::json& j) {
             items.push_back(item);
         }
         j["storeItems"] = items;
+        if (const auto* view = store->View()) j["storeFailed"] = view->Failed();
     }
     if (store->HourlyBonusData()) j["bonusLeft"] = std::max(0LL, static_cast<long long>(std::ceil(store->BonusTimeLeft())));
     if (const auto* video = scene.interface.Get<UI::Views::ViewVideo>(); video && video->IsPlaying())
@@ -163,6 +165,9 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
         j["socialConnected"] = scene.social.social->IsFacebookConnected();
         j["socialFan"] = scene.social.social->IsFacebookFan();
         j["socialLinked"] = scene.network->IsFacebookLinked();
+        // Whether the settings wait on the social network (their "loading" line), while they are up.
+        if (const auto* settings = scene.settings.dialog; settings && settings->IsVisible())
+            j["settingsLoading"] = settings->UnskippableLoading();
     }
     if (const auto* sheet = match.engine().FindService<platform::ShareSheet>()) {
         if (sheet->LastShared())

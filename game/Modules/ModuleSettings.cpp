@@ -76,6 +76,9 @@ void ModuleSettings::OnInit() {
             network->OnPreAuthFailed.Subscribe([this] {
                 if (UI::Dialogs::DialogSettings* shown = View()) shown->SetUnskippableLoading(false);
             }, this);
+            network->OnFacebookLinkSettled.Subscribe([this] {
+                if (UI::Dialogs::DialogSettings* shown = View()) shown->SetUnskippableLoading(false);
+            }, this);
         }
         if (dialog->btnTutorial) {
             dialog->btnTutorial->gameObject().SetActive(static_cast<bool>(playTutorial));

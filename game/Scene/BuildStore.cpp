@@ -46,13 +46,17 @@ UI::Views::Store::ItemView* MakeTile(engine::Engine& engine, GameObject& parent)
     Image(object, art.listItem, true, true);
     tile.btn = &object.AddComponent<engine::Button>();
 
-    GameObject& preview = At(engine, object, "imgPreview", kTop, {0, -24}, {200, 200}, {0.5f, 1});
+    GameObject& preview = At(engine, object, "imgPreview", kTop, {0, -20}, {164, 164}, {0.5f, 1});
     tile.imgPreview = &Image(preview, art.avatarDefault, false);
     tile.imgPreview->preserveAspect = true;
     tile.defaultPreview = art.avatarDefault;
 
-    GameObject& name = At(engine, object, "name", kTop, {0, -232}, {276, 56}, {0.5f, 1});
-    tile.txtName = &Label(engine, name, "txtName", {38, Palette::UiInk});
+    // Names come from the catalog, in every language, so no size holds them all: a long one
+    // takes two lines, and one too long even for that shrinks, always within the tile.
+    GameObject& name = At(engine, object, "name", kTop, {0, -210}, {280, 76}, {0.5f, 1});
+    tile.txtName = &Label(engine, name, "txtName", {38, Palette::UiInk, engine::TextAlignment::Center, true, false});
+    tile.txtName->bestFit = true;
+    tile.txtName->minFontSize = 18;
 
     GameObject& price = At(engine, object, "price", {0.5f, 0}, {0, 24}, {210, 70}, {0.5f, 0});
     Image(price, art.popupPill, true);
@@ -157,6 +161,22 @@ void BuildStoreScreen(const ScreenContext& context, UI::View& view) {
     Localize(Label(engine, loader, "txtLoading", {56, Palette::Text}), "loading");
     store.Loader = &loader;
     store.loadingParts = {&content};
+
+    // What shows when the catalog cannot be had: why, and a way to try again.
+    GameObject& failed = At(engine, list, "failed", kTop, {0, -120}, {880, 420}, {0.5f, 1});
+    GameObject& message = At(engine, failed, "message", kTop, {0, 0}, {880, 220}, {0.5f, 1});
+    Localize(Label(engine, message, "txtFailed", {50, Palette::Text, engine::TextAlignment::Center, true, false}),
+             "lbl_store_failed");
+    Kit::ButtonStyle retry;
+    retry.face = art.buttonPrimary;
+    retry.icon = art.icons.restart;
+    retry.iconX = 80;
+    retry.captionId = "lbl_leaderboard_retry";
+    retry.captionLeft = 130;
+    retry.fontSize = 54;
+    store.btnRetry = Kit::MakeButton(engine, failed, "btnRetry", {0.5f, 0}, {0, 80}, {560, 150}, retry).button;
+    store.failed = &failed;
+    failed.SetActive(false);
 }
 
 void BuildVideoScreen(const ScreenContext& context, UI::View& view) {

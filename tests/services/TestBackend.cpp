@@ -60,6 +60,17 @@ TestBackend::~TestBackend() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }
 
+void TestBackend::StopServing() {
+    if (server_) server_->Stop();
+    server_.reset();
+}
+
+void TestBackend::ResumeServing() {
+    if (server_) return;
+    server_ = std::make_unique<backend::BackendServer>(*db_, settings_);
+    server_->Start("127.0.0.1", port_);
+}
+
 Answer TestBackend::Post(const std::string& operation, const std::string& body, const std::string& ticket) {
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace(backend::kTicketHeader, ticket);

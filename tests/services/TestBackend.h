@@ -53,6 +53,11 @@ public:
     // Signs a device in, creating its account; fails the test when that does not work.
     SignedIn SignIn(const std::string& deviceId);
 
+    // The server goes away (its port refuses connections) and comes back on the same port over the
+    // same database, as a host that restarts does.
+    void StopServing();
+    void ResumeServing();
+
     Database& db() { return *db_; }
     const backend::BackendSettings& settings() const { return settings_; }
     int port() const { return port_; }

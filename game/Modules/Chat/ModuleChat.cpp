@@ -139,8 +139,14 @@ engine::Routine ModuleChat::CR_PauseThenConnect(float pause) {
 
 engine::Routine ModuleChat::CR_Connect(float retry) {
     if (UI::Views::ViewChat* screen = Screen()) screen->SetOnline(0);
-    // IsPreAuthorized starts a sign-in when none has succeeded yet.
-    while (!network->IsPreAuthorized()) co_await engine::wait::RealSeconds(retry);
+    // IsPreAuthorized starts a sign-in when none has succeeded yet. One that got no answer means
+    // the chat cannot be reached either: the screen says so while the tries go on, rather than
+    // "connecting" for good.
+    while (!network->IsPreAuthorized()) {
+        if (network->IsConnectionKnownLost())
+            if (UI::Views::ViewChat* screen = Screen()) screen->SetStatus(Status::Retrying);
+        co_await engine::wait::RealSeconds(retry);
+    }
     co_await engine::wait::RealSeconds(1);
     canReconnect = true;
     coConnect = {};

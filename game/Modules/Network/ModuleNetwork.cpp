@@ -82,6 +82,7 @@ void ModuleNetwork::OnInit() {
     InitMatchmaking();
     if (!IsOnlineConfigured()) {
         engine().log().Info("[Network] No back-end in this run: playing offline.");
+        ShowConnectionOnButton();
         return;
     }
     // There is no asking the desktop whether it is online; a first sign-in that fails is retried
@@ -123,6 +124,8 @@ void ModuleNetwork::PreAuthenticate(const nlohmann::json& result) {
     isPreAuthorized_ = true;
     isLoggedIn_ = true;
     isPlayerBanned_ = false;
+    lastSignInUnanswered_ = false;
+    ShowConnectionOnButton();
     lastFailureReport_.clear();
     loginDisplayName_.clear();
     if (const auto profile = result.find("playerProfile"); profile != result.end())
@@ -141,6 +144,8 @@ void ModuleNetwork::AuthenticateRelay(const nlohmann::json& result) {
 void ModuleNetwork::OnBackendLoginError(const platform::BackendError* error) {
     isLoggingIn_ = false;
     isLoggedIn_ = false;
+    lastSignInUnanswered_ = !error || error->code == platform::BackendError::kNoAnswer;
+    ShowConnectionOnButton();
     if (error && error->code == kAccountBanned) {
         isPlayerBanned_ = true;
         // A ban does not lift within a second: the retry loop stops; the next focus gain asks again.
@@ -205,6 +210,14 @@ void ModuleNetwork::CheckOnlineModeAvailability() {
 
 void ModuleNetwork::SetOnlineButton(bool clickable) {
     if (home && home->btnOnline) home->btnOnline->interactable = clickable;
+}
+
+void ModuleNetwork::ShowConnectionOnButton() {
+    if (!home || !home->btnOnline) return;
+    engine::Button& button = *home->btnOnline;
+    // The button keeps taking taps, so a player who tries is told why nothing can start.
+    if (!onlineButtonColor_) onlineButtonColor_ = button.normalColor;
+    button.normalColor = IsConnectionKnownLost() ? button.disabledColor : *onlineButtonColor_;
 }
 
 }  // namespace Tessil::Modules

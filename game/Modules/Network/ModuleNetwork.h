@@ -29,6 +29,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Core/Engine.h"
+#include "engine/Core/Math.h"
 #include "Modules/Module.h"
 #include "Modules/Network/NetBehaviour.h"
 #include "Modules/Network/NetworkTypes.h"
@@ -89,6 +90,9 @@ public:
     bool WasPreAuthorized() const { return isPreAuthorized_; }
     // Whether this run has a back-end at all.
     bool IsOnlineConfigured() const;
+    // Known now to have no connection: a run without a back-end, or one whose last sign-in got no
+    // answer at all (and none has succeeded since). What needs the server says so at once then.
+    bool IsConnectionKnownLost() const { return !IsOnlineConfigured() || (!isLoggedIn_ && lastSignInUnanswered_); }
     // The signed-in account is the one the social identity was last linked to on this device.
     bool IsFacebookLinked() const;
 
@@ -96,6 +100,8 @@ public:
     engine::Event<> OnPreAuthFailed;
     engine::Event<bool> OnOnlineModeAvailable;
     engine::Event<> OnNetworkNotCompatible;
+    // The social identity's link with the account signed in is settled (linked, or given up).
+    engine::Event<> OnFacebookLinkSettled;
 
     // ---- matchmaking
     enum class RoomProperty { Map = 0, Rank = 1 };
@@ -141,10 +147,14 @@ private:
     engine::Routine CR_ReloginWhenOnline();
     void CheckOnlineModeAvailability();
     void SetOnlineButton(bool clickable);
+    // The online button looks off while the connection is known lost; it still answers a tap, with
+    // the notice that says so.
+    void ShowConnectionOnButton();
     platform::BackendClient& Backend();
     // ---- the social-network sign-in (ModuleNetworkSocial.cpp)
     void OnFacebookConnected(bool isConnected);
     void LoginWithFacebook();
+    void WarnOfAccountMove();
     void LoginWithToken(bool deviceUnlinked);
     void LinkDevice();
     void UnlinkDevice(std::function<void()> callback);
@@ -158,8 +168,9 @@ private:
     void InitializeOnlineMatch();
     void JoinNextRoom();
     void CreateAndJoinNewRoom();
-    // Ends the search on the home screen with a notice; why goes to the log.
-    void EndSearch(const std::string& why);
+    // Ends the search on the home screen with a notice; why goes to the log. noConnection: the
+    // notice says the connection is missing rather than that no match was found.
+    void EndSearch(const std::string& why, bool noConnection = false);
     engine::Routine CR_FindLimit();
 
     Network::NetBehaviour* netBehavior_ = nullptr;
@@ -189,6 +200,8 @@ private:
     bool isLoggedIn_ = false;
     bool isPreAuthorized_ = false;
     bool isPlayerBanned_ = false;
+    bool lastSignInUnanswered_ = false;
+    std::optional<engine::Color> onlineButtonColor_;  // its own look, for when the connection is back
     engine::RoutineHandle coCheckOnline;
 };
 

@@ -67,7 +67,9 @@ void ModuleNetwork::InitMatchmaking() {
     net.OnRelayDisconnected.Subscribe([this](const std::string& cause) {
         OnRelayDisconnected.Raise(cause);
         // Lost while still looking: nothing more can come of this search.
-        if (isOnlineMatchAsking_) EndSearch("OnRelayDisconnected. Cause: " + cause);
+        // A connection that could not be made or timed out is the network's; a refusal is not.
+        const bool noConnection = cause == "ConnectFailed" || cause == "ServerTimeout" || cause == "ClientTimeout";
+        if (isOnlineMatchAsking_) EndSearch("OnRelayDisconnected. Cause: " + cause, noConnection);
     }, this);
     // Every online match starts on a fresh connection.
     OnRoomLeft.Subscribe([this] {
@@ -103,23 +105,24 @@ void ModuleNetwork::OnlineMatchAskCanceled() {
     if (netBehavior_->IsConnectedToMaster()) netBehavior_->Disconnect();
 }
 
-void ModuleNetwork::EndSearch(const std::string& why) {
+void ModuleNetwork::EndSearch(const std::string& why, bool noConnection) {
     engine().log().Warning("[Network] The search for an online match ended: " + why);
     StopRoutine(coFindLimit);
     isCreatingOnlineMatch_ = false;
     // Withdrawing leaves any room, closes the connection and shows the home screen.
     if (match) match->CancelAskingForOnlineMatch();
-    if (popup && lang) popup->Show(lang->GetLocal("warning_online_failed"), 0.25f, 2.5f, 1);
+    if (popup && lang) popup->Show(lang->GetLocal(noConnection ? "warning_no_connection" : "warning_online_failed"), 0.25f, 2.5f, 1);
 }
 
 engine::Routine ModuleNetwork::CR_PrepareForOnlineMatch() {
-    // Sign in.
+    // Sign in. A sign-in that got no answer at all says so at once: waiting out the limit would
+    // only end in a notice that blames the search.
     {
         const Deadline deadline(engine(), signInLimit);
         while (!isLoggedIn_) {
-            if (deadline.Passed() || !IsOnlineConfigured()) {
+            if (deadline.Passed() || IsConnectionKnownLost()) {
                 coPrepareForOnlineMatch = {};
-                EndSearch("no sign-in");
+                EndSearch("no sign-in", IsConnectionKnownLost());
                 co_return;
             }
             if (isLoggingIn_) {
@@ -136,21 +139,24 @@ engine::Routine ModuleNetwork::CR_PrepareForOnlineMatch() {
     {
         // Shared with the answer, which may come after this routine was stopped.
         auto banned = std::make_shared<std::optional<bool>>();
+        auto unanswered = std::make_shared<bool>(false);
         Backend().Call(
             "GetAccountInfo", nlohmann::json::object(),
             [banned](const nlohmann::json& answer) {
                 const auto info = answer.is_object() ? answer.find("accountInfo") : answer.end();
                 *banned = info != answer.end() && info->is_object() && info->value("banned", false) == true;
             },
-            [banned](const platform::BackendError& error) {
+            [banned, unanswered](const platform::BackendError& error) {
                 if (error.code == 1002) *banned = true;
+                // The server is gone since the sign-in: nothing further can be asked of it.
+                if (error.code == platform::BackendError::kNoAnswer) *unanswered = true;
             },
             this);
         const Deadline deadline(engine(), requestLimit);
         while (!*banned) {
-            if (deadline.Passed()) {
+            if (deadline.Passed() || *unanswered) {
                 coPrepareForOnlineMatch = {};
-                EndSearch("the account's answer did not come");
+                EndSearch(*unanswered ? "the back-end did not answer" : "the account's answer did not come", *unanswered);
                 co_return;
             }
             co_await engine::wait::NextFrame();
@@ -205,7 +211,7 @@ engine::Routine ModuleNetwork::CR_PrepareForOnlineMatch() {
             if (deadline.Passed()) {
                 coPrepareForOnlineMatch = {};
                 Error("Couldn't connect to the server. Is pre-authorized: " + std::string(isPreAuthorized_ ? "True" : "False"));
-                EndSearch("no connection to the room service at " + relayAddress);
+                EndSearch("no connection to the room service at " + relayAddress, true);
                 co_return;
             }
             co_await engine::wait::NextFrame();

@@ -11,11 +11,13 @@
 #include "Modules/Social/ModuleSocial.h"
 #include "platform/Backend/BackendClient.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "UI/Views/ViewPopup.h"
 
 namespace Tessil::Modules {
 
 namespace {
 constexpr int kAccountNotFound = 1001;
+constexpr int kIdentityLinkedElsewhere = 1042;
 }
 
 bool ModuleNetwork::IsFacebookLinked() const {
@@ -32,6 +34,33 @@ void ModuleNetwork::OnFacebookConnected(bool isConnected) {
 void ModuleNetwork::LoginWithFacebook() {
     if (!IsOnlineConfigured()) return;
     if (IsFacebookLinked()) return LoginWithToken(false);
+    // Signed in: the identity is offered to this account first. Only an identity that already has
+    // an account of its own gets the warning that the game will move there; a new one simply joins.
+    if (!isLoggedIn_ || !social) return WarnOfAccountMove();
+    social->RefreshFacebookAccessToken([this](const std::string& token) {
+        if (token.empty()) {
+            social->DisconnectFacebook();
+            OnFacebookLinkSettled.Raise();
+            return;
+        }
+        Backend().Call("LinkFacebookAccount", {{"accessToken", token}},
+            [this](const nlohmann::json&) {
+                if (engine::Prefs* prefs = engine().FindService<engine::Prefs>()) facebookLinkedId.Set(*prefs, playerID_);
+                OnFacebookLinkSettled.Raise();
+            },
+            [this](const platform::BackendError& error) {
+                if (error.code == kIdentityLinkedElsewhere) return WarnOfAccountMove();
+                Error("The social account could not be linked: " + error.Report());
+                if (error.code == platform::BackendError::kNoAnswer && popup && lang)
+                    popup->Show(lang->GetLocal("warning_no_connection"), 0.25f, 2.5f, 1);
+                social->DisconnectFacebook();
+                OnFacebookLinkSettled.Raise();
+            },
+            this);
+    });
+}
+
+void ModuleNetwork::WarnOfAccountMove() {
     const auto text = [this](const char* id) { return lang ? lang->GetLocal(id) : std::string(id); };
     if (!customDialog) return;
     customDialog->Show(
@@ -68,9 +97,11 @@ void ModuleNetwork::LoginWithToken(bool deviceUnlinked) {
                     Backend().Call("LinkFacebookAccount", {{"accessToken", token}},
                         [this](const nlohmann::json&) {
                             if (engine::Prefs* prefs = engine().FindService<engine::Prefs>()) facebookLinkedId.Set(*prefs, playerID_);
+                            OnFacebookLinkSettled.Raise();
                         },
                         [this](const platform::BackendError& linkError) {
                             Error("The social account could not be linked: " + linkError.Report());
+                            OnFacebookLinkSettled.Raise();
                         },
                         this);
                     LinkDevice();

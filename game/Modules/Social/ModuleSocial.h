@@ -146,6 +146,8 @@ public:
                                                const std::optional<Social::FriendlyBattleInvite>& invitesOut)>;
     // Raised whenever a load delivers the list.
     engine::Event<const FriendList&> OnFriendsLoaded;
+    // Raised when a load could not deliver the list (no sign-in, no answer, a refusal).
+    engine::Event<> OnFriendsLoadFailed;
     // The number of received requests, after loads and local changes.
     engine::Event<int> OnFriendRequestsLoaded;
 

@@ -34,9 +34,9 @@ namespace {
 
 platform::BackendClient& Backend(engine::Component& component) { return component.engine().Get<platform::BackendClient>(); }
 
-// Every entry comes with its profile. Friends from the social network join the list once the
-// game has a signed-in social-network client to ask for them.
-nlohmann::json FriendsRequest() { return {{"includeFacebookFriends", false}}; }
+// Every entry comes with its profile. With the social network connected, its friends who play
+// join the list (the back-end asks the network for them, tagged friend_fb).
+nlohmann::json FriendsRequest(bool withSocialFriends) { return {{"includeFacebookFriends", withSocialFriends}}; }
 
 }  // namespace
 
@@ -83,8 +83,11 @@ void ModuleSocial::LoadFriends(bool resetCache, FriendsCallback callback) {
         return;
     }
     platform::BackendClient& backend = Backend(*this);
-    if (!backend.IsSignedIn()) return;
-    backend.Call("GetFriendsList", FriendsRequest(),
+    if (!backend.IsSignedIn()) {
+        OnFriendsLoadFailed.Raise();
+        return;
+    }
+    backend.Call("GetFriendsList", FriendsRequest(IsFacebookConnected()),
         [this, callback](const nlohmann::json& data) {
             auto first = std::make_shared<FriendList>(Social::FriendsFromAnswer(data));
             LoadFriendsTags([this, first, callback](const FriendList& tagged) {
@@ -98,14 +101,21 @@ void ModuleSocial::LoadFriends(bool resetCache, FriendsCallback callback) {
                 RaiseRequestCount();
             });
         },
-        [this](const platform::BackendError& error) { Error("The friend list could not be loaded: " + error.Report()); },
+        [this](const platform::BackendError& error) {
+            Error("The friend list could not be loaded: " + error.Report());
+            OnFriendsLoadFailed.Raise();
+        },
         this);
 }
 
 void ModuleSocial::LoadFriendsTags(std::function<void(const FriendList& tagged)> result) {
-    Backend(*this).Call("GetFriendsList", FriendsRequest(),
+    // Only the tags of the back-end's own friendships are read here: the network is not asked twice.
+    Backend(*this).Call("GetFriendsList", FriendsRequest(false),
         [result](const nlohmann::json& data) { result(Social::FriendsFromAnswer(data)); },
-        [this](const platform::BackendError& error) { Error("The friend tags could not be loaded: " + error.Report()); },
+        [this](const platform::BackendError& error) {
+            Error("The friend tags could not be loaded: " + error.Report());
+            OnFriendsLoadFailed.Raise();
+        },
         this);
 }
 

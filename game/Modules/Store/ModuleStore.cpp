@@ -65,9 +65,19 @@ int ModuleStore::LoseReward() const { return m_LoseReward.AsInt(PrefsOf(*this));
 int ModuleStore::LoseAiReward() const { return m_LoseAiReward.AsInt(PrefsOf(*this)); }
 
 void ModuleStore::SetLocalPlayerBalance(int amount) {
+    if (View() && !View()->IsWritingCountUp()) View()->StopBalanceUpdateAnimation();
     const int old = PlayerBalance();
     m_PlayerBalance.Set(PrefsOf(*this), amount);
     OnBalanceSet.Raise(this, OnBalanceSetHandler{old, amount});
+}
+
+bool ModuleStore::CanReachServer() const {
+    const auto* backend = engine().FindService<platform::BackendClient>();
+    return backend && backend->IsConfigured() && backend->IsSignedIn();
+}
+
+void ModuleStore::SayNoConnection() {
+    if (popup && lang) popup->Show(lang->GetLocal("warning_no_connection"), 0.25f, 2, 1);
 }
 
 }  // namespace Tessil::Modules
@@ -151,8 +161,9 @@ void ModuleStore::RequestInventory(std::function<void(const UserInventory*)> cal
         if (callback) callback(nullptr);
         return;
     }
+    // A refresh that does not clear the store keeps the cached inventory until the answer, so a
+    // failed one leaves what was known rather than nothing.
     if (clearStore) ClearUserInventory();
-    else userInventory.reset();
     auto shared = std::make_shared<std::function<void(const UserInventory*)>>(std::move(callback));
     backend->Call(
         "GetUserInventory", nlohmann::json::object(),

@@ -89,8 +89,16 @@ public:
     int LoseAiReward() const;
     bool CanAffordOnlineMatch() const { return PlayerBalance() >= OnlineEntryPrice(); }
 
-    // Stores amount as the balance and raises OnBalanceSet with the old and new values.
+    // Stores amount as the balance and raises OnBalanceSet with the old and new values. Any
+    // change but a step of the store's count-up ends that count-up, whose later steps would
+    // otherwise write figures of before over it.
     void SetLocalPlayerBalance(int amount);
+
+    // Whether the back-end can be asked now (a run with one, signed in); nothing that moves coins
+    // is done without it, since only the server's answer changes the balance shown.
+    bool CanReachServer() const;
+    // The notice that says there is no connection.
+    void SayNoConnection();
 
     // The entry price and the match rewards from the title data, kept in the stored values. A bad
     // value keeps the stored one (and is logged); absent rewards keep theirs. Nothing answers
@@ -122,9 +130,9 @@ public:
     void LoadVirtualProducts(std::function<void(const std::vector<CatalogItem>&)> callback);
     // The download address of a content key, cached; the empty text for an empty key or a failure.
     void LoadContentURL(const std::string& key, std::function<void(const std::string&)> callback);
-    // Buys one item with coins: the price comes off the local balance at once, the server's answer
+    // Buys one item with coins: the balance shown changes only with the server's answer, which
     // sets the balance it holds. The callback tells whether the item was granted; it is not called
-    // when the balance cannot pay or the inventory already holds the item.
+    // when the balance cannot pay or the cached inventory already holds the item.
     void InitiateVirtualPurchase(const CatalogItem& item, std::function<void(bool)> callback);
 
     // The local list of owned item ids: a hint for marking tiles before the inventory is read.
@@ -163,8 +171,8 @@ public:
     void InitializeHourlyBonus();
 
     // ---- rewarded videos' coins
-    // The store's video was watched to the end: the title data's reward shows at once, the server
-    // credits it.
+    // The store's video was watched to the end: the server credits it and its answer sets the
+    // balance; no answer, no coins shown.
     void GetStoreReward();
     // The game-over screen's extra coins for the match just rewarded.
     void GetGameoverExtraCoins(bool winner, std::function<void(bool paid, int change)> callback = nullptr);
@@ -180,6 +188,10 @@ private:
     void CreateVirtualProductsContainers(std::function<void()> onContainersReady);
     void ClearUserInventory();
     void OnStoreShow();
+    // The catalog cannot be had now: the store says so and offers to try again.
+    void ShowStoreFailed();
+    void UpdateLikeButton();
+    void RetryStore();
     void OnLanguageChanged();
     UI::Views::Store::ItemView* TileOf(const std::string& itemId) const;
     void MarkOwnedTiles();
@@ -222,6 +234,7 @@ private:
     std::optional<HourlyBonus> hourlyBonusData;
     double bonusDeadline = 0;  // the engine clock's reading at which a claim is allowed
     bool bonusKnown = false;   // the unlock time has been read
+    bool bonusUnanswered = false;  // the last bonus request got no answer at all
     engine::RoutineHandle coUpdateHourlyBonus;
 
     std::optional<bool> extraCoinsWinner;  // the match just ended may earn extra coins; whether it was won

@@ -13,6 +13,7 @@
 
 #include "CloudScript/AnswerFields.h"
 #include "engine/Storage/JsonInput.h"
+#include "engine/UI/Text.h"
 #include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleMain.h"
@@ -26,6 +27,8 @@
 namespace Tessil::Modules {
 
 namespace {
+
+constexpr const char* kUnknownTimeLeft = "--:--";
 
 engine::Routine CR_UpdateHourlyBonus(ModuleStore* store) {
     // Ticks carry the seconds left, rounded up, down to 1, each when the shown second changes; a
@@ -74,7 +77,10 @@ void ModuleStore::SetBonusTimeLeft(double seconds) {
 
 void ModuleStore::ShowBonusTimer(double seconds) {
     if (home) home->SetBonusTimer(seconds);
-    if (View()) View()->SetBonusTimer(seconds);
+    if (!View()) return;
+    // Unknown is not "open": without the server's unlock time the store's label shows no figure.
+    if (bonusKnown) View()->SetBonusTimer(seconds);
+    else if (View()->txtBonusTimeLeft) View()->txtBonusTimeLeft->text = kUnknownTimeLeft;
 }
 
 void ModuleStore::StartHourlyBonusUpdate() {
@@ -103,17 +109,31 @@ void ModuleStore::InitializeHourlyBonus() {
                 const auto now = list.is_array() && list.size() >= 2 ? NumberOf(list[1]) : std::nullopt;
                 if (!unlock || !now) {
                     Error("The bonus unlock time's answer is not two times: " + result.dump());
+                    hourlyBonusData.reset();  // asked again at the next showing
                     return;
                 }
+                bonusUnanswered = false;
                 SetBonusTimeLeft(*unlock - *now);
                 OnHourlyBonusInitialized.Raise(BonusTimeLeft());
             },
-            [this](const platform::BackendError& error) { Error(error.Report()); }, this);
+            [this](const platform::BackendError& error) {
+                Error(error.Report());
+                bonusUnanswered = error.code == platform::BackendError::kNoAnswer;
+                hourlyBonusData.reset();  // asked again at the next showing of the home screen or the store
+            },
+            this);
     });
 }
 
 void ModuleStore::GetHourlyBonus() {
-    if (!network || !network->IsPreAuthorized() || !hourlyBonusData) return;
+    if (!network) return;
+    // Without the server's unlock time there is nothing to claim: the tap asks again, and says why
+    // when it is the connection (not an answer still on its way, nor a title data without a bonus).
+    if (!network->IsPreAuthorized() || !hourlyBonusData || !bonusKnown || !CanReachServer()) {
+        if (!network->IsPreAuthorized() || !CanReachServer() || bonusUnanswered) SayNoConnection();
+        InitializeHourlyBonus();
+        return;
+    }
     if (const double left = BonusTimeLeft(); left > 0) {
         // Minutes and seconds of what is left: the hours are not shown.
         const long long total = static_cast<long long>(std::ceil(left));
@@ -139,7 +159,9 @@ void ModuleStore::GetHourlyBonus() {
                 return;
             }
             if (userInventory) userInventory->VirtualCurrency[Store::kCoins] = balance;
-            if (PlayerBalance() < balance && View()) View()->PlayBalanceUpdateAnimation(PlayerBalance(), balance, 1);
+            if (PlayerBalance() >= balance) return;
+            if (View()) View()->PlayBalanceUpdateAnimation(PlayerBalance(), balance, 1);
+            else SetLocalPlayerBalance(balance);
         },
         [this](const platform::BackendError& error) {
             if (error.code == platform::BackendError::kScriptError) {
@@ -149,6 +171,15 @@ void ModuleStore::GetHourlyBonus() {
                 InitializeHourlyBonus();
             } else {
                 Error("Error claiming bonus. " + error.Report());
+                // Whether the claim reached the server is not known: the count-down started for it
+                // is forgotten, and the unlock time is read again once the server answers.
+                bonusUnanswered = error.code == platform::BackendError::kNoAnswer;
+                if (bonusUnanswered) SayNoConnection();
+                StopRoutine(coUpdateHourlyBonus);
+                bonusKnown = false;
+                hourlyBonusData.reset();
+                ShowBonusTimer(0);
+                if (home) home->ToggleBonusTimer(false);
             }
         },
         this);

@@ -59,12 +59,22 @@ void ModuleStore::InitCatalog() {
     store->OnBonusClicked.Subscribe([this] { GetHourlyBonus(); }, this);
     store->OnRewardCompleted.Subscribe([this] { GetStoreReward(); }, this);
     store->OnLikeClicked.Subscribe([this] { OnLikeFacebookClicked.Raise(); }, this);
+    store->OnRetryClicked.Subscribe([this] { RetryStore(); }, this);
+    // A sign-in that failed while the store waited for it: the store says so rather than loading.
+    if (network) network->OnPreAuthFailed.Subscribe([this] {
+        if (View() && View()->IsVisible() && !built) ShowStoreFailed();
+    }, this);
     OnBalanceSet.Subscribe([this](ModuleStore*, const OnBalanceSetHandler& change) {
         if (View()) View()->SetBalance(change.New);
     }, this);
     if (lang) lang->OnLanguageSet.Subscribe([this](const Language&) { OnLanguageChanged(); }, this);
     // A bought icon or hat is worn at once.
     if (social) OnVirtualPurchaseCompleted.Subscribe([this](const CatalogItem& item) { social->SetPurchasedItem(item); }, this);
+    // A fan has nothing left to like: the button follows the connection and the fan state.
+    if (social) {
+        social->OnFacebookConnected.Subscribe([this](bool) { UpdateLikeButton(); }, this);
+        social->OnFacebookFan.Subscribe([this](bool) { UpdateLikeButton(); }, this);
+    }
 }
 
 void ModuleStore::LoadVirtualProducts(std::function<void(const std::vector<CatalogItem>&)> callback) {
@@ -89,9 +99,12 @@ void ModuleStore::LoadVirtualProducts(std::function<void(const std::vector<Catal
         [this](const platform::BackendError& error) {
             catalogRequested = false;
             catalogWaiting.clear();
-            built = false;  // the store's next showing asks again
             Error("Cannot load the catalog. " + error.Report());
-            if (popup) popup->Show(error.message.empty() ? error.Report() : error.message, 0.25f, 1, 1);
+            // No answer at all is said by the store's failed state; the service's own refusal
+            // is worth its message.
+            if (popup && error.code != platform::BackendError::kNoAnswer && !error.message.empty())
+                popup->Show(error.message, 0.25f, 1, 1);
+            ShowStoreFailed();  // the store's next showing, or its retry button, asks again
         },
         this);
 }
@@ -129,14 +142,50 @@ void ModuleStore::LoadContentURL(const std::string& key, std::function<void(cons
 void ModuleStore::OnStoreShow() {
     UI::Views::ViewStore* store = View();
     if (!store || !store->IsVisible()) return;
-    if (network && network->IsPreAuthorized() && !built)
-        CreateVirtualProductsContainers([store] { store->SetLoading(false); });
-    store->SetBonusTimer(BonusTimeLeft());
-    store->ToggleBonusTimer(bonusKnown);
+    if (!built) {
+        // IsPreAuthorized starts a sign-in when none has succeeded: while it runs the store
+        // loads; with no back-end, or none answering, it says it cannot load.
+        if (network && network->IsPreAuthorized() && CanReachServer()) {
+            store->SetFailed(false);
+            store->SetLoading(true);
+            CreateVirtualProductsContainers([store] { store->SetLoading(false); });
+        } else if (network && network->IsLoggingIn()) {
+            store->SetFailed(false);
+            store->SetLoading(true);
+        } else {
+            ShowStoreFailed();
+        }
+    }
+    UpdateLikeButton();
+    if (!bonusKnown) InitializeHourlyBonus();
+    ShowBonusTimer(BonusTimeLeft());
+    // The bonus button always answers a tap: with the unlock time unknown it says why.
+    store->ToggleBonusTimer(true);
+}
+
+void ModuleStore::UpdateLikeButton() {
+    if (View()) View()->ShowLikeButton(!social || !(social->IsFacebookConnected() && social->IsFacebookFan()));
+}
+
+void ModuleStore::ShowStoreFailed() {
+    built = false;
+    if (View()) View()->SetFailed(true);
+}
+
+void ModuleStore::RetryStore() {
+    if (View()) {
+        View()->SetFailed(false);
+        View()->SetLoading(true);
+    }
+    OnStoreShow();
 }
 
 void ModuleStore::CreateVirtualProductsContainers(std::function<void()> onContainersReady) {
     built = true;
+    if (!CanReachServer()) {
+        ShowStoreFailed();
+        return;
+    }
     LoadVirtualProducts([this, onContainersReady](const std::vector<CatalogItem>& items) {
         UI::Views::ViewStore* store = View();
         if (!store || !tiles.empty()) return;
@@ -198,7 +247,10 @@ void ModuleStore::MarkOwnedTiles() {
 }
 
 void ModuleStore::ClearUserInventory() {
-    if (View()) View()->SetLoading(true);
+    if (View()) {
+        View()->SetFailed(false);
+        View()->SetLoading(true);
+    }
     userInventory.reset();
     catalog.clear();
     tiles.clear();
@@ -215,7 +267,7 @@ void ModuleStore::OnLanguageChanged() {
         if (section->txtTitle) section->txtTitle->text = lang->GetLocal(section->Id);
     const std::string code = lang->ActiveLanguage().shortCode;
     for (const Tile& tile : tiles)
-        if (tile.view->txtName) tile.view->txtName->text = tile.item.NameIn(code);
+        tile.view->SetName(tile.item.NameIn(code));
     if (HourlyBonusData()) ShowBonusTimer(BonusTimeLeft());
 }
 
@@ -251,60 +303,59 @@ void ModuleStore::OnVirtualItemClicked(const CatalogItem& item) {
 
 void ModuleStore::InitiateVirtualPurchase(const CatalogItem& item, std::function<void(bool)> callback) {
     const std::optional<int> price = item.CoinPrice();
-    const int before = PlayerBalance();
-    if (!price || before < *price) return;
-    SetLocalPlayerBalance(before - *price);  // shown at once; the server's answer sets its own figure
-    if (!SignedIn(*this)) {
-        // Nothing was bought: the coins go back at once rather than at the next refresh.
-        SetLocalPlayerBalance(before);
-        if (popup) popup->Show("Enable wifi or cellular data to be able to make purchases.", 0.25f, 1, 1);
+    if (!price || PlayerBalance() < *price) return;
+    // Nothing comes off the balance shown before the server has taken it: a deduction made first
+    // would stay on screen whenever the answer never comes.
+    if (!CanReachServer()) {
+        SayNoConnection();
         if (callback) callback(false);
         return;
     }
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(callback));
     const std::string id = item.ItemId;
     const bool icon = item.IsIcon();
-    LoadPlayerInventory(false, [this, id, icon, before, shared, coins = *price](const UserInventory* inventory) {
-        if (inventory && std::find(inventory->ItemIds.begin(), inventory->ItemIds.end(), id) != inventory->ItemIds.end()) {
-            // Owned already: no request, the tile stays marked, and the coins were never spent.
-            SetLocalPlayerBalance(inventory->Coins());
-            return;
-        }
-        platform::BackendClient* backend = SignedIn(*this);
-        if (!backend) {
-            SetLocalPlayerBalance(before);
-            if (*shared) (*shared)(false);
-            return;
-        }
-        backend->Call(
-            "PurchaseItem", nlohmann::json{{"itemId", id}, {"price", coins}, {"currency", Store::kCoins}},
-            [this, shared](const nlohmann::json& answer) {
-                std::vector<std::string> granted;
-                if (const auto items = answer.find("Items"); items != answer.end() && items->is_array())
-                    for (const nlohmann::json& instance : *items)
-                        if (std::string itemId = CloudScript::TextOf(instance, "ItemId"); !itemId.empty())
-                            granted.push_back(std::move(itemId));
-                SavePurchasedItems(granted);
-                if (userInventory) userInventory->ItemIds.insert(userInventory->ItemIds.end(), granted.begin(), granted.end());
-                if (const auto wallet = answer.find("virtualCurrency"); wallet != answer.end() && wallet->is_object())
-                    if (const int balance = CloudScript::IntOf(*wallet, Store::kCoins, -1, 0); balance >= 0) SetServerBalance(balance);
-                if (*shared) (*shared)(true);
-            },
-            [this, id, icon, shared](const platform::BackendError& error) {
-                Error(error.Report());
-                const auto notice = [this](const std::string& text) {
-                    if (popup) popup->Show(text, 0.25f, 1, 1);
-                };
-                if (error.code == 1023 && lang) notice(lang->GetLocal("warning_no_coins"));
-                else if (error.code == 1022 && lang) notice(lang->GetLocal(icon ? "info_purchased_icon" : "info_purchased_hat"));
-                else if (!error.message.empty()) notice(error.message);
+    // Only the cached inventory is asked: reading a fresh one would tear the store down under the
+    // player's finger, and the server refuses an item already owned anyway.
+    if (userInventory &&
+        std::find(userInventory->ItemIds.begin(), userInventory->ItemIds.end(), id) != userInventory->ItemIds.end())
+        return;  // owned already: no request, the tile stays marked
+    SignedIn(*this)->Call(
+        "PurchaseItem", nlohmann::json{{"itemId", id}, {"price", *price}, {"currency", Store::kCoins}},
+        [this, shared](const nlohmann::json& answer) {
+            std::vector<std::string> granted;
+            if (const auto items = answer.find("Items"); items != answer.end() && items->is_array())
+                for (const nlohmann::json& instance : *items)
+                    if (std::string itemId = CloudScript::TextOf(instance, "ItemId"); !itemId.empty())
+                        granted.push_back(std::move(itemId));
+            SavePurchasedItems(granted);
+            if (userInventory) userInventory->ItemIds.insert(userInventory->ItemIds.end(), granted.begin(), granted.end());
+            const auto wallet = answer.find("virtualCurrency");
+            const int balance = wallet != answer.end() && wallet->is_object() ? CloudScript::IntOf(*wallet, Store::kCoins, -1, 0) : -1;
+            // An answer without the balance: the coins are the server's, so ask it for them.
+            if (balance >= 0) SetServerBalance(balance);
+            else RequestInventory(nullptr, false);
+            if (*shared) (*shared)(true);
+        },
+        [this, id, icon, shared](const platform::BackendError& error) {
+            Error(error.Report());
+            const auto notice = [this](const std::string& text) {
+                if (popup) popup->Show(text, 0.25f, 1, 1);
+            };
+            if (error.code == platform::BackendError::kNoAnswer) {
+                // Nothing can be learnt from the server now; the balance shown never moved.
+                SayNoConnection();
                 if (*shared) (*shared)(false);
-                // The coins shown are the server's, and an item the server says is owned is marked
-                // so: the inventory is read again, without tearing the store down.
-                RequestInventory(nullptr, false);
-            },
-            this);
-    });
+                return;
+            }
+            if (error.code == 1023 && lang) notice(lang->GetLocal("warning_no_coins"));
+            else if (error.code == 1022 && lang) notice(lang->GetLocal(icon ? "info_purchased_icon" : "info_purchased_hat"));
+            else if (!error.message.empty()) notice(error.message);
+            if (*shared) (*shared)(false);
+            // The coins shown are the server's, and an item the server says is owned is marked
+            // so: the inventory is read again, without tearing the store down.
+            RequestInventory(nullptr, false);
+        },
+        this);
 }
 
 std::string ModuleStore::PurchasedItemsPath() const {

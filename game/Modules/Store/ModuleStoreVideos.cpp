@@ -19,26 +19,24 @@ namespace Tessil::Modules {
 
 void ModuleStore::GetStoreReward() {
     auto* backend = engine().FindService<platform::BackendClient>();
-    if (!backend || !backend->IsSignedIn() || !main) return;
-    main->GetTitleData([this](const ModuleMain::TitleData& data) {
-        int reward = 0;
-        if (const auto it = data.find("reward_value"); it != data.end()) reward = std::atoi(it->second.c_str());
-        if (reward > 0) SetLocalPlayerBalance(PlayerBalance() + reward);
-        auto* client = engine().FindService<platform::BackendClient>();
-        if (!client || !client->IsSignedIn()) return;
-        // The shown figure is corrected by the server's when it refuses (the video's cooldown).
-        client->ExecuteScript(
-            "GetStoreReward", nlohmann::json::object(),
-            [this](const nlohmann::json& result) {
-                if (const int balance = CloudScript::IntOf(result, "Balance", -1, 0); balance >= 0) SetServerBalance(balance);
-            },
-            [this](const platform::BackendError& error) {
-                Error("The store's video reward was refused. " + error.Report());
-                RequestInventory(nullptr, false);
-            },
-            this);
-        if (audio) audio->PlaySound("Purchase");
-    });
+    if (!backend || !backend->IsSignedIn()) {
+        SayNoConnection();
+        return;
+    }
+    // The coins show when the server has paid them (its answer carries the balance): added
+    // before, they would stay on screen whenever the server is gone or refuses the video.
+    backend->ExecuteScript(
+        "GetStoreReward", nlohmann::json::object(),
+        [this](const nlohmann::json& result) {
+            if (const int balance = CloudScript::IntOf(result, "Balance", -1, 0); balance >= 0) SetServerBalance(balance);
+            else RequestInventory(nullptr, false);
+            if (audio) audio->PlaySound("Purchase");
+        },
+        [this](const platform::BackendError& error) {
+            Error("The store's video reward was refused. " + error.Report());
+            if (error.code == platform::BackendError::kNoAnswer) SayNoConnection();
+        },
+        this);
 }
 
 void ModuleStore::GetGameoverExtraCoins(bool winner, std::function<void(bool paid, int change)> callback) {

@@ -33,16 +33,52 @@ void ViewFriends::Awake() {
         Extensions::SetClickAction(*btnFacebook, [this, raiseOrSaySoon] { raiseOrSaySoon(OnFacebookClicked); });
     if (btnInviteFriends)
         Extensions::SetClickAction(*btnInviteFriends, [this, raiseOrSaySoon] { raiseOrSaySoon(OnInviteFriendsClicked); });
+    if (btnRetry) Extensions::SetClickAction(*btnRetry, [this] {
+        if (failed) failed->SetActive(false);
+        failed_ = false;
+        SetLoading(true);
+        StartUpdate();
+    });
     if (friendRequests) friendRequests->SetActive(false);
     if (txtMoreFriends) txtMoreFriends->SetActive(false);
+    if (failed) failed->SetActive(false);
     View::Awake();
     SetLoading(true);
-    if (social) social->OnFriendsLoaded.Subscribe([this](const Social::FriendList& list) { Set(list); }, this);
+    if (social) {
+        social->OnFriendsLoaded.Subscribe([this](const Social::FriendList& list) { Set(list); }, this);
+        social->OnFriendsLoadFailed.Subscribe([this] { SetFailed(); }, this);
+        if (network) network->OnPreAuthFailed.Subscribe([this] {
+            if (IsVisible()) SetFailed();
+        }, this);
+        // Connected now: the button goes and the list is read again, with the network's friends.
+        social->OnFacebookConnected.Subscribe([this](bool connected) {
+            ShowConnectButton(!connected);
+            if (connected && IsVisible()) StartUpdate();
+        }, this);
+    }
 }
 
 void ViewFriends::Show() {
     View::Show();
+    if (social) ShowConnectButton(!social->IsFacebookConnected());
     StartUpdate();
+}
+
+void ViewFriends::SetFailed() {
+    if (listShown_) return;
+    failed_ = true;
+    SetLoading(false);
+    if (txtMoreFriends) txtMoreFriends->SetActive(false);
+    if (failed) failed->SetActive(true);
+}
+
+void ViewFriends::ShowConnectButton(bool show) {
+    if (btnFacebook) btnFacebook->gameObject().SetActive(show);
+    // Alone, the invitation takes the middle.
+    if (auto* invite = btnInviteFriends ? btnInviteFriends->gameObject().GetComponent<engine::RectTransform>() : nullptr) {
+        if (!inviteX_) inviteX_ = invite->anchoredPosition.x;
+        invite->anchoredPosition.x = show ? *inviteX_ : 0;
+    }
 }
 
 void ViewFriends::Hide() {
@@ -64,7 +100,9 @@ engine::Routine ViewFriends::CR_Update(int seconds) {
     while (true) {
         if (network && social && network->IsPreAuthorized()) {
             social->GetFriendlyBattleInvites(true, [this](const auto& in, const auto& out) { SetInvites(in, out); });
-            social->LoadFriends(true, nullptr);  // the list arrives through OnFriendsLoaded
+            social->LoadFriends(true, nullptr);  // the list arrives through OnFriendsLoaded, or its failure
+        } else if (!network || (!network->IsLoggingIn() && network->IsConnectionKnownLost())) {
+            SetFailed();  // the tries go on: the list shows once a sign-in gets through
         }
         co_await engine::wait::Seconds(seconds);
     }
@@ -72,6 +110,9 @@ engine::Routine ViewFriends::CR_Update(int seconds) {
 
 void ViewFriends::Set(const Social::FriendList& list) {
     friends_ = list;
+    listShown_ = true;
+    failed_ = false;
+    if (failed) failed->SetActive(false);
     SetLoading(false);
     Redraw();
 }

@@ -17,6 +17,11 @@
 // answers (its sign-in screen, the share sheet); while nothing listens, a tap
 // says the feature is coming soon.
 //
+// Until the first list arrives the screen is loading; when it cannot be had
+// (no connection, no sign-in, the request failed) it says so with a button
+// to try again instead. The connect button shows only while the social
+// network is not connected.
+//
 // The screen only draws: ModuleSocial owns the data and the requests. Lines
 // are made by makeLine (the engine does not clone objects); every redraw
 // replaces them.
@@ -63,6 +68,8 @@ public:
     engine::Button* btnInviteFriends = nullptr;
     engine::Button* btnFacebook = nullptr;
     engine::GameObject* txtMoreFriends = nullptr;  // the hint shown while the list is empty
+    engine::GameObject* failed = nullptr;          // the message and the retry button, shown in the failed state
+    engine::Button* btnRetry = nullptr;
     static constexpr int updateTime = 10;           // seconds between refreshes
     // A friend counts as online this long after signing in.
     int onlineSeconds = 30 * 60;
@@ -75,6 +82,11 @@ public:
     const std::vector<Friends::Item>& InviteItems() const { return inviteItems_; }
     const std::string& SelectedPlayerId() const { return selectedPlayerId_; }
     bool Updating() const { return static_cast<bool>(coUpdate_); }
+    bool Failed() const { return failed_; }
+    // The list could not be had: shown only while no list is on the screen (a failed refresh
+    // leaves the lines shown as they are).
+    void SetFailed();
+    void ShowConnectButton(bool show);
 
     void Show() override;
     void Hide() override;
@@ -111,6 +123,9 @@ private:
     std::vector<Friends::Item> inviteItems_;
     std::string selectedPlayerId_;
     engine::RoutineHandle coUpdate_;
+    bool failed_ = false;
+    bool listShown_ = false;
+    std::optional<float> inviteX_;  // the invitation's place beside the connect button
 };
 
 }  // namespace Tessil::UI::Views

@@ -13,6 +13,7 @@
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/Match/Player.h"
+#include "Modules/Network/ModuleNetwork.h"
 #include "Modules/ModuleAudio.h"
 #include "Modules/Store/ModuleStore.h"
 #include "Modules/UI/ModuleView.h"
@@ -34,7 +35,8 @@ std::string ThousandsSeparated(int n) {
     return n < 0 ? "-" + out : out;
 }
 
-ViewHome::ViewHome() : match(this), lang(this), store(this), popup(this), moduleView(this), audio(this) {}
+ViewHome::ViewHome()
+    : match(this), lang(this), store(this), popup(this), moduleView(this), audio(this), network(this, Injection::Optional) {}
 
 void ViewHome::Awake() {
     Prepare();
@@ -139,6 +141,11 @@ void ViewHome::OnlineClick() {
     // Without the coins only the notice: no request is sent and the next match's kind stays as it was.
     if (!store || !store->CanAffordOnlineMatch()) {
         if (popup && lang) popup->Show(lang->GetLocal("warning_no_coins"), 0.25f, 2.5f, 1);
+        return;
+    }
+    // Known to have no connection: said at once, without a search that could only time out.
+    if (network && network->IsConnectionKnownLost()) {
+        if (popup && lang) popup->Show(lang->GetLocal("warning_no_connection"), 0.25f, 2.5f, 1);
         return;
     }
     if (match) {

@@ -38,6 +38,7 @@ namespace Tessil::Modules {
 class ModuleAudio;
 class ModuleLanguage;
 class ModuleMatch;
+class ModuleNetwork;
 class ModuleStore;
 class ModuleView;
 struct OnBalanceSetHandler;
@@ -132,6 +133,7 @@ private:
     Injection::Inject<ViewPopup> popup;
     Injection::Inject<Modules::ModuleView> moduleView;
     Injection::Inject<Modules::ModuleAudio> audio;
+    Injection::Inject<Modules::ModuleNetwork> network;
 
     bool prepared = false;
     int titleClicksAmount = 0;

@@ -24,13 +24,21 @@ void ViewStore::Awake() {
         }
         if (btnWatchAds) Extensions::SetClickAction(*btnWatchAds, [this] { WatchAdsClick(); });
         if (btnLikeFB) Extensions::SetClickAction(*btnLikeFB, [this] { OnLikeClicked.Raise(); });
+        if (btnRetry) Extensions::SetClickAction(*btnRetry, [this] { OnRetryClicked.Raise(); });
         SetLoading(true);
+        SetFailed(false);
     }
     View::Awake();
 }
 
 void ViewStore::WatchAdsClick() {
     if (!btnWatchAds || !btnWatchAds->interactable) return;
+    // Only the server pays a video: without it the player would watch for nothing, so it says
+    // so instead of playing.
+    if (store && !store->CanReachServer()) {
+        store->SayNoConnection();
+        return;
+    }
     btnWatchAds->interactable = false;
     // No video ready: nothing plays and the button stays untappable while the store exists.
     if (ads)
@@ -99,8 +107,19 @@ void ViewStore::PlayBalanceUpdateAnimation(int oldBalance, int newBalance, float
     StopRoutine(balanceRoutine_);
     balanceRoutine_ = StartRoutine(Extensions::CR_Lerp(engine().time(), static_cast<float>(oldBalance),
                                                        static_cast<float>(newBalance), duration, [this, newBalance](float v) {
-        if (store) store->SetLocalPlayerBalance(v >= static_cast<float>(newBalance) ? newBalance : static_cast<int>(v));
+        if (!store) return;
+        writingCountUp_ = true;
+        store->SetLocalPlayerBalance(v >= static_cast<float>(newBalance) ? newBalance : static_cast<int>(v));
+        writingCountUp_ = false;
     }));
+}
+
+void ViewStore::StopBalanceUpdateAnimation() { StopRoutine(balanceRoutine_); }
+
+void ViewStore::SetFailed(bool on) {
+    failed_ = on;
+    if (failed) failed->SetActive(on);
+    if (on) SetLoading(false);
 }
 
 void ViewStore::ScrollToTop(float duration) {

@@ -11,7 +11,9 @@
 // OnRewardCompleted; nothing plays that the player did not ask for.
 //
 // While the catalog has not arrived the screen is in its loading state:
-// the sections' place shows "loading" instead.
+// the sections' place shows "loading" instead. When it cannot be had (no
+// connection, no sign-in, the request failed) the screen says so with a
+// button to try again, rather than "loading" for good.
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +55,8 @@ public:
     engine::Button* btnWatchAds = nullptr;
     engine::Button* btnLikeFB = nullptr;
     engine::Text* txtBalance = nullptr;
+    engine::GameObject* failed = nullptr;  // the message and the retry button, shown in the failed state
+    engine::Button* btnRetry = nullptr;
     float sectionSpacing = 20;
 
     static constexpr const char* kPlacement = "rewardedVideo";
@@ -60,6 +64,7 @@ public:
     engine::Event<> OnRewardCompleted;  // the store's video was watched to the end
     engine::Event<> OnBonusClicked;
     engine::Event<> OnLikeClicked;
+    engine::Event<> OnRetryClicked;
 
     void Show() override;
     void Hide() override;
@@ -79,6 +84,14 @@ public:
     // every balance label counts with it.
     void PlayBalanceUpdateAnimation(int oldBalance, int newBalance, float duration = 1);
     void SetBalance(int balance);
+    // A balance the server answered ends a count-up: its later steps would write figures of before.
+    void StopBalanceUpdateAnimation();
+    // The count-up is writing a step now (its own writes do not stop it).
+    bool IsWritingCountUp() const { return writingCountUp_; }
+    // The catalog could not be had: the loading line goes and the message with its retry button
+    // shows; off when loading again or built.
+    void SetFailed(bool on);
+    bool Failed() const { return failed_; }
     void ScrollToTop(float duration = 0);
     void ShowLikeButton(bool show);
 
@@ -96,6 +109,8 @@ private:
     std::vector<Store::ContainerView*> containers;
     engine::RoutineHandle balanceRoutine_, scrollRoutine_;
     bool bound_ = false;
+    bool writingCountUp_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace Tessil::UI::Views

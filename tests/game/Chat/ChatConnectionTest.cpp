@@ -2,7 +2,9 @@
 // real back-end: the sign-in with a chat token, the greeting, history and
 // count after it, the player's own line coming back marked as its own, and a
 // server that goes away: the screen says it is trying again, and once the
-// server is back the chat reconnects by itself (without a second greeting).
+// server is back the chat reconnects by itself (without a second greeting);
+// and a back-end that is down: the screen says it keeps trying, not that it
+// is connecting, until the back-end is back.
 #include <memory>
 #include <string>
 
@@ -124,6 +126,20 @@ TEST_F(ChatConnectionTest, LeavingWhileItConnectsEndsTheAttempt) {
     ASSERT_TRUE(RunUntilChat([&] { return connections == 1 && View().LastOnlineAmount() == 1; }))
         << View().txtStatus->text;
     EXPECT_TRUE(Chat().IsConnected());
+}
+
+TEST_F(ChatConnectionTest, WithTheBackEndDownTheScreenSaysItKeepsTryingAndConnectsOnceItIsBack) {
+    StartChat();
+    server->StopServing();
+    StartPointed();
+    scene.interface.views->ShowView(&View());
+    const std::string retrying = scene.language->GetLocal("lbl_chat_retrying");
+    ASSERT_TRUE(RunUntilChat([&] { return View().txtStatus->text == retrying; })) << View().txtStatus->text;
+    EXPECT_TRUE(View().Loading());
+    EXPECT_FALSE(View().btnSend->interactable);
+
+    server->ResumeServing();
+    ASSERT_TRUE(RunUntilChat([&] { return Chat().IsConnected() && !View().Loading(); })) << View().txtStatus->text;
 }
 
 }  // namespace

@@ -41,14 +41,14 @@ TEST_F(HomeTest, WalletLabelsFollowTheStore) {
 }
 
 TEST_F(HomeTest, OnlineWithoutTheFeeOnlySaysSoAndWithItAsksForAMatch) {
-    // Without the coins: a notice, and the next match is what it would have been. With them the
-    // request goes out; this run has no back-end, so the search ends back home with a notice.
+    // Without the coins: a notice, and the next match is what it would have been. With them, this
+    // run having no back-end, the notice says there is no connection, and no search starts.
     const struct {
         int balance;
         bool asks;
         const char* notice;
-    } cases[] = {{39, false, "Not enough coins!"}, {40, true, "Could not find a match. Try again later."},
-                 {5000, true, "Could not find a match. Try again later."}};
+    } cases[] = {{39, false, "Not enough coins!"}, {40, false, "No connection. Check your network and try again."},
+                 {5000, false, "No connection. Check your network and try again."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.balance);
         home.store->SetLocalPlayerBalance(c.balance);

@@ -1,9 +1,10 @@
 // The social-network sign-in as players meet it, in game processes against a
 // real bacteria-server (back-end and social network): the settings' button
-// opens the network's sign-in screen; the game warns that the account may
-// move; a new identity is then linked to the account signed in; on another
-// device the same identity's Cancel leaves everything as it was, and OK moves
-// the device to the identity's account. Screenshots of the screens in English and Japanese.
+// opens the network's sign-in screen; a new identity is linked to the account
+// signed in without a word of moving; on another device, where the same
+// identity already has that account, the game warns that it will move, the
+// warning's Cancel leaves everything as it was, and OK moves the device to
+// the identity's account. Screenshots of the screens in English and Japanese.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,11 +72,11 @@ TEST(SocialSignInRunTest, ANewIdentityIsLinkedAndAnotherDeviceMovesToItOnlyAfter
     nlohmann::json state = first.StateAfter(SignInWithTheNetwork("Alice", true, (shots / "signin-eng.png").string()));
     const std::string firstPlayer = state.value("playerId", "");
     ASSERT_FALSE(firstPlayer.empty()) << state;
-    // Not linked yet, so the game warns before anything moves; the identity is new, so it joins this account.
-    state = first.StateAfter({"wait-state message warning_acc_transfer 20", "wait 1", "screenshot " + (shots / "move-warning-eng.png").string()});
-    EXPECT_EQ(state["message"], "warning_acc_transfer") << state;
-    state = first.StateAfter({"press DialogCustom/btnOk", "wait-state socialLinked true 30"});
+    // The identity is new: it joins this account, with no warning, and the settings stop waiting.
+    state = first.StateAfter({"wait-state socialLinked true 30", "wait 0.5", "screenshot " + (shots / "linked-eng.png").string()});
     EXPECT_EQ(state["socialConnected"], true) << state;
+    EXPECT_FALSE(state.contains("message")) << state;
+    EXPECT_EQ(state["settingsLoading"], false) << state;
     EXPECT_EQ(state["playerId"], firstPlayer);
     EXPECT_EQ(first.Finish(), 0) << first.Log();
 
@@ -90,6 +91,7 @@ TEST(SocialSignInRunTest, ANewIdentityIsLinkedAndAnotherDeviceMovesToItOnlyAfter
     // Cancel: the network is disconnected and the account stays.
     state = second.StateAfter({"press DialogCustom/btnCancel", "wait 0.5"});
     EXPECT_EQ(state["socialConnected"], false) << state;
+    EXPECT_EQ(state["settingsLoading"], false) << state;
     EXPECT_EQ(state["playerId"], secondPlayer);
     // Again, and OK: the device moves to the identity's account.
     state = second.StateAfter({"press btnClose", "wait 0.3", "press btnSettings", "wait 0.5",

@@ -15,11 +15,18 @@ void ItemView::SetPurchased(bool value) {
 
 void ItemView::SetData(const std::string& name, std::optional<int> coins, std::function<void()> onClick,
                        float previewScale) {
-    if (txtName) txtName->text = name;
+    SetName(name);
     if (txtPrice) txtPrice->text = coins ? std::to_string(*coins) : "-";
     if (btn) Extensions::SetClickAction(*btn, std::move(onClick));
     if (imgPreview) imgPreview->gameObject().localScale = {previewScale, previewScale, 1};
     if (!ownPreview) SetPreview(nullptr);
+}
+
+void ItemView::SetName(const std::string& name) {
+    if (!txtName) return;
+    txtName->text = name;
+    // Names of several words may take two lines; a single word is never broken inside, it shrinks.
+    txtName->wrap = name.find(' ') != std::string::npos;
 }
 
 void ItemView::SetPreview(engine::SpritePtr texture) {

@@ -36,6 +36,8 @@ public:
     void SetPurchased(bool value);
     // Name, price (none: a dash), the tap's action and the picture's scale.
     void SetData(const std::string& name, std::optional<int> coins, std::function<void()> onClick, float previewScale = 1);
+    // The name as shown; a long one wraps between its words or shrinks, so it stays within the tile.
+    void SetName(const std::string& name);
     // The item's picture; null goes back to the default one.
     void SetPreview(engine::SpritePtr texture);
     bool HasOwnPreview() const { return ownPreview; }
