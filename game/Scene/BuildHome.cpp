@@ -102,7 +102,7 @@ void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& 
     name.AddComponent<engine::RectMask>();
     home.txtName = &Label(engine, name, "txtName", {52, Palette::UiInk, engine::TextAlignment::Left});
     home.txtName->bestFit = true;
-    home.txtName->minFontSize = 32;
+    home.txtName->minFontSize = 28;
     home.profile = profile.GetComponent<RectTransform>();
     // The whole panel, avatar and name, opens the player's own profile.
     home.btnProfile = &profile.AddComponent<engine::Button>();
