@@ -10,6 +10,11 @@ void Input::PointerUp(int fingerId, Vec2 position) { queue_.push_back({RawEvent:
 void Input::KeyDown(Key key) { queue_.push_back({RawEvent::Kind::Key, 0, {}, key, {}}); }
 void Input::TextInput(const std::string& utf8) { queue_.push_back({RawEvent::Kind::Text, 0, {}, Key::Other, utf8}); }
 
+void Input::Scroll(Vec2 position, Vec2 notches) {
+    pendingScroll_ = pendingScroll_ + notches;
+    scrollAt_ = position;
+}
+
 bool Input::GetKeyDown(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
 
 void Input::EarlyUpdate() {
@@ -18,6 +23,8 @@ void Input::EarlyUpdate() {
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
     keys_.clear();
     text_.clear();
+    scroll_ = pendingScroll_;
+    pendingScroll_ = {};
 
     // A touch that begins and ends between two frames still shows as Began in one frame and
     // Ended in the next: an event that would end or restart a touch before its phase was seen

@@ -38,6 +38,9 @@ public:
     void PointerUp(int fingerId, Vec2 position);
     void KeyDown(Key key);
     void TextInput(const std::string& utf8);
+    // The mouse wheel over a point: notches, y positive away from the user (scrolling up), x positive
+    // to the right. The notches of one frame add up.
+    void Scroll(Vec2 position, Vec2 notches);
 
     // ---- reading, during a frame
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -46,6 +49,9 @@ public:
     bool GetKeyDown(Key key) const;
     const std::string& textThisFrame() const { return text_; }
     Vec2 pointerPosition() const { return pointer_; }
+    // This frame's wheel notches (zero when the wheel did not turn) and where the pointer was.
+    Vec2 scrollDelta() const { return scroll_; }
+    Vec2 scrollPosition() const { return scrollAt_; }
 
     void EarlyUpdate() override;
 
@@ -64,6 +70,7 @@ private:
     std::vector<Key> keys_;
     std::string text_;
     Vec2 pointer_;
+    Vec2 pendingScroll_, scroll_, scrollAt_;
 };
 
 }  // namespace engine

@@ -320,6 +320,13 @@ void Window::HandleEvent(const SDL_Event& event) {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             input.PointerMove(0, WindowToLogical(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.Scroll(WindowToLogical(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)),
+                         {event.wheel.preciseX * flip, event.wheel.preciseY * flip});
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -94,6 +94,20 @@ void EventSystem::EarlyUpdate() {
                 Begin(t.fingerId, t.position);
                 break;
             }
+    if (const Vec2 notches = input->scrollDelta(); notches.x != 0 || notches.y != 0) Scroll(input->scrollPosition(), notches);
+}
+
+void EventSystem::Scroll(Vec2 position, Vec2 notches) {
+    const std::vector<Graphic*> hits = RaycastAll(position);
+    if (hits.empty()) return;
+    for (GameObject* o = &hits.front()->gameObject(); o; o = o->parent())
+        if (IScrollHandler* handler = HandlerOn<IScrollHandler>(o)) {
+            PointerEventData wheel;
+            wheel.position = wheel.pressPosition = position;
+            wheel.scrollDelta = notches;
+            handler->OnScroll(wheel);
+            return;
+        }
 }
 
 void EventSystem::Begin(int fingerId, Vec2 position) {

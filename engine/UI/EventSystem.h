@@ -14,9 +14,12 @@
 // It must come after Input in the service list: its constructor creates
 // Input if nobody has yet. Create the Window before both.
 //
+// The mouse wheel goes, in the frame it turns, to the nearest scroll handler
+// at or above the front-most graphic under the pointer, pressed or not.
+//
 // What it deliberately does not do: hover highlighting for a mouse that is
 // not pressed, keyboard or gamepad navigation between controls, gestures of
-// several fingers, the scroll wheel.
+// several fingers.
 #include <vector>
 
 #include "engine/Core/Engine.h"
@@ -46,6 +49,7 @@ private:
     void Begin(int fingerId, Vec2 position);
     void Move(Vec2 position);
     void End(Vec2 position, bool canceled);
+    void Scroll(Vec2 position, Vec2 notches);
     GameObject* HoveredHandlerObject(Vec2 position, Graphic** graphic = nullptr) const;
 
     Engine& engine_;

@@ -11,6 +11,7 @@
 //   enter/exit the touch that began on it moved off it and back
 //   drag      begin/drag/end on the nearest drag handler once the touch
 //             moved dragThreshold pixels (scroll lists, sliders)
+//   scroll    the mouse wheel turned over it (the nearest scroll handler)
 #include "engine/Core/Math.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ struct PointerEventData {
     Graphic* pressGraphic = nullptr;     // the graphic hit when the touch began
     bool eligibleForClick = false;
     bool dragging = false;
+    Vec2 scrollDelta;  // wheel notches of a scroll event: y up (away from the user), x right
 };
 
 class IPointerDownHandler {
@@ -76,6 +78,12 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& data) = 0;
+};
+
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& data) = 0;
 };
 
 }  // namespace engine

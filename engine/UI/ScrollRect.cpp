@@ -120,6 +120,21 @@ void ScrollRect::OnDrag(PointerEventData& data) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::OnScroll(PointerEventData& data) {
+    if (!IsActiveAndEnabled() || !content || dragging_) return;
+    Vec2 turn = data.scrollDelta;
+    if (!vertical && horizontal && turn.x == 0) turn = {-turn.y, 0};  // the wheel of a sideways list
+    // Turning the wheel away from the user shows what is above: the content goes down.
+    const Vec2 shift{-turn.x * scrollSensitivity, -turn.y * scrollSensitivity};
+    Bounds b;
+    if (!GetBounds(b)) return;
+    // Never past an edge, and no rubber band: the list stays where the wheel left it.
+    const Vec2 inside = OffsetFor(b, {});
+    if (inside.x != 0 || inside.y != 0) return;  // still easing back from a drag
+    velocity_ = {};
+    MoveContentTo(content->anchoredPosition + shift + OffsetFor(b, shift));
+}
+
 void ScrollRect::Update() {
     if (!content) return;
     const float dt = static_cast<float>(engine().time().unscaledDeltaTime);

@@ -22,8 +22,12 @@
 // the bottom; horizontalNormalizedPosition is 0 at the left and 1 at the
 // right. Content that fits reads 1 (vertical) and 0 (horizontal).
 //
-// What it deliberately does not do: scroll bars, the mouse wheel, paging or
-// snapping to rows, content that is scaled or rotated against the viewport.
+// The mouse wheel moves the content by `scrollSensitivity` canvas units a
+// notch, at once and never past an edge; a list that scrolls only
+// sideways takes the wheel's turns as sideways too.
+//
+// What it deliberately does not do: scroll bars, paging or snapping to
+// rows, content that is scaled or rotated against the viewport.
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Math.h"
@@ -33,7 +37,8 @@ namespace engine {
 
 class RectTransform;
 
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+                   public IScrollHandler {
 public:
     RectTransform* content = nullptr;
     RectTransform* viewport = nullptr;  // null: this object's RectTransform
@@ -42,6 +47,7 @@ public:
     float elasticity = 0.1f;
     bool inertia = true;
     float decelerationRate = 0.135f;
+    float scrollSensitivity = 120;  // canvas units a wheel notch moves the content
     Event<Vec2> onValueChanged;  // (horizontal, vertical) normalized position, whenever the content moved
 
     float verticalNormalizedPosition() const;
@@ -60,6 +66,7 @@ public:
     void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
+    void OnScroll(PointerEventData& data) override;
 
 protected:
     void Start() override;

@@ -48,7 +48,7 @@ void ModuleInput::CheckInputAllowance(Player::Types turn) {
         case Match::Types::Online: inputAllowed = turn == match->PlayerType(); break;
         // The player moves only once the tutorial has explained how.
         case Match::Types::Tutorial:
-            inputAllowed = turn == match->PlayerType() && (!tutorial || tutorial->CanMove());
+            inputAllowed = turn == match->PlayerType() && (!tutorial || (tutorial->CanMove() && !tutorial->HintShown()));
             break;
     }
 }

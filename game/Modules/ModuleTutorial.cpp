@@ -34,6 +34,7 @@ void ModuleTutorial::OnInit() {
     if (match) {
         match->OnEnd.Subscribe([this](Player::Types winner) { OnMatchEnd(winner); }, this);
         match->OnRestart.Subscribe([this] { OnMatchRestart(); }, this);
+        match->OnTurn.Subscribe([this](Player::Types) { OnTurn(); }, this);
     }
     // The back key closes the box without its OK: the hint still counts as read.
     if (dialog) dialog->OnHide.Subscribe([this] { OnHintClosed(); }, this);
@@ -83,6 +84,7 @@ void ModuleTutorial::ResetProgress() {
     lastShownHintId_.clear();
     movesMadeAmount_ = 0;
     hintAction_ = nullptr;
+    dueHint_ = nullptr;
     StopRoutine(routine_);
 }
 
@@ -119,23 +121,26 @@ engine::Routine ModuleTutorial::CR_ToggleBacteria(size_t index, float toggleTime
 void ModuleTutorial::OnMoveMade(Board::Cells::Position from, Board::Cells::Position to) {
     const int dx = std::abs(from.X - to.X), dy = std::abs(from.Y - to.Y);
     ++movesMadeAmount_;
-    if (movesMadeAmount_ == 5) ShowHint("tutorial_3_3", sprites[4], [this] { HideHintAndShowBoard(); });
-    if (movesMadeAmount_ == 7) ShowHint("tutorial_4", sprites[5], [this] { HideHintAndShowBoard(); });
+    // The move is raised before it is applied: its hint waits for the turn to pass.
+    if (movesMadeAmount_ == 5) dueHint_ = [this] { ShowHint("tutorial_3_3", sprites[4], [this] { HideHintAndShowBoard(); }); };
+    if (movesMadeAmount_ == 7) dueHint_ = [this] { ShowHint("tutorial_4", sprites[5], [this] { HideHintAndShowBoard(); }); };
     if (movesMadeAmount_ != 1 && movesMadeAmount_ != 3) return;
     if (lastShownHintId_.empty()) {
-        if (dx < 2 && dy < 2) {
-            lastShownHintId_ = "copy";
-            ShowCopyHint();
-        } else {
-            lastShownHintId_ = "jump";
-            ShowJumpHint();
-        }
+        // The kind is remembered at once: the second move hint is the other one, however soon it comes.
+        const bool copy = dx < 2 && dy < 2;
+        lastShownHintId_ = copy ? "copy" : "jump";
+        dueHint_ = [this, copy] { copy ? ShowCopyHint() : ShowJumpHint(); };
         return;
     }
-    if (lastShownHintId_ == "copy")
-        ShowJumpHint();
-    else
-        ShowCopyHint();
+    const bool copyShown = lastShownHintId_ == "copy";
+    dueHint_ = [this, copyShown] { copyShown ? ShowJumpHint() : ShowCopyHint(); };
+}
+
+void ModuleTutorial::OnTurn() {
+    if (!dueHint_ || !match || !match->IsTutorial() || match->IsEnded()) return;
+    std::function<void()> show = std::move(dueHint_);
+    dueHint_ = nullptr;
+    show();
 }
 
 void ModuleTutorial::ShowCopyHint() { ShowHint("tutorial_3_copy", sprites[2], [this] { HideHintAndShowBoard(); }); }
@@ -145,8 +150,9 @@ void ModuleTutorial::ShowHint(const std::string& id, const engine::SpritePtr& pi
     if (!dialog || !lang) return;
     hintAction_ = std::move(onClick);
     dialog->Show(lang->GetLocal("tutorial_title"), lang->GetLocal(id), picture, [this] { OnHintClosed(); }, nullptr);
-    if (board) board->IsActive(false);
-    if (bacteria) bacteria->IsActive(false);
+    // The board stays in view (a move hint speaks of what it shows); the box's dim layer and the
+    // pointer input's check of HintShown keep touches off it.
+    hintShown_ = true;
     OnTutorialDialogShow.Raise(true);
 }
 
@@ -160,6 +166,7 @@ void ModuleTutorial::OnHintClosed() {
 
 void ModuleTutorial::HideHintAndShowBoard() {
     if (dialog && dialog->IsVisible()) dialog->Hide();
+    hintShown_ = false;
     if (!match || match->IsEnded()) return;
     if (board) board->IsActive(true);
     if (bacteria) bacteria->IsActive(true);

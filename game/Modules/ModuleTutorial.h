@@ -7,8 +7,12 @@
 // (both sides counted). It starts by itself while it has never been closed
 // ("timesPlayed" is 0), and whenever PlayTutorial is called.
 //
+// A move's hint comes once the move has played (the turn has passed), so
+// the player sees on the board what the hint praises; a move that ends the
+// match brings none, since the end closes the tutorial.
+//
 // Hints are the message box with a picture; while one is up the board and
-// bacteria take no touches and the overlay hides. However the box goes away
+// bacteria stay in view but take no touches, and the overlay hides. However the box goes away
 // (its OK or the back key), the hint counts as read. Restarting a tutorial
 // match from the game-over screen plays the tutorial again from its first
 // hint: without it the player would wait for a permission that never comes.
@@ -59,6 +63,7 @@ public:
     void HideHintAndShowBoard();
 
     bool CanMove() const { return canMove_; }
+    bool HintShown() const { return hintShown_; }
     bool IsEnded() const { return isEnded_; }
     bool IsCanceled() const { return isCanceled_; }
     int TimesPlayed() const;
@@ -81,6 +86,7 @@ private:
     engine::Routine CR_AutoStart();
     engine::Routine CR_ToggleBacteria(size_t index, float toggleTime);
     void OnMoveMade(Board::Cells::Position from, Board::Cells::Position to);
+    void OnTurn();
     void ShowHint(const std::string& id, const engine::SpritePtr& picture, std::function<void()> onClick);
     void ShowCopyHint();
     void ShowJumpHint();
@@ -103,6 +109,8 @@ private:
     bool isEnded_ = false;
     bool isCanceled_ = false;
     bool autoStarted_ = false;
+    bool hintShown_ = false;
+    std::function<void()> dueHint_;  // the hint of the move being played, shown once it has played
     engine::SubscriptionId moveSubscription_ = 0;
     engine::SubscriptionId completedSubscription_ = 0;
     std::function<void()> hintAction_;  // the open hint's OK action; run once, however the box closes

@@ -9,6 +9,7 @@
 #include "Art/UiArt.h"
 #include "engine/Anim/ClipAnimation.h"
 #include "engine/UI/Button.h"
+#include "engine/UI/RectMask.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/ScrollRect.h"
 #include "engine/UI/Text.h"
@@ -88,16 +89,23 @@ void BuildTitle(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& h
 
 // ---- profile, wallet and bonus: hidden by the view until their data comes.
 void BuildPanels(engine::Engine& engine, GameObject& root, UI::Views::ViewHome& home, const Art::UiArt& art) {
-    GameObject& profile = At(engine, root, "profile", {0, 1}, {40, -40}, {560, 150}, {0, 1});
-    Image(profile, art.listItem, true);
+    GameObject& profile = At(engine, root, "profile", {0, 1}, {40, -40}, {700, 150}, {0, 1});  // clear of the gear
+    Image(profile, art.listItem, true, true);
     GameObject& avatar = At(engine, profile, "imgAvatar", {0, 0.5f}, {80, 0}, {120, 120});
     home.imgAvatar = &Image(avatar, art.avatarDefault, false);
     home.imgHat = &Image(At(engine, avatar, "imgHat", kCentre, {0, 0}, {120, 120}), nullptr, false);
     home.imgHat->SetEnabled(false);
     home.texIconDefault = art.avatarDefault;
-    GameObject& name = At(engine, profile, "name", {0, 0.5f}, {160, 0}, {370, 100}, {0, 0.5f});
+    // A long name (16 characters) shrinks to fit the panel, and past the smallest size it is cut at
+    // the panel's edge rather than spilling out of it.
+    GameObject& name = At(engine, profile, "name", {0, 0.5f}, {160, 0}, {510, 100}, {0, 0.5f});
+    name.AddComponent<engine::RectMask>();
     home.txtName = &Label(engine, name, "txtName", {52, Palette::UiInk, engine::TextAlignment::Left});
+    home.txtName->bestFit = true;
+    home.txtName->minFontSize = 28;
     home.profile = profile.GetComponent<RectTransform>();
+    // The whole panel, avatar and name, opens the player's own profile.
+    home.btnProfile = &profile.AddComponent<engine::Button>();
 
     GameObject& wallet = At(engine, root, "wallet", {0, 1}, {40, -210}, {320, 110}, {0, 1});
     Image(wallet, art.popupPill, true);

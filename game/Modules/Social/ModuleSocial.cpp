@@ -41,6 +41,9 @@ ModuleSocial::~ModuleSocial() = default;
 void ModuleSocial::OnInit() {
     InitLink();
     if (network) network->OnPreAuth.Subscribe([this] { OnPreAuth(); }, this);
+    if (leaderboard)
+        leaderboard->OnLocalStatsUpdated.Subscribe(
+            [this](const std::vector<CloudScript::StatisticValue>& stats) { OnLocalStatsUpdated(stats); }, this);
     if (settings) settings->OnRenameRequested.Subscribe([this](const std::string& requested) { SetNewName(requested); }, this);
     if (home) {
         OnLocalPlayerDataLoaded.Subscribe([this](const Player& player) { home->SetProfileInfo(player); }, this);
@@ -164,6 +167,28 @@ bool ModuleSocial::SetNewName(const std::string& nameRequested) {
 }
 
 // ---- records
+
+void ModuleSocial::OnLocalStatsUpdated(const std::vector<CloudScript::StatisticValue>& stats) {
+    const auto it = playersCache_.find(localId_);
+    if (localId_.empty() || it == playersCache_.end()) return;
+    Player record = it->second;
+    bool changed = false;
+    const auto take = [&](const char* statisticName, int& field) {
+        for (const CloudScript::StatisticValue& statistic : stats) {
+            if (statistic.StatisticName != statisticName) continue;
+            changed |= field != statistic.Value;
+            field = statistic.Value;
+            return;
+        }
+        // A list that lacks a figure (the rank alone, from a leaderboard line) says nothing about
+        // it: the known value stays rather than turning into 0.
+    };
+    take("rank", record.Rank);
+    take("wins", record.Wins);
+    take("loses", record.Loses);
+    take("games_left", record.GamesLeft);
+    if (changed) SaveLocalPlayerData(std::move(record));
+}
 
 void ModuleSocial::GetLocalPlayerData() {
     if (!network || !network->IsPreAuthorized()) return;

@@ -26,6 +26,7 @@
 
 #include "engine/Core/Event.h"
 #include "engine/Core/Math.h"
+#include "CloudScript/StatisticValue.h"
 #include "engine/Render/Sprite.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
@@ -168,6 +169,8 @@ public:
     // answers (none, none); when not signed in nothing is called.
     void GetFriendlyBattleInvites(bool resetCache, InvitesCallback callback);
     int GetCachedFriendRequestsAmount() const;
+    // Seconds between the reads of the friend list that keep the friends tab's badge up to date.
+    float requestsWatchTime = 5;
     // The cached list; null before the first load.
     const FriendList* CachedFriends() const { return friendsCache_ ? &*friendsCache_ : nullptr; }
     // The one way into any player's profile (the leaderboard, the friends screen, the chat, game
@@ -208,6 +211,9 @@ protected:
 
 private:
     void InitFriends();
+    // Reads the friend list again every few seconds while signed in, so the friends tab's badge
+    // counts a request that arrives later, on whatever screen the player is.
+    engine::Routine CR_WatchFriendRequests();
     FriendList FriendsList() const { return friendsCache_ ? *friendsCache_ : FriendList(); }
     void CacheFriendFromPlayerCache(const std::string& userId, const std::string& tag, const FriendsCallback& callback);
     void LoadFriendsTags(std::function<void(const FriendList& tagged)> result);
@@ -239,6 +245,9 @@ private:
     // ---- end of the social-network link
 
     void OnPreAuth();
+    // The leaderboard's newest figures for the local player, so the record (and what shows it when
+    // it is announced again, e.g. after a new icon) never falls back to the sign-in's.
+    void OnLocalStatsUpdated(const std::vector<CloudScript::StatisticValue>& stats);
     void GetLocalPlayerData();
     void LoadOrCreateName();
     void GetStats(const std::string& playerId, std::function<void(const nlohmann::json& statistics)> result);

@@ -25,6 +25,7 @@
 #include "UI/Dialogs/DialogItemPicker.h"
 #include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/ViewFriends.h"
+#include "UI/Views/ViewHome.h"
 #include "UI/Views/ViewLeaderboard.h"
 #include "UI/Views/ViewPopup.h"
 
@@ -44,14 +45,24 @@ void ModuleSocial::InitFriends() {
     // The friends tab's badge counts the requests waiting from the start, not only once the
     // friends screen has been opened.
     if (network) network->OnPreAuth.Subscribe([this] { LoadFriends(true, nullptr); }, this);
+    StartRoutine(CR_WatchFriendRequests());
     // The pickers of the profile dialog choose what the player wears.
     if (profileDialog) profileDialog->OnHatPicked.Subscribe([this](const std::string& itemId) { SetHat(itemId); }, this);
     if (itemPicker) {
         itemPicker->OnItemPicked.Subscribe([this](const std::string& itemId) { SetIcon(itemId); }, this);
         itemPicker->SetActiveItem(IconId());
     }
-    if (leaderboardView)
+    if (leaderboardView) {
         leaderboardView->OnProfileClicked.Subscribe([this](const std::string& playerId) { OpenProfile(playerId); }, this);
+        // The own line opens the own profile too, so a player outside the top list can still choose
+        // an icon and a hat.
+        leaderboardView->OnPersonalClicked.Subscribe([this] {
+            if (profileDialog) profileDialog->ShowPlayerProfile();
+        }, this);
+    }
+    if (home) home->OnProfileClicked.Subscribe([this] {
+        if (profileDialog) profileDialog->ShowPlayerProfile();
+    }, this);
     if (ui) OnFriendRequestsLoaded.Subscribe([this](int amount) { ui->SetFriendRequestsAmount(amount); }, this);
     // No room, match or opponent comes from an invitation yet: the player is told so rather than
     // being sent to a match screen with no match on it.
@@ -59,6 +70,24 @@ void ModuleSocial::InitFriends() {
         friendsView->OnFriendlyBattleInviteAccepted.Subscribe([this](const std::string&) {
             if (popup && lang) popup->Show(lang->GetLocal("coming_soon"), 0.25f, 1, 1);
         }, this);
+}
+
+engine::Routine ModuleSocial::CR_WatchFriendRequests() {
+    for (;;) {
+        // Real time: the badge follows requests during a paused match too.
+        co_await engine::wait::RealSeconds(requestsWatchTime);
+        // The friends screen reads the list itself while it is shown.
+        if (friendsView && friendsView->IsVisible()) continue;
+        platform::BackendClient& backend = Backend(*this);
+        if (!backend.IsSignedIn()) continue;
+        // Only the count: the cache and the screen's lines change when the list is loaded for them.
+        backend.Call("GetFriendsList", FriendsRequest(),
+            [this](const nlohmann::json& data) { OnFriendRequestsLoaded.Raise(Social::RequestsFromCount(Social::FriendsFromAnswer(data))); },
+            [this](const platform::BackendError& error) {
+                engine().log().Warning("[" + Type() + "] The friend requests could not be counted: " + error.Report());
+            },
+            this);
+    }
 }
 
 Social::FriendEntry* ModuleSocial::CachedFriend(const std::string& userId) {

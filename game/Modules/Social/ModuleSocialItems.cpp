@@ -10,6 +10,7 @@
 #include "Modules/Network/ModuleNetwork.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "Modules/Store/ModuleStore.h"
+#include "UI/Dialogs/DialogItemPicker.h"
 #include "platform/Backend/BackendClient.h"
 #include "UI/Views/ViewHome.h"
 #include "Utils/TextureCache.h"
@@ -40,6 +41,8 @@ void ModuleSocial::SetIcon(const std::string& itemId) {
     engine::Prefs* prefs = engine().FindService<engine::Prefs>();
     if (!prefs || itemId == IconId()) return;
     iconId.Set(*prefs, itemId);
+    // The picker opens on the icon worn, so a tap on any other one is a change it reports.
+    if (itemPicker) itemPicker->SetActiveItem(itemId);
     platform::BackendClient& backend = Backend(*this);
     if (itemId.empty()) {
         if (backend.IsSignedIn()) backend.Call("UpdateAvatarUrl", {{"avatarUrl", ""}}, nullptr, {}, this);

@@ -61,6 +61,10 @@ void DialogProfile::Awake() {
             if (IsLocalPlayer() && engine().Get<platform::BackendClient>().IsSignedIn()) SetIcon(player.Icon);
             if (IsVisible() && player.ID == lastProfileID_) SetData(player);
         }, this);
+        // A hat chosen in the row shows on the icon above it at once.
+        social->OnLocalHatChanged.Subscribe([this] {
+            if (IsVisible() && IsLocalPlayer()) ShowHat(lastProfileID_);
+        }, this);
     }
     if (btnIcon) Extensions::SetClickAction(*btnIcon, [this] { ToggleIconPicker(); });
     if (btnAdd) Extensions::SetClickAction(*btnAdd, [this] { AddFriend(); });

@@ -58,6 +58,7 @@ void ViewHome::Prepare() {
     Extensions::SetClickAction(*btnHotseat, [this] { HotseatClick(); });
     if (btnAI) Extensions::SetClickAction(*btnAI, [this] { AIClick(); });
     if (btnTitle) Extensions::SetClickAction(*btnTitle, [this] { PlayTitleAnimation(); });
+    if (btnProfile) Extensions::SetClickAction(*btnProfile, [this] { OnProfileClicked.Raise(); });
     if (btnSettings) Extensions::SetClickAction(*btnSettings, [this] {
         if (settings) settings->Show();
     });

@@ -22,6 +22,7 @@
 
 #include "CloudScript/StatisticValue.h"
 #include "engine/Core/Engine.h"
+#include "engine/Core/Event.h"
 #include "engine/Render/Sprite.h"
 #include "Injection/Inject.h"
 #include "UI/View.h"
@@ -79,6 +80,7 @@ public:
     engine::Button* btnAI = nullptr;
     engine::Button* btnTitle = nullptr;
     engine::Button* btnSettings = nullptr;           // the gear; opens `settings`
+    engine::Button* btnProfile = nullptr;            // over the avatar and the name
     Dialogs::DialogSettings* settings = nullptr;
     engine::ClipAnimation* titleAnimation = nullptr;
     int titleClicksLimit = 9;  // squeezes allowed before the rage
@@ -88,6 +90,9 @@ public:
     static constexpr const char* kClipIdle = "idle";
     static constexpr const char* kClipSqueeze = "Squeeze";
     static constexpr const char* kClipRage = "SqueezeRage";
+
+    // The avatar or the name was tapped: the player's own profile is asked for.
+    engine::Event<> OnProfileClicked;
 
     void Show() override;
 

@@ -3,11 +3,16 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "Extensions.h"
+#include "Modules/Social/ModuleSocial.h"
 
 namespace Tessil::UI::Views {
 
+ViewLeaderboard::ViewLeaderboard() : moduleSocial(this, Injection::Optional) {}
+
 void ViewLeaderboard::Awake() {
     if (btnRetry) Extensions::SetClickAction(*btnRetry, [this] { OnRetryClicked.Raise(); });
+    if (personalItem && personalItem->btnProfile)
+        Extensions::SetClickAction(*personalItem->btnProfile, [this] { OnPersonalClicked.Raise(); });
     if (personalItem) personalItem->gameObject().SetActive(false);
     ShowFailed(failed_);
     View::Awake();
@@ -71,6 +76,15 @@ void ViewLeaderboard::SetItemData(Leaderboard::ItemView& view, const Leaderboard
     const Leaderboard::PlaceIcon* icon =
         item.Place >= 0 && item.Place < static_cast<int>(placeIcons.size()) ? &placeIcons[item.Place] : nullptr;
     view.SetData(item.Place, item.Name, item.Rank, icon, semidark);
+    if (!moduleSocial) return;
+    // The icon arrives later (a download); a line replaced meanwhile is gone, and a line refilled
+    // for another player must not take this one's icon.
+    engine::Handle<Leaderboard::ItemView> alive(&view);
+    const std::string shown = item.ID;
+    view.shownId = shown;
+    moduleSocial->LoadIcon(item.AvatarUrl, [alive, shown](const engine::SpritePtr& image) {
+        if (auto* line = alive.Get(); line && line->shownId == shown) line->SetAvatar(image);
+    });
 }
 
 }  // namespace Tessil::UI::Views

@@ -18,6 +18,7 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Core/Event.h"
+#include "Injection/Inject.h"
 #include "UI/View.h"
 #include "UI/Views/Leaderboard/Item.h"
 #include "UI/Views/Leaderboard/ItemView.h"
@@ -26,6 +27,10 @@ namespace engine {
 class Button;
 class RectTransform;
 class Text;
+}
+
+namespace Tessil::Modules {
+class ModuleSocial;
 }
 
 namespace Tessil::UI::Views {
@@ -44,6 +49,10 @@ public:
     // A line's button: the player id of the line.
     engine::Event<const std::string&> OnProfileClicked;
     engine::Event<> OnRetryClicked;
+    // The player's own line was tapped: the player's own profile, where the icon and hat are chosen.
+    engine::Event<> OnPersonalClicked;
+
+    ViewLeaderboard();
 
     const std::vector<Leaderboard::ItemView*>& Items() const { return items; }
     bool Failed() const { return failed_; }
@@ -66,6 +75,7 @@ private:
     void SetItemData(Leaderboard::ItemView& view, const Leaderboard::Item& item, bool semidark);
     void ShowFailed(bool on);
 
+    Injection::Inject<Modules::ModuleSocial> moduleSocial;
     std::vector<Leaderboard::ItemView*> items;
     bool failed_ = false;
 };

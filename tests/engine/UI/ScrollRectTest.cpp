@@ -172,3 +172,59 @@ TEST(ScrollRect, HorizontalContentIsKeptBetweenItsEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mouse wheel over a list moves it a row or so a notch, never past an edge, whatever is under
+// the pointer in the list (a row button takes no click from it); anywhere else it moves nothing.
+TEST(ScrollRect, TheMouseWheelOverAListScrollsItWithinItsEnds) {
+    struct Case {
+        const char* name;
+        Vec2 at;             // where the pointer is
+        float notches;       // positive: away from the user, up the list
+        float startY, endY;  // content y before and after
+    };
+    const Case cases[] = {
+        {"one notch down over a row", {270, 400}, -1, 0, 120},
+        {"three down over the backdrop beside the rows", {122, 480}, -3, 0, 360},
+        {"far down stops at the end", {270, 400}, -20, 0, kTravel},
+        {"up at the top stays", {270, 400}, 2, 0, 0},
+        {"up from the middle", {270, 400}, 1, 240, 120},
+        {"outside the list nothing moves", {40, 400}, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListUi ui(10);
+        ui.content->anchoredPosition.y = c.startY;
+        ui.e->RunFrames(1);
+        ui.e->Get<engine::Input>().Scroll(c.at, {0, c.notches});
+        ui.e->RunFrames(1);
+        EXPECT_NEAR(ui.content->anchoredPosition.y, c.endY, 0.01f);
+        EXPECT_EQ(ui.Settle(), 0) << "no glide, no easing back";
+        EXPECT_TRUE(ui.clicks.empty());
+    }
+}
+
+TEST(ScrollRect, AListThatScrollsSidewaysTakesTheWheelSideways) {
+    uitest::Ui ui;
+    auto& view = ui.Image("strip", nullptr, {600, 200});
+    auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    uitest::GameObject& c = ui.e->CreateObject("content", &view.gameObject());
+    auto& content = c.AddComponent<uitest::RectTransform>();
+    content.anchorMin = content.anchorMax = {0, 0.5f};
+    content.pivot = {0, 0.5f};
+    content.sizeDelta = {1500, 200};
+    scroll.content = &content;
+    ui.e->RunFrames(1);
+    ui.e->Get<engine::Input>().Scroll(uitest::kCentre, {0, -2});  // down: on to the right
+    ui.e->RunFrames(1);
+    EXPECT_NEAR(content.anchoredPosition.x, -240, 0.01f);
+    ui.e->Get<engine::Input>().Scroll(uitest::kCentre, {1, 0});  // a tilt to the right
+    ui.e->RunFrames(1);
+    EXPECT_NEAR(content.anchoredPosition.x, -360, 0.01f);
+    EXPECT_EQ(content.anchoredPosition.y, 0);
+}
+
+}  // namespace

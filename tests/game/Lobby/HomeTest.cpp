@@ -122,3 +122,42 @@ TEST_F(HomeTest, TenthCountedSqueezeStartsASixPassRageThenTheTitleCalms) {
 
 }  // namespace
 }  // namespace Tessil::Testing
+
+namespace Tessil::Testing {
+namespace {
+
+class HomeNameTest : public LobbyFixture {
+protected:
+    void SetUp() override {
+        withRenderer = true;
+        Start();
+    }
+};
+
+// The longest name a player may take (16 characters, of the widest letter too) stays inside the
+// profile panel, shrunk no further than the label allows; a short one keeps the full size.
+TEST_F(HomeNameTest, ANameOfSixteenCharactersFitsTheProfilePanel) {
+    UI::Views::ViewHome& view = *scene.interface.home;
+    for (const char* name : {"Bo", "Maximilian-Schmi", "WWWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMMM"}) {
+        SCOPED_TRACE(name);
+        view.SetNickname(name);
+        Wait(0.5);  // the panel pops in
+        engine::Text& label = *view.txtName;
+        const int full = label.fontSize;
+        ASSERT_GT(label.renderedFontSize(), 0);
+        EXPECT_GE(label.renderedFontSize(), label.minFontSize);
+        label.fontSize = label.renderedFontSize();  // measured at the size it was drawn
+        const float width = label.PreferredSize().x;
+        label.fontSize = full;
+        const engine::Rect shown = label.gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::Rect panel = view.profile->ScreenRect();
+        EXPECT_LE(width, engine::RectTransform::FrameOf(label.gameObject()).rect.width + 2);
+        EXPECT_LE(shown.x + shown.width, panel.x + panel.width);
+        if (std::string(name) == "Bo") {
+            EXPECT_EQ(label.renderedFontSize(), full);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Tessil::Testing

@@ -1,7 +1,8 @@
 // The guided first match: its start on a first run, the gate on the
 // player's moves until the second hint is closed, the order of the move
-// hints, the computer holding its move while a hint is up, closing a hint
-// with the back key, replaying it from the game-over screen, and skipping it.
+// hints, each coming once its move has played with the board in view, the
+// computer holding its move while a hint is up, closing a hint with the back
+// key, replaying it from the game-over screen, and skipping it.
 #include <optional>
 
 #include "engine/Input/Input.h"
@@ -34,10 +35,10 @@ protected:
         ASSERT_EQ(WaitForHint(), Local("tutorial_2"));
         CloseHint();
     }
-    // A move of the player's, then the hint it brings.
+    // A move of the player's, then the hint it brings once the move has played.
     std::string PlayerMove(int fx, int fy, int tx, int ty) {
         Move(fx, fy, tx, ty);
-        Frame();
+        for (int i = 0; i < 2 * 60 && !MessageBox().IsVisible(); ++i) Frame();
         return HintText();
     }
     struct BoardMove {
@@ -67,6 +68,7 @@ protected:
         Frame();
     }
     bool BoardShown() { return CellAt(0, 0)->view->gameObject().WorldPosition().z < 99; }
+    bool BacteriaShown() { return scene.bacteria->gameObject().WorldPosition().z < 99; }
 };
 
 TEST_F(Tutorial, PlayerMovesOnlyOnceTheSecondHintIsClosed) {
@@ -76,6 +78,7 @@ TEST_F(Tutorial, PlayerMovesOnlyOnceTheSecondHintIsClosed) {
     EXPECT_FALSE(Tut().CanMove());
     EXPECT_FALSE(scene.input->inputAllowed);
     EXPECT_FALSE(Overlay().IsVisible()) << "the overlay steps aside for a hint";
+    EXPECT_TRUE(BoardShown() && BacteriaShown()) << "the board stays in view behind a hint";
     CloseHint();
     Wait(2);
     EXPECT_FALSE(scene.input->inputAllowed) << "the demonstration";
@@ -161,10 +164,17 @@ TEST_F(Tutorial, ComputerHoldsItsMoveWhileAHintIsUp) {
     EXPECT_TRUE(WaitForPlayersTurn());
 }
 
-TEST_F(Tutorial, HintClosedBeforeTheTurnPassesLetsNoSecondMoveIn) {
+TEST_F(Tutorial, AMoveHintComesOnceTheMoveHasPlayedWithTheBoardInView) {
     StartAndLearn();
-    ASSERT_EQ(PlayerMove(0, 0, 1, 0), Local("tutorial_3_copy"));
-    ASSERT_EQ(scene.match->CurrentTurn(), Player::Types::Blue) << "the turn is still being passed";
+    Move(0, 0, 1, 0);
+    Frame();
+    EXPECT_FALSE(MessageBox().IsVisible()) << "the move is still being played";
+    ASSERT_EQ(WaitForHint(), Local("tutorial_3_copy"));
+    EXPECT_EQ(scene.match->CurrentTurn(), Player::Types::Red) << "the turn has passed";
+    ASSERT_NE(CellAt(1, 0)->Bacterium, nullptr);
+    EXPECT_EQ(CellAt(1, 0)->Bacterium->Owner(), Player::Types::Blue) << "the copy that is praised stands there";
+    EXPECT_TRUE(BoardShown() && BacteriaShown());
+    EXPECT_FALSE(scene.input->inputAllowed);
     CloseHint();
     EXPECT_FALSE(scene.input->inputAllowed) << "the player has moved in this turn";
     EXPECT_TRUE(WaitForPlayersTurn()) << "the computer has answered";

@@ -138,6 +138,20 @@ TEST_F(FriendsBackendTest, TheTabsBadgeCountsWaitingRequestsFromTheSignIn) {
     Settle();
     EXPECT_TRUE(scene.interface.ui->friendRequests->activeSelf()) << "the friends screen was never opened";
     EXPECT_EQ(scene.interface.ui->txtFriendRequests->text, "2");
+
+    // Requests that arrive later reach the badge within a few seconds, on whatever screen the
+    // player is, the friends screen still unopened.
+    const struct {
+        UI::View* screen;
+        int seed;
+        const char* count;
+    } later[] = {{scene.interface.home, 3, "3"}, {scene.interface.leaderboard, 4, "4"}};
+    for (const auto& arrival : later) {
+        SCOPED_TRACE(arrival.screen->Name());
+        scene.interface.views->ShowView(arrival.screen);
+        Script(Player(arrival.seed, "P" + std::to_string(arrival.seed), 0), "SendFriendRequest", {{"receiver", me.playerId}});
+        EXPECT_TRUE(RunUntil([&] { return scene.interface.ui->txtFriendRequests->text == arrival.count; }));
+    }
 }
 
 TEST_F(FriendsBackendTest, RemovalEndsTheRelationOnBothSidesEvenWhenTheCacheDoesNotHoldIt) {

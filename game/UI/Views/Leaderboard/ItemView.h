@@ -1,6 +1,8 @@
 #pragma once
 // One line of the leaderboard: the place (a cup for the first three), the
 // player's icon, name and rank, and a button over the whole line.
+#include <string>
+
 #include "engine/Core/Engine.h"
 #include "engine/Core/Math.h"
 #include "engine/Render/Sprite.h"
@@ -35,6 +37,8 @@ public:
     // shown one. A semidark line keeps its background's colour at a faint alpha, so lines alternate.
     void SetData(int place, const std::string& name, int rank, const PlaceIcon* placeIcon, bool semidarkBackground);
     void SetAvatar(const engine::SpritePtr& texture);
+
+    std::string shownId;  // the player the line was last filled for
 
 protected:
     void Awake() override;
