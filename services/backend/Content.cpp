@@ -85,7 +85,7 @@ std::string ContentType(std::string_view key) {
 
 void InstallContentRoute(HttpRoutes& routes, const BackendSettings& settings) {
     const std::string dir = settings.contentDir;
-    routes.Get(R"(/content/(.*))", [dir](const HttpRequest& request, HttpResponse& response) {
+    routes.GetUnder("/content/", [dir](const HttpRequest& request, HttpResponse& response) {
         const std::string key = request.matches[1];
         auto bytes = ReadContent(dir, key);
         if (!bytes) {

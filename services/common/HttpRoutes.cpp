@@ -17,8 +17,21 @@ namespace services {
 
 struct HttpRoutes::Route {
     std::string method;
+    std::string prefix;  // a route under a prefix has no pattern
     std::regex pattern;
     HttpHandler handler;
+
+    bool Matches(const std::string& path, std::vector<std::string>& matches) const {
+        if (!prefix.empty()) {
+            if (path.compare(0, prefix.size(), prefix) != 0) return false;
+            matches = {path, path.substr(prefix.size())};
+            return true;
+        }
+        std::smatch found;
+        if (path.size() > kMaxPatternPathBytes || !std::regex_match(path, found, pattern)) return false;
+        matches.assign(found.begin(), found.end());
+        return true;
+    }
 };
 
 namespace {
@@ -99,11 +112,15 @@ void SplitTarget(HttpRequest& request) {
 }
 
 void HttpRoutes::Get(const std::string& pattern, HttpHandler handler) {
-    routes_.push_back(std::make_shared<const Route>(Route{"GET", std::regex(pattern), std::move(handler)}));
+    routes_.push_back(std::make_shared<const Route>(Route{"GET", {}, std::regex(pattern), std::move(handler)}));
 }
 
 void HttpRoutes::Post(const std::string& pattern, HttpHandler handler) {
-    routes_.push_back(std::make_shared<const Route>(Route{"POST", std::regex(pattern), std::move(handler)}));
+    routes_.push_back(std::make_shared<const Route>(Route{"POST", {}, std::regex(pattern), std::move(handler)}));
+}
+
+void HttpRoutes::GetUnder(const std::string& prefix, HttpHandler handler) {
+    routes_.push_back(std::make_shared<const Route>(Route{"GET", prefix, {}, std::move(handler)}));
 }
 
 HttpResponse HttpRoutes::Refuse(const HttpRequest& request, int status) const {
@@ -117,10 +134,7 @@ HttpResponse HttpRoutes::Answer(HttpRequest& request) const {
     const std::string& method = request.method == "HEAD" ? std::string("GET") : request.method;
     for (const auto& each : routes_) {
         const Route& route = *each;
-        if (route.method != method) continue;
-        std::smatch found;
-        if (!std::regex_match(request.path, found, route.pattern)) continue;
-        request.matches.assign(found.begin(), found.end());
+        if (route.method != method || !route.Matches(request.path, request.matches)) continue;
         HttpResponse response;
         try {
             route.handler(request, response);

@@ -6,6 +6,7 @@
 // request from the connection and writes the response, and a fuzz target or a
 // test can call a handler with a request made by hand. Handlers run on the
 // server's worker threads, so they may block on the database.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 namespace services {
 
 using HttpFields = std::vector<std::pair<std::string, std::string>>;
+
+inline constexpr std::size_t kMaxPatternPathBytes = 1024;
 
 struct HttpRequest {
     std::string method;  // as sent: "GET", "POST", ...
@@ -59,8 +62,12 @@ class HttpRoutes {
 public:
     // pattern is an ECMAScript regular expression matched against the whole decoded path; its
     // groups land in HttpRequest::matches. A GET route answers HEAD too, without the body.
+    // A pattern meets paths of up to kMaxPatternPathBytes: the regular expressions of the standard
+    // library recurse once a character, and a longer path could exhaust a worker's stack.
     void Get(const std::string& pattern, HttpHandler handler);
     void Post(const std::string& pattern, HttpHandler handler);
+    // A GET route of every path under prefix, however long; matches[1] is the rest of the path.
+    void GetUnder(const std::string& prefix, HttpHandler handler);
 
     // Writes the body of an answer the server gives itself: no route (404), a body too large (413),
     // a request it cannot read (400, 411, 431, 505), a handler that threw (500). The status is set

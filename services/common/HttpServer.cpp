@@ -88,7 +88,59 @@ struct Shared {
 
 // ---------------------------------------------------------------- the connection
 
-bool NeedsLength(const std::string& method) { return method == "POST" || method == "PUT" || method == "PATCH"; }
+using Parser = http::request_parser<http::string_body>;
+
+Parser& Bounded(Parser& parser, const HttpLimits& limits) {
+    parser.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(limits.maxHeadBytes, UINT32_MAX)));
+    parser.body_limit(limits.maxBodyBytes);
+    return parser;
+}
+
+// The status a complete head is refused with, 0 when its body may be read.
+int HeadRefusal(const Parser& parser) {
+    const auto& head = parser.get();
+    if (head.target().size() > kMaxTargetBytes) return 414;
+    // Without a length a body would run to the end of the connection, which the client cannot
+    // end while it waits for the answer.
+    const auto method = head.method();
+    const bool needsLength = method == http::verb::post || method == http::verb::put || method == http::verb::patch;
+    if (needsLength && !parser.content_length() && !parser.chunked()) return 411;
+    return 0;
+}
+
+// The status a failed read is answered with; 0 when the connection just ends (it closed, timed
+// out, or broke off in the middle of a request).
+int ReadRefusal(beast::error_code ec) {
+    if (ec == http::error::body_limit) return 413;
+    if (ec == http::error::header_limit) return 431;
+    const bool parsing = ec.category() == http::make_error_code(http::error::bad_method).category();
+    if (!parsing || ec == http::error::end_of_stream || ec == http::error::partial_message ||
+        ec == http::error::need_more || ec == http::error::buffer_overflow)
+        return 0;
+    return 400;  // a head or a chunk the parser cannot read
+}
+
+// The request as the handlers see it, from the parsed message.
+HttpRequest RequestOf(http::request<http::string_body>&& message) {
+    HttpRequest request;
+    request.method = std::string(message.method_string());
+    request.target = std::string(message.target());
+    for (const auto& field : message) request.SetHeader(std::string(field.name_string()), std::string(field.value()));
+    request.body = std::move(message.body());
+    SplitTarget(request);
+    return request;
+}
+
+// What a refusal's answer may know of the request: its method and target, once its head is read.
+HttpRequest HeadOf(const std::optional<Parser>& parser) {
+    HttpRequest request;
+    if (parser && parser->is_header_done()) {
+        request.method = std::string(parser->get().method_string());
+        request.target = std::string(parser->get().target().substr(0, kMaxTargetBytes));
+        SplitTarget(request);
+    }
+    return request;
+}
 
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
@@ -137,9 +189,7 @@ private:
     }
 
     void ReadHead() {
-        parser_.emplace();
-        parser_->header_limit(static_cast<std::uint32_t>(shared_->limits.maxHeadBytes));
-        parser_->body_limit(shared_->limits.maxBodyBytes);
+        Bounded(parser_.emplace(), shared_->limits);
         Lowest().expires_after(shared_->limits.requestDeadline);
         http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->ReadFailed(ec);
@@ -148,12 +198,8 @@ private:
     }
 
     void CheckHead() {
+        if (const int refusal = HeadRefusal(*parser_)) return Refuse(refusal);
         const auto& head = parser_->get();
-        if (head.target().size() > kMaxTargetBytes) return Refuse(414);
-        // Without a length a body would run to the end of the connection, which the client cannot
-        // end while it waits for the answer.
-        if (NeedsLength(std::string(head.method_string())) && !parser_->content_length() && !parser_->chunked())
-            return Refuse(411);
         if (head.version() >= 11 && beast::iequals(head[http::field::expect], "100-continue")) {
             continue_ = {http::status::continue_, head.version()};
             Lowest().expires_after(shared_->limits.writeDeadline);
@@ -176,27 +222,13 @@ private:
     }
 
     void ReadFailed(beast::error_code ec) {
-        if (ec == http::error::body_limit) return Refuse(413);
-        if (ec == http::error::header_limit) return Refuse(431);
-        if (ec == beast::error::timeout) {
+        if (ec == beast::error::timeout)
             LogInfo("HTTP connection from " + remote_ + " closed: no whole request within the deadline");
-            return;
-        }
-        // A head the parser cannot read; the connection's end or a network error ends it quietly.
-        if (ec.category() == http::make_error_code(http::error::bad_method).category() &&
-            ec != http::error::end_of_stream && ec != http::error::partial_message && ec != http::error::need_more &&
-            ec != http::error::buffer_overflow)
-            return Refuse(400);
+        if (const int refusal = ReadRefusal(ec)) Refuse(refusal);
     }
 
-    // The request as the handlers see it, from the parsed message.
     HttpRequest MakeRequest(http::request<http::string_body>&& message) const {
-        HttpRequest request;
-        request.method = std::string(message.method_string());
-        request.target = std::string(message.target());
-        for (const auto& field : message) request.SetHeader(std::string(field.name_string()), std::string(field.value()));
-        request.body = std::move(message.body());
-        SplitTarget(request);
+        HttpRequest request = RequestOf(std::move(message));
         request.secure = shared_->secure;
         request.localAddress = local_;
         request.localPort = localPort_;
@@ -207,14 +239,8 @@ private:
     // What the server refuses is answered without a handler; the connection then closes, since
     // the rest of what the client sent cannot be told apart from the next request.
     void Refuse(int status) {
-        HttpRequest request;
-        if (parser_ && parser_->is_header_done()) {
-            request.method = std::string(parser_->get().method_string());
-            request.target = std::string(parser_->get().target().substr(0, kMaxTargetBytes));
-            SplitTarget(request);
-        }
         head_ = false;
-        Write(shared_->routes.Refuse(request, status), true);
+        Write(shared_->routes.Refuse(HeadOf(parser_), status), true);
     }
 
     void Dispatch() {
@@ -249,6 +275,7 @@ private:
         Lowest().expires_after(shared_->limits.writeDeadline);
         http::async_write(stream_, response_, [self = this->shared_from_this(), close](beast::error_code ec, std::size_t) {
             if (ec) return;
+            self->response_ = {};  // an idle connection keeps no answer
             if (close) return self->Linger();
             self->WaitForRequest();
         });
@@ -259,10 +286,11 @@ private:
         beast::error_code ignored;
         Socket().shutdown(tcp::socket::shutdown_send, ignored);
         Lowest().expires_after(kLingerTime);
+        scratch_.resize(4096);
         Drain();
     }
     void Drain() {
-        Lowest().async_read_some(asio::buffer(scratch_), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+        Lowest().async_read_some(asio::buffer(scratch_.data(), scratch_.size()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
             if (!ec) self->Drain();
         });
     }
@@ -278,7 +306,7 @@ private:
     http::response<http::string_body> response_;
     bool head_ = false;
     std::size_t answered_ = 0;
-    char scratch_[4096];
+    std::string scratch_;  // what a closing connection drains, only then allocated
 };
 
 std::unique_ptr<asio::ssl::context> MakeTlsContext(const TlsFiles& tls) {
@@ -303,6 +331,32 @@ std::unique_ptr<asio::ssl::context> MakeTlsContext(const TlsFiles& tls) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- reading without a connection
+
+HttpParsed ParseHttpRequest(std::string_view bytes, const HttpLimits& limits) {
+    std::optional<Parser> parser;
+    Bounded(parser.emplace(), limits).eager(true);
+    HttpParsed parsed;
+    const auto feed = [&](auto done) {
+        while (!done()) {
+            beast::error_code ec;
+            const std::size_t used = parser->put(asio::buffer(bytes.data() + parsed.used, bytes.size() - parsed.used), ec);
+            parsed.used += used;
+            if (ec == http::error::need_more || (!ec && used == 0)) return false;
+            if (ec) {
+                parsed.refusal = ReadRefusal(ec);
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!feed([&] { return parser->is_header_done(); })) return parsed;
+    if ((parsed.refusal = HeadRefusal(*parser))) return parsed;
+    if (!feed([&] { return parser->is_done(); })) return parsed;
+    parsed.request = RequestOf(parser->release());
+    return parsed;
+}
 
 // ---------------------------------------------------------------- the server
 

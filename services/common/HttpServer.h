@@ -18,8 +18,11 @@
 //
 // The networking library stays in HttpServer.cpp, the one file that compiles
 // its heavy headers.
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "services/common/HttpLimits.h"
 #include "services/common/HttpRoutes.h"
@@ -36,6 +39,16 @@ struct TlsFiles {
     std::string privateKey;
     bool enabled() const { return !certificate.empty() || !privateKey.empty(); }
 };
+
+// The server's reading of the first request in bytes a client sent, without a connection (the
+// fuzz target's way in): the request, or the status it is refused with (0: none, the bytes end
+// before the request does, or the connection would just close).
+struct HttpParsed {
+    std::optional<HttpRequest> request;
+    int refusal = 0;
+    std::size_t used = 0;  // bytes read
+};
+HttpParsed ParseHttpRequest(std::string_view bytes, const HttpLimits& limits = {});
 
 class HttpServer {
 public:

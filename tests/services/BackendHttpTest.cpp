@@ -51,6 +51,7 @@ TEST(BackendHttpTest, BrokenFramingIsAnsweredAtOnceWithTheApisError) {
              std::snprintf(size, sizeof size, "%zx", signIn.size());
              return std::string(size) + "\r\n" + signIn + "\r\n0\r\n\r\n";
          }(), 200, 0},
+        {"a content path of 8,000 characters", "GET /content/" + std::string(8000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 404, 1024},
         {"the same length twice", head + "Content-Length: " + std::to_string(signIn.size()) + "\r\nContent-Length: " +
                                       std::to_string(signIn.size()) + "\r\n\r\n" + signIn, 200, 0},
     };
@@ -62,9 +63,9 @@ TEST(BackendHttpTest, BrokenFramingIsAnsweredAtOnceWithTheApisError) {
         ASSERT_TRUE(answer) << c.what << ": no answer";
         EXPECT_EQ(answer->status, c.status) << c.what << ": " << answer->body;
         EXPECT_EQ(ErrorCodeOf(*answer), c.code) << c.what << ": " << answer->body;
-        if (c.status != 200) {
-            EXPECT_EQ(answer->headers.count("connection") ? answer->headers.at("connection") : "", "close") << c.what;
-        }
+        // A refusal of the framing closes the connection; the rest can be told from the next request.
+        const bool framingRefused = c.status != 200 && c.status != 404;
+        EXPECT_EQ(answer->headers.count("connection") && answer->headers.at("connection") == "close", framingRefused) << c.what;
     }
     EXPECT_EQ(backend.Count("accounts"), 1);
 }

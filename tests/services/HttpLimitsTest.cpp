@@ -13,6 +13,7 @@
 
 #include "RawHttp.h"
 #include "services/common/HttpServer.h"
+#include "services/common/ServerLog.h"
 
 namespace services::testing {
 namespace {
@@ -29,6 +30,7 @@ HttpLimits PatientLimits() {
 class HttpLimitsTest : public ::testing::Test {
 protected:
     void Serve(HttpLimits limits) {
+        SetLogLevel(LogLevel::Error);  // each refused connection is a line
         HttpRoutes routes;
         routes.Get("/hello", [](const HttpRequest&, HttpResponse& response) { response.SetContent("hello", "text/plain"); });
         routes.Get("/block", [this](const HttpRequest&, HttpResponse& response) {
