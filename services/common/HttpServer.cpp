@@ -2,8 +2,9 @@
 //
 // Sections: admission (the caps per address and in all), the connection (one
 // request at a time: wait for its first byte, read its head, check it, read
-// its body, run the handler on a worker, write the answer, repeat), the
-// acceptor and the server's start and stop.
+// its body, run the handler on a worker, write the answer, repeat), reading
+// without a connection (the same checks, for the fuzz target), and the
+// server: its acceptor, start and stop.
 //
 // A connection is a chain of asynchronous steps on its own strand; at most one
 // step of it is pending at any time, and the stream's expiry is the one timer
