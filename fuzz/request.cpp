@@ -10,7 +10,6 @@
 // Whatever the bytes, the answer must be one the API defines: JSON with "data" (200) or an
 // "error" whose code and status belong together. A 500 means an operation met input that no
 // reader checked, which a client must never be able to cause.
-#include <httplib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,9 +45,9 @@ struct Backend {
         services::backend::BackendSettings settings;
         settings.tokenKey = "the fuzz target's key of at least thirty-two characters";
         service = std::make_unique<BackendService>(db, settings);
-        httplib::Request request;
+        services::HttpRequest request;
         request.body = R"({"deviceId":"00112233445566778899aabbccddeeff","createAccount":true})";
-        httplib::Response response;
+        services::HttpResponse response;
         service->Handle("LoginWithDevice", request, response);
         ticket = nlohmann::json::parse(response.body)["data"]["sessionTicket"];
     }
@@ -93,12 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string ticket(input.substr(nameEnd + 1, ticketEnd - nameEnd - 1));
     if (ticket == "@") ticket = backend->ticket;
 
-    httplib::Request request;
+    services::HttpRequest request;
     request.method = "POST";
     request.path = "/api/" + operation;
-    if (!ticket.empty()) request.set_header(services::backend::kTicketHeader, ticket);
+    if (!ticket.empty()) request.SetHeader(services::backend::kTicketHeader, ticket);
     request.body = std::string(input.substr(ticketEnd + 1));
-    httplib::Response response;
+    services::HttpResponse response;
     backend->service->Handle(operation, request, response);
 
     const auto answer = nlohmann::json::parse(response.body, nullptr, false);

@@ -1,11 +1,9 @@
 #include "services/backend/BackendService.h"
 
-#include <httplib.h>
 #include <soci/postgresql/soci-postgresql.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <stdexcept>
 
 #include "services/backend/Accounts.h"
@@ -35,12 +33,12 @@ namespace {
 constexpr const char* kJson = "application/json";
 constexpr int kAttempts = 3;
 
-void Answer(httplib::Response& response, int status, const nlohmann::json& body) {
+void Answer(HttpResponse& response, int status, const nlohmann::json& body) {
     response.status = status;
-    response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+    response.SetContent(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
 }
 
-void AnswerError(httplib::Response& response, const std::string& requestId, ErrorCode code, const std::string& message) {
+void AnswerError(HttpResponse& response, const std::string& requestId, ErrorCode code, const std::string& message) {
     Answer(response, HttpStatusOf(code),
            {{"error", {{"code", static_cast<int>(code)}, {"name", NameOf(code)}, {"message", message}}},
             {"requestId", requestId}});
@@ -49,17 +47,17 @@ void AnswerError(httplib::Response& response, const std::string& requestId, Erro
 // A Host header of a name or address with an optional port; anything else (or none, from an
 // HTTP/1.0 client) gives the address the request arrived at, so an answer never carries a
 // client's odd text as an address.
-std::string OriginOf(const httplib::Request& request) {
+std::string OriginOf(const HttpRequest& request) {
     // Addresses handed back must keep the client on the scheme it came by.
-    const std::string scheme = request.ssl ? "https://" : "http://";
-    const std::string host = request.get_header_value("Host");
+    const std::string scheme = request.secure ? "https://" : "http://";
+    const std::string host = request.Header("Host");
     const bool plain = !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
     });
     if (plain) return scheme + host;
-    const bool ipv6 = request.local_addr.find(':') != std::string::npos;
-    return scheme + (ipv6 ? "[" + request.local_addr + "]" : request.local_addr) + ":" +
-           std::to_string(request.local_port);
+    const bool ipv6 = request.localAddress.find(':') != std::string::npos;
+    return scheme + (ipv6 ? "[" + request.localAddress + "]" : request.localAddress) + ":" +
+           std::to_string(request.localPort);
 }
 
 std::string Describe(const std::string& requestId, const std::string& operation, const std::string& playerId) {
@@ -89,15 +87,14 @@ BackendService::BackendService(Database& db, BackendSettings settings) : db_(db)
     AddSocialOperations(operations_);
 }
 
-void BackendService::Install(httplib::Server& server) {
-    InstallContentRoute(server, settings_);
-    server.Post(R"(/api/([A-Za-z0-9_]{1,64}))", [this](const httplib::Request& request, httplib::Response& response) {
+void BackendService::Install(HttpRoutes& routes) {
+    InstallContentRoute(routes, settings_);
+    routes.Post(R"(/api/([A-Za-z0-9_]{1,64}))", [this](const HttpRequest& request, HttpResponse& response) {
         Handle(request.matches[1], request, response);
     });
-    // Whatever httplib refuses itself (an oversized body, an unknown path, another method)
-    // is answered in the API's own error form.
-    server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (!response.body.empty()) return;
+    // Whatever the server refuses itself (an oversized body, an unknown path, another method, a
+    // request it cannot read) is answered in the API's own error form.
+    routes.OnRefusal([](const HttpRequest& request, HttpResponse& response) {
         const std::string requestId = RandomHex(8);
         ErrorCode code = ErrorCode::InvalidRequest;
         std::string message = "the request is malformed";
@@ -110,15 +107,23 @@ void BackendService::Install(httplib::Server& server) {
         } else if (response.status == 404) {
             code = ErrorCode::UnknownOperation;
             message = "no operation has this path";
+        } else if (response.status == 500) {
+            code = ErrorCode::InternalError;
+            message = "the server could not complete the request";
+        } else if (response.status == 411) {
+            message = "a request with a body needs a Content-Length";
         }
         LogWarning("request " + requestId + " " + request.method + " refused: " + NameOf(code));
+        // A framing refusal (411, 414, 431) keeps its own status; the body is the API's error.
+        const int status = code == ErrorCode::InvalidRequest ? response.status : HttpStatusOf(code);
         AnswerError(response, requestId, code, message);
+        response.status = status;
     });
 }
 
-void BackendService::Handle(const std::string& operation, const httplib::Request& request, httplib::Response& response) {
+void BackendService::Handle(const std::string& operation, const HttpRequest& request, HttpResponse& response) {
     const std::string requestId = RandomHex(8);
-    response.set_header("X-Request-Id", requestId);
+    response.SetHeader("X-Request-Id", requestId);
     std::string playerId;
     const auto refuse = [&](ErrorCode code, const std::string& message) {
         LogWarning(Describe(requestId, operation, playerId) + " refused: " + NameOf(code) + ": " + message);
@@ -135,7 +140,7 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
     if (!body.is_object()) return refuse(ErrorCode::InvalidRequest, "the body must be a JSON object");
 
     const Operation& op = found->second;
-    const std::string ticket = request.get_header_value(kTicketHeader);
+    const std::string ticket = request.Header(kTicketHeader);
     const std::string origin = OriginOf(request);
     nlohmann::json checked;
     if (op.prepare) {
@@ -205,28 +210,23 @@ void BackendService::Handle(const std::string& operation, const httplib::Request
     }
 }
 
-BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits, const TlsFiles& tls)
-    : service_(db, std::move(settings)), secure_(tls.enabled()), http_(MakeHttpServer(tls)) {
-    ApplyHttpLimits(*http_, limits);
-    service_.Install(*http_);
+namespace {
+
+HttpRoutes BackendRoutes(BackendService& service) {
+    HttpRoutes routes;
+    service.Install(routes);
+    return routes;
 }
+
+}  // namespace
+
+BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits, const TlsFiles& tls)
+    : service_(db, std::move(settings)), http_(std::make_unique<HttpServer>(BackendRoutes(service_), limits, tls)) {}
 
 BackendServer::~BackendServer() { Stop(); }
 
-int BackendServer::Start(const std::string& host, int port) {
-    const int bound = BindWithBacklog(*http_, host, port);
-    if (bound <= 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    // Stop() only reaches a server that has begun listening, so Start returns after that.
-    for (int waited = 0; !http_->is_running() && waited < 5000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return bound;
-}
+int BackendServer::Start(const std::string& host, int port) { return http_->Start(host, port); }
 
-void BackendServer::Stop() {
-    if (!thread_.joinable()) return;
-    http_->stop();
-    thread_.join();
-}
+void BackendServer::Stop() { http_->Stop(); }
 
 }  // namespace services::backend

@@ -13,18 +13,12 @@
 // Beside the API, GET /content/KEY serves the content files (see Content.h).
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "services/backend/Api.h"
 #include "services/common/Database.h"
 #include "services/common/HttpLimits.h"
+#include "services/common/HttpRoutes.h"
 #include "services/common/HttpServer.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace services::backend {
 
@@ -34,11 +28,11 @@ class BackendService {
 public:
     BackendService(Database& db, BackendSettings settings);
 
-    // Adds the API's routes and its error answers to server.
-    void Install(httplib::Server& server);
+    // Adds the API's routes and its error answers to routes.
+    void Install(HttpRoutes& routes);
 
     // Answers one call of operation; the whole API goes through here.
-    void Handle(const std::string& operation, const httplib::Request& request, httplib::Response& response);
+    void Handle(const std::string& operation, const HttpRequest& request, HttpResponse& response);
 
 private:
     Database& db_;
@@ -46,8 +40,8 @@ private:
     OperationTable operations_;
 };
 
-// The back-end served on one address, on a thread of its own: over HTTPS when given a
-// certificate and its key, else plain HTTP.
+// The back-end served on one address: over HTTPS when given a certificate and its key, else
+// plain HTTP.
 class BackendServer {
 public:
     // Throws std::runtime_error when the certificate or the key cannot be used.
@@ -60,13 +54,13 @@ public:
     // Throws std::runtime_error when the address cannot be bound.
     int Start(const std::string& host, int port);
     void Stop();
-    bool Secure() const { return secure_; }
+    bool Secure() const { return http_->Secure(); }
+    // Connections open now.
+    std::size_t ConnectionCount() const { return http_->ConnectionCount(); }
 
 private:
     BackendService service_;
-    bool secure_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
+    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace services::backend

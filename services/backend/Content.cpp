@@ -1,7 +1,6 @@
 #include "services/backend/Content.h"
 
 #include <fcntl.h>
-#include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,9 +83,9 @@ std::string ContentType(std::string_view key) {
     return "application/octet-stream";
 }
 
-void InstallContentRoute(httplib::Server& server, const BackendSettings& settings) {
+void InstallContentRoute(HttpRoutes& routes, const BackendSettings& settings) {
     const std::string dir = settings.contentDir;
-    server.Get(R"(/content/(.*))", [dir](const httplib::Request& request, httplib::Response& response) {
+    routes.GetUnder("/content/", [dir](const HttpRequest& request, HttpResponse& response) {
         const std::string key = request.matches[1];
         auto bytes = ReadContent(dir, key);
         if (!bytes) {
@@ -99,12 +98,12 @@ void InstallContentRoute(httplib::Server& server, const BackendSettings& setting
                   {"message", "no content has this key"}}},
                 {"requestId", requestId}};
             response.status = 404;
-            response.set_content(error.dump(), "application/json");
+            response.SetContent(error.dump(), "application/json");
             return;
         }
         // Pictures change only when an operator replaces them; an hour's caching spares the server.
-        response.set_header("Cache-Control", "public, max-age=3600");
-        response.set_content(*bytes, ContentType(key));
+        response.SetHeader("Cache-Control", "public, max-age=3600");
+        response.SetContent(std::move(*bytes), ContentType(key));
     });
 }
 

@@ -16,10 +16,7 @@
 #include <string_view>
 
 #include "services/backend/Api.h"
-
-namespace httplib {
-class Server;
-}
+#include "services/common/HttpRoutes.h"
 
 namespace services::backend {
 
@@ -28,7 +25,7 @@ inline constexpr std::size_t kMaxContentBytes = 4 * 1024 * 1024;
 void AddContentOperations(OperationTable& table);
 
 // Adds GET /content/KEY, serving the files of settings.contentDir.
-void InstallContentRoute(httplib::Server& server, const BackendSettings& settings);
+void InstallContentRoute(HttpRoutes& routes, const BackendSettings& settings);
 
 // Why key cannot name content, or nullopt when it can.
 std::optional<std::string> ContentKeyProblem(std::string_view key);

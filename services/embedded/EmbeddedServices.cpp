@@ -20,14 +20,11 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr int kProbeSeconds = 2;
 // The game's own back-end serves one player (or two on one machine): a small pool will do.
 constexpr std::size_t kDatabaseConnections = 4;
-// The game waits for idle kept-alive connections when it stops its services (another game on the
-// machine may hold one); a second of idleness costs a client one loopback reconnection at most.
-constexpr std::time_t kKeepAliveSeconds = 1;
-
+// One player's game (or two on one machine) needs few handler threads.
 HttpLimits Limits() {
     HttpLimits limits;
-    limits.keepAliveSeconds = kKeepAliveSeconds;
     limits.threads = 8;
+    limits.ioThreads = 1;
     return limits;
 }
 

@@ -1,6 +1,7 @@
 // bacteria-server: the game's services (for now the back-end) over HTTP or
 // HTTPS, or with "admin" first, the operator's command line on the same storage.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <iostream>
@@ -31,11 +32,16 @@ sigset_t StopSignals() {
     return signals;
 }
 
-// Request threads of the back-end: a kept-alive connection holds one until it has been idle
-// for the keep-alive time, and a client beyond the threads waits that long for its first
-// answer, so there are many; an idle one costs only its stack.
-constexpr std::size_t kBackendThreads = 256;
-// Database sessions shared by those threads.
+// Every connection is a descriptor: the soft limit (often 1024) would cap the connections far
+// below what the server holds, so it is raised to the hard limit the operator allows.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Database sessions shared by the back-end's handler threads (HttpLimits::threads).
 constexpr std::size_t kDatabaseSessions = 8;
 
 }  // namespace
@@ -55,6 +61,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const sigset_t signals = StopSignals();
+    RaiseDescriptorLimit();
     try {
         const std::string dataDir = services::server::PrepareDataDir(options->dataDir);
         auto db = services::server::OpenStorage(dataDir, options->dbUrl, kDatabaseSessions);
@@ -69,9 +76,7 @@ int main(int argc, char** argv) {
             settings.socialNetwork = socialNetwork;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
-            services::HttpLimits limits;
-            limits.threads = kBackendThreads;
-            backend = std::make_unique<services::backend::BackendServer>(*db, settings, limits, options->tls);
+            backend = std::make_unique<services::backend::BackendServer>(*db, settings, services::HttpLimits{}, options->tls);
             const int port = backend->Start(options->listen, options->PortOf("backend"));
             std::printf("backend listening on %s://%s:%d\n", backend->Secure() ? "https" : "http",
                         options->listen.c_str(), port);

@@ -1,7 +1,5 @@
 #include "services/social/SocialPage.h"
 
-#include <httplib.h>
-
 #include "services/common/Clock.h"
 #include "services/common/ServerLog.h"
 #include "services/social/SocialStore.h"
@@ -48,40 +46,40 @@ std::string EscapeHtml(const std::string& text) {
     return out;
 }
 
-void InstallPageRoutes(httplib::Server& server, Database& db) {
-    server.Get(R"(/pages/([0-9]{1,20}))", [&db](const httplib::Request& request, httplib::Response& response) {
+void InstallPageRoutes(HttpRoutes& routes, Database& db) {
+    routes.Get(R"(/pages/([0-9]{1,20}))", [&db](const HttpRequest& request, HttpResponse& response) {
         const std::string pageId = request.matches[1];
         db.InTransaction([&](soci::session& sql) {
             const auto name = PageName(sql, pageId);
             if (!name) {
                 response.status = 404;
-                response.set_content("<!DOCTYPE html><p>No such page.</p>", kHtml);
+                response.SetContent("<!DOCTYPE html><p>No such page.</p>", kHtml);
                 return;
             }
-            response.set_content(PageHtml(pageId, *name, LikeCount(sql, pageId), ""), kHtml);
+            response.SetContent(PageHtml(pageId, *name, LikeCount(sql, pageId), ""), kHtml);
         }, Access::Read);
     });
-    server.Post(R"(/pages/([0-9]{1,20})/like)", [&db](const httplib::Request& request, httplib::Response& response) {
+    routes.Post(R"(/pages/([0-9]{1,20})/like)", [&db](const HttpRequest& request, HttpResponse& response) {
         const std::string pageId = request.matches[1];
-        const std::string name = request.get_param_value("name"), password = request.get_param_value("password");
+        const std::string name = request.Param("name"), password = request.Param("password");
         db.InTransaction([&](soci::session& sql) {
             const auto page = PageName(sql, pageId);
             if (!page) {
                 response.status = 404;
-                response.set_content("<!DOCTYPE html><p>No such page.</p>", kHtml);
+                response.SetContent("<!DOCTYPE html><p>No such page.</p>", kHtml);
                 return;
             }
             const auto account = name.size() <= 64 && password.size() <= 256 ? CheckPassword(sql, name, password)
                                                                                : std::nullopt;
             if (!account) {
                 response.status = 401;
-                response.set_content(PageHtml(pageId, *page, LikeCount(sql, pageId), "The name or the password is wrong."),
+                response.SetContent(PageHtml(pageId, *page, LikeCount(sql, pageId), "The name or the password is wrong."),
                                      kHtml);
                 return;
             }
             Like(sql, pageId, account->socialId, NowSeconds());
             LogInfo("social account " + account->socialId + " likes page " + pageId);
-            response.set_content(PageHtml(pageId, *page, LikeCount(sql, pageId), "You like " + *page + "."), kHtml);
+            response.SetContent(PageHtml(pageId, *page, LikeCount(sql, pageId), "You like " + *page + "."), kHtml);
         });
     });
 }

@@ -5,15 +5,12 @@
 #include <string>
 
 #include "services/common/Database.h"
-
-namespace httplib {
-class Server;
-}
+#include "services/common/HttpRoutes.h"
 
 namespace services::social {
 
 // GET /pages/ID shows the page; POST /pages/ID/like (a form with name and password) likes it.
-void InstallPageRoutes(httplib::Server& server, Database& db);
+void InstallPageRoutes(HttpRoutes& routes, Database& db);
 
 // Text made safe inside HTML: <, >, &, quotes.
 std::string EscapeHtml(const std::string& text);

@@ -1,9 +1,6 @@
 #include "services/social/SocialService.h"
 
-#include <httplib.h>
-
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
 
 #include "services/common/Clock.h"
@@ -27,12 +24,12 @@ constexpr int kUnknownObject = 803;
 constexpr int kNameTaken = 2001;
 constexpr int kDepth = 8;
 
-void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
+void Reply(HttpResponse& response, int status, const nlohmann::json& body) {
     response.status = status;
-    response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+    response.SetContent(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
 }
 
-void Fail(httplib::Response& response, int status, int code, const std::string& type, const std::string& message) {
+void Fail(HttpResponse& response, int status, int code, const std::string& type, const std::string& message) {
     LogWarning("social " + std::to_string(status) + " " + type + ": " + message);
     Reply(response, status, {{"error", {{"message", message}, {"type", type}, {"code", code}}}});
 }
@@ -42,11 +39,11 @@ std::string Text(const nlohmann::json& body, const char* key) {
     return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-std::string Bearer(const httplib::Request& request) {
-    const std::string header = request.get_header_value("Authorization");
+std::string Bearer(const HttpRequest& request) {
+    const std::string header = request.Header("Authorization");
     const std::string prefix = "Bearer ";
     if (header.size() > prefix.size() && header.compare(0, prefix.size(), prefix) == 0) return header.substr(prefix.size());
-    return request.has_param("access_token") ? request.get_param_value("access_token") : std::string();
+    return request.Param("access_token");
 }
 
 nlohmann::json TokenAnswer(const IssuedTokens& issued, std::int64_t now) {
@@ -64,7 +61,7 @@ bool Has(const std::vector<std::string>& scopes, const std::string& scope) {
 struct SocialServer::Routes {
     SocialServer& s;
 
-    std::optional<nlohmann::json> Body(const httplib::Request& request, httplib::Response& response) {
+    std::optional<nlohmann::json> Body(const HttpRequest& request, HttpResponse& response) {
         std::string problem;
         auto body = request.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object())
                                          : ParseClientJson(request.body, kDepth, problem);
@@ -75,7 +72,7 @@ struct SocialServer::Routes {
         return body;
     }
 
-    void SignUp(const httplib::Request& request, httplib::Response& response) {
+    void SignUp(const HttpRequest& request, HttpResponse& response) {
         const auto body = Body(request, response);
         if (!body) return;
         const std::string name = Text(*body, "name"), password = Text(*body, "password");
@@ -88,7 +85,7 @@ struct SocialServer::Routes {
         Reply(response, 200, {{"id", made->socialId}, {"name", made->name}});
     }
 
-    void Token(const httplib::Request& request, httplib::Response& response) {
+    void Token(const HttpRequest& request, HttpResponse& response) {
         const auto body = Body(request, response);
         if (!body) return;
         const std::string grant = Text(*body, "grant_type");
@@ -120,7 +117,7 @@ struct SocialServer::Routes {
         Reply(response, 200, TokenAnswer(*issued, now));
     }
 
-    void Revoke(const httplib::Request& request, httplib::Response& response) {
+    void Revoke(const HttpRequest& request, HttpResponse& response) {
         const auto body = Body(request, response);
         if (!body) return;
         const std::string access = Bearer(request), refresh = Text(*body, "refresh_token");
@@ -131,8 +128,8 @@ struct SocialServer::Routes {
         Reply(response, 200, {{"success", true}});
     }
 
-    void DebugToken(const httplib::Request& request, httplib::Response& response) {
-        const std::string token = request.get_param_value("input_token");
+    void DebugToken(const HttpRequest& request, HttpResponse& response) {
+        const std::string token = request.Param("input_token");
         const auto info =
             s.db_.InTransaction([&](soci::session& sql) { return CheckAccessToken(sql, token, NowSeconds()); }, Access::Read);
         if (!info) return Reply(response, 200, {{"data", {{"is_valid", false}}}});
@@ -142,7 +139,7 @@ struct SocialServer::Routes {
 
     // Whose graph a path's first part names: "me" is the token's person and needs the
     // permission; another id needs the app token, which carries every permission.
-    std::optional<std::string> Subject(const httplib::Request& request, httplib::Response& response,
+    std::optional<std::string> Subject(const HttpRequest& request, HttpResponse& response,
                                        const std::string& who, const std::string& permission) {
         const std::string token = Bearer(request);
         const std::int64_t now = NowSeconds();
@@ -165,7 +162,7 @@ struct SocialServer::Routes {
         return info->socialId;
     }
 
-    void Me(const httplib::Request& request, httplib::Response& response) {
+    void Me(const HttpRequest& request, HttpResponse& response) {
         const auto id = Subject(request, response, request.matches[1], "public_profile");
         if (!id) return;
         const auto account = s.db_.InTransaction([&](soci::session& sql) { return FindAccountById(sql, *id); }, Access::Read);
@@ -176,7 +173,7 @@ struct SocialServer::Routes {
                {"picture", {{"data", {{"url", account->pictureUrl}, {"is_silhouette", account->pictureUrl.empty()}}}}}});
     }
 
-    void Friends(const httplib::Request& request, httplib::Response& response) {
+    void Friends(const HttpRequest& request, HttpResponse& response) {
         const auto id = Subject(request, response, request.matches[1], "user_friends");
         if (!id) return;
         const auto friends = s.db_.InTransaction([&](soci::session& sql) { return FriendsWhoPlay(sql, *id); }, Access::Read);
@@ -185,7 +182,7 @@ struct SocialServer::Routes {
         Reply(response, 200, {{"data", data}, {"summary", {{"total_count", data.size()}}}});
     }
 
-    void PageLikes(const httplib::Request& request, httplib::Response& response) {
+    void PageLikes(const HttpRequest& request, HttpResponse& response) {
         const auto id = Subject(request, response, request.matches[1], "user_likes");
         if (!id) return;
         const std::string pageId = request.matches[2];
@@ -200,7 +197,7 @@ struct SocialServer::Routes {
     }
 
     // A like given through the graph, by the person of an access token (any permission).
-    void LikePage(const httplib::Request& request, httplib::Response& response) {
+    void LikePage(const HttpRequest& request, HttpResponse& response) {
         const std::string pageId = request.matches[1];
         const std::int64_t now = NowSeconds();
         const auto info =
@@ -217,11 +214,10 @@ struct SocialServer::Routes {
 };
 
 SocialServer::SocialServer(Database& db, SocialSettings settings, HttpLimits limits)
-    : db_(db), settings_(std::move(settings)), http_(MakeHttpServer({})) {
-    ApplyHttpLimits(*http_, limits);
+    : db_(db), settings_(std::move(settings)) {
     auto routes = std::make_shared<Routes>(Routes{*this});
-    const auto guarded = [routes](void (Routes::*handler)(const httplib::Request&, httplib::Response&)) {
-        return [routes, handler](const httplib::Request& request, httplib::Response& response) {
+    const auto guarded = [routes](void (Routes::*handler)(const HttpRequest&, HttpResponse&)) {
+        return [routes, handler](const HttpRequest& request, HttpResponse& response) {
             try {
                 ((*routes).*handler)(request, response);
             } catch (const std::exception& error) {
@@ -230,40 +226,30 @@ SocialServer::SocialServer(Database& db, SocialSettings settings, HttpLimits lim
             }
         };
     };
-    http_->Post("/oauth/signup", guarded(&Routes::SignUp));
-    http_->Post("/oauth/token", guarded(&Routes::Token));
-    http_->Post("/oauth/revoke", guarded(&Routes::Revoke));
-    http_->Get("/debug_token", guarded(&Routes::DebugToken));
-    http_->Get(R"(/v1/(me|[0-9]{1,20}))", guarded(&Routes::Me));
-    http_->Get(R"(/v1/(me|[0-9]{1,20})/friends)", guarded(&Routes::Friends));
-    http_->Get(R"(/v1/(me|[0-9]{1,20})/likes/([0-9]{1,20}))", guarded(&Routes::PageLikes));
-    http_->Post(R"(/v1/me/likes/([0-9]{1,20}))", guarded(&Routes::LikePage));
-    InstallPageRoutes(*http_, db_);
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) return;
+    HttpRoutes table;
+    table.Post("/oauth/signup", guarded(&Routes::SignUp));
+    table.Post("/oauth/token", guarded(&Routes::Token));
+    table.Post("/oauth/revoke", guarded(&Routes::Revoke));
+    table.Get("/debug_token", guarded(&Routes::DebugToken));
+    table.Get(R"(/v1/(me|[0-9]{1,20}))", guarded(&Routes::Me));
+    table.Get(R"(/v1/(me|[0-9]{1,20})/friends)", guarded(&Routes::Friends));
+    table.Get(R"(/v1/(me|[0-9]{1,20})/likes/([0-9]{1,20}))", guarded(&Routes::PageLikes));
+    table.Post(R"(/v1/me/likes/([0-9]{1,20}))", guarded(&Routes::LikePage));
+    InstallPageRoutes(table, db_);
+    table.OnRefusal([](const HttpRequest&, HttpResponse& response) {
         const int status = response.status;
         Reply(response, status,
               {{"error", {{"message", status == 413 ? "the request is too large" : "no such path"},
                           {"type", "GraphMethodException"},
                           {"code", status == 413 ? kBadParameter : kUnknownObject}}}});
     });
+    http_ = std::make_unique<HttpServer>(std::move(table), limits);
 }
 
 SocialServer::~SocialServer() { Stop(); }
 
-int SocialServer::Start(const std::string& host, int port) {
-    const int bound = BindWithBacklog(*http_, host, port);
-    if (bound <= 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    for (int waited = 0; !http_->is_running() && waited < 5000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return bound;
-}
+int SocialServer::Start(const std::string& host, int port) { return http_->Start(host, port); }
 
-void SocialServer::Stop() {
-    if (!thread_.joinable()) return;
-    http_->stop();
-    thread_.join();
-}
+void SocialServer::Stop() { http_->Stop(); }
 
 }  // namespace services::social

@@ -13,15 +13,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "services/common/Database.h"
 #include "services/common/HttpLimits.h"
+#include "services/common/HttpServer.h"
 #include "services/social/SocialStore.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace services::social {
 
@@ -48,8 +44,7 @@ private:
     struct Routes;
     Database& db_;
     SocialSettings settings_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
+    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace services::social

@@ -15,7 +15,8 @@ namespace services::testing {
 
 std::string StorageName(Storage storage) { return storage == Storage::Sqlite ? "Sqlite" : "Postgresql"; }
 
-TestBackend::TestBackend(Storage storage, backend::BackendSettings settings) : settings_(std::move(settings)) {
+TestBackend::TestBackend(Storage storage, backend::BackendSettings settings, HttpLimits limits)
+    : settings_(std::move(settings)) {
     // BACTERIA_TEST_LOG=info shows every request the servers of the tests answer.
     const char* logLevel = std::getenv("BACTERIA_TEST_LOG");
     SetLogLevel(logLevel && std::string(logLevel) == "info" ? LogLevel::Info : LogLevel::Error);
@@ -44,7 +45,7 @@ TestBackend::TestBackend(Storage storage, backend::BackendSettings settings) : s
         settings_.contentDir = folder_ + "/content";
         std::filesystem::create_directories(settings_.contentDir);
     }
-    server_ = std::make_unique<backend::BackendServer>(*db_, settings_);
+    server_ = std::make_unique<backend::BackendServer>(*db_, settings_, limits);
     port_ = server_->Start("127.0.0.1", 0);
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_read_timeout(30, 0);

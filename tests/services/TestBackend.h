@@ -39,7 +39,7 @@ struct SignedIn {
 class TestBackend {
 public:
     // Skips the test (through GTEST_SKIP in the caller: check skipped()) when PostgreSQL cannot run here.
-    explicit TestBackend(Storage storage, backend::BackendSettings settings = {});
+    explicit TestBackend(Storage storage, backend::BackendSettings settings = {}, HttpLimits limits = {});
     ~TestBackend();
 
     bool skipped() const { return !skipReason_.empty(); }
@@ -59,6 +59,7 @@ public:
     void ResumeServing();
 
     Database& db() { return *db_; }
+    backend::BackendServer& server() { return *server_; }
     const backend::BackendSettings& settings() const { return settings_; }
     int port() const { return port_; }
     // The --db address of this database, for the operator's command line.

@@ -329,10 +329,15 @@ TEST_F(ClientTest, HttpsChecksTheCertificateAgainstTheAuthoritiesItIsGiven) {
     TestBackend& backend = Backend();
     engine::testing::TestCertificate certificate;
     const std::string caFile = certificate.pemPath;
-    engine::testing::LoopbackServer tls(std::make_unique<httplib::SSLServer>(certificate.cert, certificate.key));
-    services::backend::BackendService service(backend.db(), backend.settings());
-    service.Install(tls.server);
-    tls.Start();
+    // The back-end's own server over TLS with the certificate, as an operator runs it.
+    const std::string keyFile = caFile + ".key";
+    std::FILE* keyOut = std::fopen(keyFile.c_str(), "w");
+    ASSERT_TRUE(keyOut);
+    PEM_write_PrivateKey(keyOut, certificate.key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(keyOut);
+    services::backend::BackendServer tls(backend.db(), backend.settings(), {}, {caFile, keyFile});
+    const int port = tls.Start("127.0.0.1", 0);
+    std::filesystem::remove(keyFile);
 
     const struct {
         const char* what;
@@ -341,7 +346,7 @@ TEST_F(ClientTest, HttpsChecksTheCertificateAgainstTheAuthoritiesItIsGiven) {
     } runs[] = {{"trusting its authority", caFile, true}, {"with the system's authorities alone", "", false}};
     for (const auto& run : runs) {
         BackendConfig config;
-        config.baseUrl = "https://127.0.0.1:" + std::to_string(tls.port());
+        config.baseUrl = "https://127.0.0.1:" + std::to_string(port);
         config.caFile = run.caFile;
         client.Configure(config);
         Heard heard;
