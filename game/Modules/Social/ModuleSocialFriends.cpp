@@ -81,7 +81,7 @@ engine::Routine ModuleSocial::CR_WatchFriendRequests() {
         platform::BackendClient& backend = Backend(*this);
         if (!backend.IsSignedIn()) continue;
         // Only the count: the cache and the screen's lines change when the list is loaded for them.
-        backend.Call("GetFriendsList", FriendsRequest(),
+        backend.Call("GetFriendsList", FriendsRequest(false),
             [this](const nlohmann::json& data) { OnFriendRequestsLoaded.Raise(Social::RequestsFromCount(Social::FriendsFromAnswer(data))); },
             [this](const platform::BackendError& error) {
                 engine().log().Warning("[" + Type() + "] The friend requests could not be counted: " + error.Report());
