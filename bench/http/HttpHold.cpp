@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/common/BenchDatabase.h"
+#include "bench/common/BenchOptions.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/Schema.h"
 #include "services/common/ServerLog.h"
@@ -233,22 +234,25 @@ int RunServer(int pipeOut) {
     return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: bench-http [--keepalive N] [--steps N,N,...]\n"
+    "       bench-http --help | -h\n"
+    "Holds N idle kept-alive connections, then silent and trickling ones in the given steps, and\n"
+    "times a fresh sign-in at each step against a back-end on SQLite in a child process.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> steps = {1000, 2000, 4000, 8000, 12000, 16000};
-    int keepAlive = 10000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        if (flag == "--keepalive") keepAlive = std::atoi(argv[i + 1]);
-        if (flag == "--steps") {
-            steps.clear();
-            for (const char* p = argv[i + 1]; *p;) {
-                steps.push_back(std::atoi(p));
-                while (*p && *p != ',') ++p;
-                if (*p) ++p;
-            }
-        }
+    std::string keepAliveText = "10000";
+    std::string stepsText = "1000,2000,4000,8000,12000,16000";
+    if (auto code = bench::ParseFlags(argc, argv, kUsage, {{"--keepalive", &keepAliveText}, {"--steps", &stepsText}}))
+        return *code;
+    const int keepAlive = std::atoi(keepAliveText.c_str());
+    std::vector<int> steps;
+    for (const char* p = stepsText.c_str(); *p;) {
+        steps.push_back(std::atoi(p));
+        while (*p && *p != ',') ++p;
+        if (*p) ++p;
     }
     // The child blocks SIGTERM before it sends its port, so the parent's SIGTERM is never lost.
     int pipeFds[2];
