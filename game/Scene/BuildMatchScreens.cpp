@@ -4,6 +4,7 @@
 #include "Startup.h"
 
 #include <string>
+#include <tuple>
 
 #include "Art/Palette.h"
 #include "Art/UiArt.h"
@@ -328,6 +329,13 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     clip.data = art.winnerTitleClips;
     view.title = &clip;
 
+    // Under the title: why an online match ended early (hidden otherwise).
+    GameObject& note = At(engine, root, "txtNote", {0.5f, 0.5f}, {0, 388}, {1000, 80});
+    view.txtNote = &Label(engine, note, "label", {44, Palette::UiWhite});
+    view.txtNote->outlineWidth = 4;
+    view.txtNote->outlineColor = {Palette::UiInk.r, Palette::UiInk.g, Palette::UiInk.b, 0.85f};
+    note.SetActive(false);
+
     // The panel stacks the players, the coin stats (not in hotseat matches) and the board button, and is as
     // tall as what shows; it hangs from its top edge, and the buttons under it follow its bottom edge.
     GameObject& panel = At(engine, root, "panel", {0.5f, 0.5f}, {0, 330}, {1000, 0}, {0.5f, 1});
@@ -340,6 +348,13 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     GameObject& players = At(engine, panel, "players", {0.5f, 1}, {0, 0}, {1000, kBlockHeight}, {0.5f, 1});
     view.infoP1 = &BuildPlayerInfo(engine, players, "infoP1", true, {0, 1}, {0, 1}, {20, 0}, false);
     view.infoP2 = &BuildPlayerInfo(engine, players, "infoP2", false, {1, 1}, {1, 1}, {-20, 0}, false);
+    // Online a tap on a block opens that player's profile; the buttons lie over the blocks' widgets.
+    for (auto [info, name, button] : {std::tuple{view.infoP1, "btnP1", &view.btnP1}, std::tuple{view.infoP2, "btnP2", &view.btnP2}}) {
+        GameObject& cover = FullScreen(engine, info->gameObject(), name);
+        Image(cover, nullptr, true, true, Color{0, 0, 0, 0});
+        *button = &cover.AddComponent<engine::Button>();
+        (*button)->interactable = false;
+    }
 
     GameObject& coins = At(engine, panel, "statsCoins", {0.5f, 1}, {0, 0}, {640, 130}, {0.5f, 1});
     Image(coins, art.listItem, true);
@@ -368,8 +383,15 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     Place(rankReward, {0.6f, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {-30, -20});
     view.txtRankReward = &Label(engine, rankReward, "label", {64, Palette::UiBlueDark, engine::TextAlignment::Right, true});
 
-    view.btnShowBoard = &CaptionButton(engine, panel, "btnShowBoard", art.buttonNeutral, art.icons.board,
-                                       "lbl_gameover_look_board", Palette::UiInk, {0.5f, 1}, {0, 0}, {800, 120});
+    // The board button, and after a win the rating button beside it (the view shares the row).
+    GameObject& boardRow = At(engine, panel, "boardRow", {0.5f, 1}, {0, 0}, {800, 120}, {0.5f, 1});
+    view.btnShowBoard = &CaptionButton(engine, boardRow, "btnShowBoard", art.buttonNeutral, art.icons.board,
+                                       "lbl_gameover_look_board", Palette::UiInk, {0, 0.5f}, {0, 0}, {800, 120});
+    view.btnShowBoard->gameObject().GetComponent<RectTransform>()->pivot = {0, 0.5f};
+    view.btnRate = &CaptionButton(engine, boardRow, "btnRate", art.buttonNeutral, art.icons.star, "lbl_gameover_rate",
+                                  Palette::UiInk, {1, 0.5f}, {0, 0}, {385, 120});
+    view.btnRate->gameObject().GetComponent<RectTransform>()->pivot = {1, 0.5f};
+    view.btnRate->gameObject().SetActive(false);
     // The extra coins' video: shown by the wallet only when a paid match has a video to offer.
     view.btnMoreCoins = &CaptionButton(engine, panel, "btnMoreCoins", art.buttonPrimary, art.icons.play,
                                        "lbl_gameover_more_coins", Palette::UiWhite, {0.5f, 1}, {0, 0}, {800, 120});
@@ -384,6 +406,10 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
                                      {470, kButtonHeight});
     view.btnHome = &CaptionButton(engine, buttons, "btnHome", art.buttonSecondary, art.icons.home,
                                   "lbl_gameover_home", Palette::UiWhite, {1, 0.5f}, {-245, 0}, {470, kButtonHeight});
+    // Online there is no restart: sharing takes its place.
+    view.btnShare = &CaptionButton(engine, buttons, "btnShare", art.buttonPrimary, art.icons.friends, "lbl_gameover_share",
+                                   Palette::UiWhite, {0, 0.5f}, {245, 0}, {470, kButtonHeight});
+    view.btnShare->gameObject().SetActive(false);
 
     // While the board is looked at, any tap brings the screen back.
     GameObject& back = FullScreen(engine, root, "btnBackFromBoard");
