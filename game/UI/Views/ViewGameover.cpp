@@ -211,9 +211,17 @@ void ViewGameover::SetData(int p1Score, int p2Score) {
     // Asked at a good moment only: after a win over someone, not in a match on one device.
     const bool wonAgainstSomeone = (match->IsAiMatch() || match->IsOnlineMatch()) && winner == match->PlayerType();
     if (btnRate) btnRate->gameObject().SetActive(wonAgainstSomeone);
-    // The board button takes the whole row unless the rating button shares it.
-    if (auto* rect = btnShowBoard ? btnShowBoard->gameObject().GetComponent<engine::RectTransform>() : nullptr)
-        rect->sizeDelta = {wonAgainstSomeone ? 385.0f : 800.0f, rect->sizeDelta.y};
+    // The board button has its row to itself, unless the rating button shares it: then each takes a half.
+    auto* boardRect = btnShowBoard ? btnShowBoard->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    auto* rateRect = btnRate ? btnRate->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (boardRect) {
+        boardRect->sizeDelta = {wonAgainstSomeone ? 450.0f : 800.0f, boardRect->sizeDelta.y};
+        boardRect->anchoredPosition = {wonAgainstSomeone ? -235.0f : 0.0f, 0};
+    }
+    if (rateRect) {
+        rateRect->sizeDelta = {450.0f, rateRect->sizeDelta.y};
+        rateRect->anchoredPosition = {235.0f, 0};
+    }
 
     PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;
     PlayerInfo* enemy = local == infoP1 ? infoP2 : infoP1;
