@@ -127,10 +127,11 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
 
     // Beside the avatar: the name on two lines (online "(you)" or "(opponent)" wraps under a long
     // name), the score, and online the rank under it, so a two-digit score never meets the cup.
-    constexpr float kTextLeft = 170;
+    constexpr float kTextLeft = 166;
     GameObject& nameBox = Node(engine, block, "txtName");
-    Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {kTextLeft, -22}, {-kTextLeft - 14, 80});
-    info.txtName = &Label(engine, nameBox, "label", {30, Palette::UiInk, engine::TextAlignment::Left, true, false});
+    // Two lines at this size hold a default name and "(tegenstander)", the longest suffix.
+    Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {kTextLeft, -22}, {-kTextLeft - 10, 80});
+    info.txtName = &Label(engine, nameBox, "label", {28, Palette::UiInk, engine::TextAlignment::Left, true, false});
     // A name longer than two lines hold is cut at the block's edge rather than running over it.
     nameBox.AddComponent<engine::RectMask>();
     GameObject& scoreBox = Node(engine, block, "txtScore");

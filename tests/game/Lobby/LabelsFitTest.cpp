@@ -74,6 +74,12 @@ TEST_F(GameoverLabelsFit, GameoverInEveryLanguage) {
         for (size_t i = 0; i < language.languages.size(); ++i) {
             language.SetLanguage(static_cast<int>(i));
             Wait(0.1);
+            // Online names: a default name of the longest stem with each suffix (two lines may hold it).
+            // Not in hotseat, whose title is made of the names.
+            if (kind != Match::Types::Hotseat) {
+                Gameover().infoP1->txtName->text = "Bacterium1234 (" + language.GetLocal("you") + ")";
+                Gameover().infoP2->txtName->text = "Bacterium1234 (" + language.GetLocal("enemy") + ")";
+            }
             for (const char* note : {"gameover_enemy_left", "gameover_enemy_disconnected", "gameover_enemy_time_out",
                                      "gameover_time_out"}) {
                 Gameover().txtNote->text = language.GetLocal(note);
