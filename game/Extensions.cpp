@@ -59,6 +59,18 @@ std::optional<std::chrono::system_clock::time_point> FromUnixTime(std::string_vi
 
 std::string Capitalize(std::string_view text) { return Utils::Capitalize(text); }
 
+std::string FormatText(std::string_view text, std::string_view value) {
+    static constexpr std::string_view kSlot = "{0}";
+    std::string out;
+    size_t from = 0;
+    for (size_t at; (at = text.find(kSlot, from)) != std::string_view::npos; from = at + kSlot.size()) {
+        out.append(text.substr(from, at - from));
+        out.append(value);
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
 engine::Routine CR_DelayedAction(std::function<void()> action, float delay) {
     co_await engine::wait::Seconds(delay);
     if (action) action();

@@ -56,6 +56,9 @@ std::optional<std::chrono::system_clock::time_point> FromUnixTime(std::string_vi
 // Lower case with the first character in upper case (ASCII and the Latin-1, Greek and Cyrillic letters).
 std::string Capitalize(std::string_view text);
 
+// A localized text with its "{0}" replaced by value (every one of them); a text without one is kept.
+std::string FormatText(std::string_view text, std::string_view value);
+
 // Waits delay seconds of game time, then calls action if set.
 engine::Routine CR_DelayedAction(std::function<void()> action, float delay);
 

@@ -26,7 +26,9 @@
 #include "UI/Views/Chat/ItemView.h"
 #include "UI/Dialogs/DialogProfile.h"
 #include "UI/Views/Leaderboard/ItemView.h"
+#include "UI/Views/ViewGameover.h"
 #include "UI/Views/ViewLeaderboard.h"
+#include "UI/Views/ViewPopup.h"
 #include "platform/Clipboard.h"
 #include "platform/OutsideWorld.h"
 #include "platform/ShareSheet.h"
@@ -154,6 +156,21 @@ nlohmann::json StateOf(const Scene::GameScene& scene) {
         j["playerType"] = SideName(match.PlayerType());
         j["onlineTimer"] = static_cast<int>(match.OnlineTimer());
         if (scene.network) j["inRoom"] = scene.network->IsInRoom();
+        j["enemyLost"] = match.IsEnemyLost();
+    }
+    // The floating notices on screen now, oldest first, as the player reads them.
+    if (const auto* popup = scene.interface.popup; popup && popup->IsVisible()) {
+        nlohmann::json notices = nlohmann::json::array();
+        for (const engine::GameObject* item : popup->gameObject().children())
+            if (item->activeSelf())
+                if (const auto* text = item->GetComponentInChildren<engine::Text>()) notices.push_back(engine::ValidUtf8(text->text));
+        if (!notices.empty()) j["notices"] = notices;
+    }
+    // Why the online match just shown ended early, as the game-over screen says it: the text's id.
+    if (const auto* over = scene.interface.gameover; over && over->IsVisible() && over->txtNote &&
+                                                     over->txtNote->gameObject().activeSelf()) {
+        const std::string id = scene.language ? scene.language->IdOf(over->txtNote->text) : "";
+        j["gameoverNote"] = engine::ValidUtf8(id.empty() ? over->txtNote->text : id);
     }
     if (!match.LastOpponentId().empty()) {
         j["opponentId"] = engine::ValidUtf8(match.LastOpponentId());

@@ -183,9 +183,12 @@ void ModuleLeaderboard::PenaliseAbandonedMatch() {
     if (penaltyInFlight_) return;
     penaltyInFlight_ = true;
     GetStats(LocalPlayerId(), false, [this](const Stats& stats) {
-        SetStats(Leaderboard::StatsAfterAbandonedMatch(stats, midReward), [this] {
+        const Stats after = Leaderboard::StatsAfterAbandonedMatch(stats, midReward);
+        // The points it took (fewer than the penalty when the rank was lower), for the player to be told.
+        const int change = Leaderboard::ValueOf(after, "rank").value_or(0) - Leaderboard::ValueOf(stats, "rank").value_or(0);
+        SetStats(after, [this, change] {
             penaltyInFlight_ = false;
-            OnMatchLeaveAccept.Raise();
+            OnMatchLeaveAccept.Raise(change);
         });
     });
 }

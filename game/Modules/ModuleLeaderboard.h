@@ -69,7 +69,7 @@ public:
     bool isRefreshingView = false;
     std::optional<Stats> LocalStats;
 
-    engine::Event<> OnMatchLeaveAccept;
+    engine::Event<int> OnMatchLeaveAccept;  // the rank points the penalty changed (0 or less)
     engine::Event<const Stats&> OnLocalStatsUpdated;
     engine::Event<int> OnRankRewardSet;
 

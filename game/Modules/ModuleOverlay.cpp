@@ -12,10 +12,10 @@
 #include "Modules/Network/ModuleNetwork.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "Modules/ModuleTutorial.h"
-#include "Modules/Social/ModuleSocial.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Dialogs/DialogPause.h"
 #include "UI/PlayerInfo.h"
+#include "UI/PlayerPicture.h"
 #include "UI/Views/ViewGameover.h"
 
 namespace Tessil::Modules {
@@ -39,6 +39,7 @@ void ModuleOverlay::OnInit() {
         match->OnRestart.Subscribe([this] { UpdateOverlay(); }, this);
         match->OnPause.Subscribe([this](bool paused) { ToggleOverlay(paused); }, this);
         match->OnTurn.Subscribe([this](Player::Types turn) { OnTurn(turn); }, this);
+        match->OnEnemyLost.Subscribe([this] { OnEnemyGone(); }, this);
         if (overlay) match->OnTimerSet.Subscribe([overlay](float seconds) { overlay->SetTimerValue(seconds); }, this);
     }
     if (ai && overlay) ai->OnThinking.Subscribe([overlay](bool thinking) { overlay->ShowStatusText(thinking); }, this);
@@ -67,6 +68,7 @@ void ModuleOverlay::UpdateOverlay() {
         p2 = GetLocal("bot");
     }
     isFirstTurn = true;
+    enemyGone_ = false;
     overlay->ShowTimer(online && match->CurrentTurn() == match->PlayerType());
     overlay->SetBtnPauseSprite(match->Type());
     overlay->SetPlayerNames(p1, p2);
@@ -90,10 +92,11 @@ void ModuleOverlay::OnTurn(Player::Types turn) {
         const bool local = turn == match->PlayerType();
         const bool othersThink = match->IsAiMatch() || match->IsOnlineMatch();
         if (othersThink && !local) overlay->ShowStatusText(true);
-        // Online nobody else hides them: the status ends with the opponent's move, the clock with ours.
+        // Online nobody else hides them: the status ends with the opponent's move, the clock with ours;
+        // the word that the opponent is gone stays until the match ends.
         if (match->IsOnlineMatch()) {
-            if (local) overlay->ShowStatusText(false);
-            else overlay->ShowTimer(false);
+            if (local && !enemyGone_) overlay->ShowStatusText(false);
+            if (!local) overlay->ShowTimer(false);
         }
         if (local && match->IsOnlineMatch()) overlay->ShowTimer(true);
         if (local && isFirstTurn) {
@@ -148,8 +151,10 @@ void ModuleOverlay::UpdateButtonPauseBehavior() {
 void ModuleOverlay::UpdatePlayersInfo(bool isLocalPlayerBlue) {
     ViewOverlay* overlay = View();
     if (!overlay || !match) return;
+    ++playersShown_;  // answers still on their way for an earlier match are dropped
     const Art::UiArt& art = Art::DrawUiArt();
-    for (UI::PlayerInfo* info : {overlay->infoP1, overlay->infoP2}) {
+    // The game-over blocks show the same two players; no hat of an earlier match stays on them.
+    for (UI::PlayerInfo* info : {overlay->infoP1, overlay->infoP2, GameoverBlock(true), GameoverBlock(false)}) {
         if (!info) continue;
         info->SetIcon(art.avatarDefault);
         info->SetHat(nullptr, {});
@@ -157,9 +162,23 @@ void ModuleOverlay::UpdatePlayersInfo(bool isLocalPlayerBlue) {
     if (match->IsAiMatch() || match->IsTutorial()) {
         UI::PlayerInfo* bot = isLocalPlayerBlue ? overlay->infoP2 : overlay->infoP1;
         if (bot) bot->SetIcon(ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot);
-        ShowLocalPlayer(isLocalPlayerBlue ? overlay->infoP1 : overlay->infoP2);
+        if (social)
+            ShowPlayer(social->PlayerID(), {isLocalPlayerBlue ? overlay->infoP1 : overlay->infoP2, GameoverBlock(isLocalPlayerBlue)});
     }
     if (match->IsOnlineMatch()) UpdateOnlinePlayers(isLocalPlayerBlue);
+}
+
+UI::PlayerInfo* ModuleOverlay::GameoverBlock(bool blue) const {
+    if (!gameover) return nullptr;
+    return blue ? gameover->infoP1 : gameover->infoP2;
+}
+
+void ModuleOverlay::ShowPlayer(const std::string& playerId, std::vector<UI::PlayerInfo*> blocks) {
+    if (!social) return;
+    const int shown = playersShown_;
+    UI::ShowPlayerPicture(*social, playerId, std::move(blocks), [this, alive = std::weak_ptr<int>(alive_), shown] {
+        return !alive.expired() && playersShown_ == shown;
+    });
 }
 
 void ModuleOverlay::UpdateOnlinePlayers(bool isLocalPlayerBlue) {
@@ -167,11 +186,16 @@ void ModuleOverlay::UpdateOnlinePlayers(bool isLocalPlayerBlue) {
     const std::string local = (social ? social->Nickname() : std::string()) + " (" + GetLocal("you") + ")";
     const std::string enemy = match->LastOpponentName() + " (" + GetLocal("enemy") + ")";
     overlay->SetPlayerNames(isLocalPlayerBlue ? local : enemy, isLocalPlayerBlue ? enemy : local);
+    const std::string opponent = match->LastOpponentId();
+    // Each player's icon and hat on its overlay block and its game-over block.
+    UI::PlayerInfo* localBlock = isLocalPlayerBlue ? overlay->infoP1 : overlay->infoP2;
+    UI::PlayerInfo* enemyBlock = isLocalPlayerBlue ? overlay->infoP2 : overlay->infoP1;
+    if (social) ShowPlayer(social->PlayerID(), {localBlock, GameoverBlock(isLocalPlayerBlue)});
+    ShowPlayer(opponent, {enemyBlock, GameoverBlock(!isLocalPlayerBlue)});
     if (!leaderboard) return;
     // The local rank at once; the opponent's once its statistics arrive.
     const int localRank = leaderboard->PlayerRank();
     overlay->SetRanks(isLocalPlayerBlue ? localRank : 0, isLocalPlayerBlue ? 0 : localRank);
-    const std::string opponent = match->LastOpponentId();
     if (opponent.empty()) return;
     leaderboard->GetStats(opponent, true, [this, localRank, isLocalPlayerBlue, opponent](const Leaderboard::Stats& stats) {
         ViewOverlay* shown = View();
@@ -181,20 +205,19 @@ void ModuleOverlay::UpdateOnlinePlayers(bool isLocalPlayerBlue) {
     });
 }
 
+void ModuleOverlay::OnEnemyGone() {
+    ViewOverlay* overlay = View();
+    if (!overlay || !match || !match->IsOnlineMatch() || match->IsEnded()) return;
+    // The match still ends by the clock; meanwhile the player knows why nothing moves.
+    enemyGone_ = true;
+    overlay->SetStatusText(GetLocal("enemy_disconnected"));
+    overlay->ShowStatusText(true);
+}
+
 void ModuleOverlay::OnNetworkEvent(const Network::MatchMessage& message) {
     if (message.code != Network::EventCode::OnEmoteSent || isEmoteMuted || !View() || !match) return;
     if (message.value < 0 || message.value >= kEmoteCount) return;
     View()->ShowEmote(static_cast<Emote>(message.value), match->EnemyType());
-}
-
-void ModuleOverlay::ShowLocalPlayer(UI::PlayerInfo* info) {
-    if (!info || !social) return;
-    const std::string id = social->PlayerID();
-    if (const Player* record = social->CachedPlayer(id); record && record->Icon) info->SetIcon(record->Icon);
-    // The block lives as long as the overlay view; the answer is dropped once this module is gone.
-    social->LoadHat(id, [info, alive = std::weak_ptr<int>(alive_)](engine::SpritePtr hat, engine::Vec2 offset) {
-        if (!alive.expired()) info->SetHat(hat, offset);
-    });
 }
 
 void ModuleOverlay::OnMatchEndOrCancel() {

@@ -10,6 +10,7 @@
 // opponent's block; muting stops both ways, but a tapped emote still shows
 // here. Not here: drawing (ViewOverlay).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Render/Sprite.h"
@@ -55,8 +56,9 @@ protected:
     void OnInit() override;
 
 private:
-    // The local player's icon and hat on its block.
-    void ShowLocalPlayer(UI::PlayerInfo* info);
+    // A player's icon and hat on the blocks that show it, for the match now shown.
+    void ShowPlayer(const std::string& playerId, std::vector<UI::PlayerInfo*> blocks);
+    UI::PlayerInfo* GameoverBlock(bool blue) const;
     void OnBoardCreated();
     void UpdateOverlay();
     void OnTurn(Player::Types turn);
@@ -66,6 +68,7 @@ private:
     void UpdatePlayersInfo(bool isLocalPlayerBlue);
     void OnMatchEndOrCancel();
     void OnNetworkEvent(const Network::MatchMessage& message);
+    void OnEnemyGone();
     void UpdateOnlinePlayers(bool isLocalPlayerBlue);
     std::string GetLocal(const std::string& id) const;
 
@@ -85,6 +88,8 @@ private:
 
     bool isEmoteMuted = false;
     bool isFirstTurn = true;
+    bool enemyGone_ = false;  // the online opponent left the room during this match
+    int playersShown_ = 0;  // counts the matches whose players were put on the blocks
     engine::SubscriptionId pauseClick_ = 0;
 };
 

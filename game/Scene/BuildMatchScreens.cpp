@@ -4,6 +4,7 @@
 #include "Startup.h"
 
 #include <string>
+#include <tuple>
 
 #include "Art/Palette.h"
 #include "Art/UiArt.h"
@@ -53,7 +54,7 @@ using Kit::Place;
 // Canvas units of the 1080x1920 reference.
 constexpr float kMargin = 40;
 constexpr float kBlockWidth = 430;
-constexpr float kBlockHeight = 270;
+constexpr float kBlockHeight = 300;
 constexpr float kRoundButton = 150;
 constexpr float kButtonHeight = 150;
 
@@ -118,32 +119,35 @@ UI::PlayerInfo& BuildPlayerInfo(engine::Engine& engine, GameObject& parent, cons
     info.canvasGroup = &block.AddComponent<engine::CanvasGroup>();
 
     GameObject& avatar = Node(engine, block, "imgIcon");
-    Place(avatar, {0, 1}, {0, 1}, {0, 1}, {34, -30}, {150, 150});
+    Place(avatar, {0, 1}, {0, 1}, {0, 1}, {26, -34}, {130, 130});
     info.imgIcon = &Image(avatar, art.avatarDefault, false);
     GameObject& hat = At(engine, avatar, "imgHat", {0.5f, 1}, {0, 0}, {100, 100});
     info.imgHat = &Image(hat, nullptr, false);
     info.imgHat->SetEnabled(false);
 
+    // Beside the avatar: the name on two lines (online "(you)" or "(opponent)" wraps under a long
+    // name), the score, and online the rank under it, so a two-digit score never meets the cup.
+    constexpr float kTextLeft = 166;
     GameObject& nameBox = Node(engine, block, "txtName");
-    // From the avatar's edge almost to the block's: "Giocatore 1" at the one size every name has.
-    Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {188, -40}, {-200, 60});
-    info.txtName = &Label(engine, nameBox, "label", {34, Palette::UiInk, engine::TextAlignment::Left, true});
-    // A player's name (online with "(you)" or "(opponent)" after it) may be longer than the block:
-    // it is cut at the block's edge rather than running over it.
+    // Two lines at this size hold a default name and "(tegenstander)", the longest suffix.
+    Place(nameBox, {0, 1}, {1, 1}, {0, 1}, {kTextLeft, -22}, {-kTextLeft - 10, 80});
+    info.txtName = &Label(engine, nameBox, "label", {28, Palette::UiInk, engine::TextAlignment::Left, true, false});
+    // A name longer than two lines hold is cut at the block's edge rather than running over it.
     nameBox.AddComponent<engine::RectMask>();
     GameObject& scoreBox = Node(engine, block, "txtScore");
-    Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {188, -100}, {-200, 96});
-    info.txtScore = &Label(engine, scoreBox, "label", {90, side, engine::TextAlignment::Left, true});
+    Place(scoreBox, {0, 1}, {1, 1}, {0, 1}, {kTextLeft, -104}, {-kTextLeft - 14, 90});
+    info.txtScore = &Label(engine, scoreBox, "label", {84, side, engine::TextAlignment::Left, true});
     info.txtScore->text = "0";
 
-    // Online: the rank beside the score, behind a small cup.
+    // Online: the rank under the score, behind a small cup.
     GameObject& rank = Node(engine, block, "goRank");
-    Place(rank, {1, 1}, {1, 1}, {1, 1}, {-24, -112}, {160, 72});
+    Place(rank, {0, 1}, {1, 1}, {0, 1}, {kTextLeft, -196}, {-kTextLeft - 14, 52});
     info.goRank = &rank;
-    Image(At(engine, rank, "imgRank", {0, 0.5f}, {22, 0}, {44, 44}), art.icons.trophy, false, false, Palette::UiGold);
+    Image(At(engine, rank, "imgRank", {0, 0.5f}, {20, 0}, {40, 40}), art.icons.trophy, false, false, Palette::UiGold);
     GameObject& rankValue = Node(engine, rank, "value");
-    Place(rankValue, {0, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {-50, 0});
-    info.txtRank = &Label(engine, rankValue, "txtRank", {44, Palette::UiGreyDark, engine::TextAlignment::Right});
+    Place(rankValue, {0, 0}, {1, 1}, {0, 0.5f}, {50, 0}, {-50, 0});
+    // Ink, not grey: the block of the side not to move is faded, and a grey rank faded into its panel.
+    info.txtRank = &Label(engine, rankValue, "txtRank", {40, Palette::UiInk, engine::TextAlignment::Left});
     rank.SetActive(false);
 
     info.score = &ScoreBar(engine, block, side, {0, 36}, kBlockWidth - 80);
@@ -178,10 +182,11 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     view.sprMute = art.icons.soundOn;
     view.sprUnmute = art.icons.soundOff;
 
-    // The status line under the blocks, made first so an emote popping out of a block is drawn over it.
-    GameObject& status = At(engine, root, "txtStatus", {0.5f, 1}, {0, -kMargin - kBlockHeight - 90}, {760, 110});
+    // The status line at the bottom between the emote and mute buttons: under the blocks it met the
+    // emotes that pop out of them. Made first, so anything else is drawn over it.
+    GameObject& status = At(engine, root, "txtStatus", {0.5f, 0}, {0, kMargin + kRoundButton / 2}, {660, 110});
     Image(status, art.popupPill, true);
-    view.txtStatus = &Label(engine, status, "txt", {50, Palette::UiWhite, engine::TextAlignment::Center, false});
+    view.txtStatus = &Label(engine, status, "txt", {44, Palette::UiWhite, engine::TextAlignment::Center, false});
     view.txtStatus->gameObject().GetComponent<RectTransform>()->Stretch(24);
     view.goStatus = &status;
     status.SetActive(false);
@@ -212,13 +217,14 @@ UI::Views::ViewOverlay& BuildOverlay(engine::Engine& engine, UI::Views::ViewOver
     view.btnHidePanelEmotes = &hide.AddComponent<engine::Button>();
     hide.SetActive(false);
 
+    // Low and flat, so the board's bottom row stays in view while the panel is open.
     GameObject& panel = Node(engine, root, "panelEmotes");
-    Place(panel, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kMargin + kRoundButton + 20}, {1000, 420});
+    Place(panel, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kMargin + kRoundButton + 20}, {1000, 300});
     Image(panel, art.panel, true, true);
     view.panelEmotes = &panel;
     for (int i = 0; i < kEmoteCount; ++i) {
-        const float x = -400 + static_cast<float>(i % 5) * 200, y = i < 5 ? 100 : -100;
-        GameObject& button = At(engine, panel, "btnEmote" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {170, 170});
+        const float x = -380 + static_cast<float>(i % 5) * 190, y = i < 5 ? 68 : -68;
+        GameObject& button = At(engine, panel, "btnEmote" + std::to_string(i), {0.5f, 0.5f}, {x, y}, {126, 126});
         view.imgBtnEmotes.push_back(&Image(button, art.emotes[static_cast<size_t>(i)], false, true));
         button.AddComponent<engine::Button>();
     }
@@ -328,6 +334,14 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     clip.data = art.winnerTitleClips;
     view.title = &clip;
 
+    // Under the title: why an online match ended early (hidden otherwise).
+    // Two lines: "Je tegenstander heeft geen verbinding meer" is wider than the screen at this size.
+    GameObject& note = At(engine, root, "txtNote", {0.5f, 0.5f}, {0, 385}, {1000, 104});
+    view.txtNote = &Label(engine, note, "label", {40, Palette::UiWhite, engine::TextAlignment::Center, true, false});
+    view.txtNote->outlineWidth = 4;
+    view.txtNote->outlineColor = {Palette::UiInk.r, Palette::UiInk.g, Palette::UiInk.b, 0.85f};
+    view.txtNote->gameObject().SetActive(false);  // the view shows the label itself
+
     // The panel stacks the players, the coin stats (not in hotseat matches) and the board button, and is as
     // tall as what shows; it hangs from its top edge, and the buttons under it follow its bottom edge.
     GameObject& panel = At(engine, root, "panel", {0.5f, 0.5f}, {0, 330}, {1000, 0}, {0.5f, 1});
@@ -340,6 +354,13 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     GameObject& players = At(engine, panel, "players", {0.5f, 1}, {0, 0}, {1000, kBlockHeight}, {0.5f, 1});
     view.infoP1 = &BuildPlayerInfo(engine, players, "infoP1", true, {0, 1}, {0, 1}, {20, 0}, false);
     view.infoP2 = &BuildPlayerInfo(engine, players, "infoP2", false, {1, 1}, {1, 1}, {-20, 0}, false);
+    // Online a tap on a block opens that player's profile; the buttons lie over the blocks' widgets.
+    for (auto [info, name, button] : {std::tuple{view.infoP1, "btnP1", &view.btnP1}, std::tuple{view.infoP2, "btnP2", &view.btnP2}}) {
+        GameObject& cover = FullScreen(engine, info->gameObject(), name);
+        Image(cover, nullptr, true, true, Color{0, 0, 0, 0});
+        *button = &cover.AddComponent<engine::Button>();
+        (*button)->interactable = false;
+    }
 
     GameObject& coins = At(engine, panel, "statsCoins", {0.5f, 1}, {0, 0}, {640, 130}, {0.5f, 1});
     Image(coins, art.listItem, true);
@@ -368,8 +389,25 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
     Place(rankReward, {0.6f, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {-30, -20});
     view.txtRankReward = &Label(engine, rankReward, "label", {64, Palette::UiBlueDark, engine::TextAlignment::Right, true});
 
-    view.btnShowBoard = &CaptionButton(engine, panel, "btnShowBoard", art.buttonNeutral, art.icons.board,
-                                       "lbl_gameover_look_board", Palette::UiInk, {0.5f, 1}, {0, 0}, {800, 120});
+    // The board button, and after a win the rating button beside it (the view shares the row out).
+    GameObject& boardRow = At(engine, panel, "boardRow", {0.5f, 1}, {0, 0}, {920, 120}, {0.5f, 1});
+    const auto rowButton = [&](const std::string& name, const engine::SpritePtr& icon, const std::string& textId) {
+        Kit::ButtonStyle style;
+        style.face = art.buttonNeutral;
+        style.icon = icon;
+        style.ink = Palette::UiInk;
+        style.iconX = 70;
+        style.iconLift = 6;
+        style.captionId = textId;
+        style.fontSize = 42;  // half a row holds "Beoordeel ons" on one line
+        style.wrapCaption = true;
+        style.captionLeft = 120;
+        style.captionRight = 24;
+        return Kit::MakeButton(engine, boardRow, name, {0.5f, 0.5f}, {0, 0}, {800, 120}, style).button;
+    };
+    view.btnShowBoard = rowButton("btnShowBoard", art.icons.board, "lbl_gameover_look_board");
+    view.btnRate = rowButton("btnRate", art.icons.star, "lbl_gameover_rate");
+    view.btnRate->gameObject().SetActive(false);
     // The extra coins' video: shown by the wallet only when a paid match has a video to offer.
     view.btnMoreCoins = &CaptionButton(engine, panel, "btnMoreCoins", art.buttonPrimary, art.icons.play,
                                        "lbl_gameover_more_coins", Palette::UiWhite, {0.5f, 1}, {0, 0}, {800, 120});
@@ -384,6 +422,12 @@ void BuildGameoverScreen(const ScreenContext& context, UI::View& screen) {
                                      {470, kButtonHeight});
     view.btnHome = &CaptionButton(engine, buttons, "btnHome", art.buttonSecondary, art.icons.home,
                                   "lbl_gameover_home", Palette::UiWhite, {1, 0.5f}, {-245, 0}, {470, kButtonHeight});
+    // Online there is no restart: sharing takes its place.
+    view.btnShare = &CaptionButton(engine, buttons, "btnShare", art.buttonPrimary, art.icons.friends, "lbl_gameover_share",
+                                   Palette::UiWhite, {0, 0.5f}, {245, 0}, {470, kButtonHeight});
+    // "Поделиться" is a word that does not break: a size smaller keeps it on one line.
+    if (auto* caption = view.btnShare->gameObject().GetComponentInChildren<engine::Text>()) caption->fontSize = 42;
+    view.btnShare->gameObject().SetActive(false);
 
     // While the board is looked at, any tap brings the screen back.
     GameObject& back = FullScreen(engine, root, "btnBackFromBoard");

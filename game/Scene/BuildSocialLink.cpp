@@ -107,6 +107,7 @@ void BuildShareDialog(const ScreenContext& context, UI::View& view) {
     // The picture in the portrait shape of the screen it was taken of.
     GameObject& picture = At(engine, panel, "imgPicture", {0.5f, 1}, {0, -180}, {540, 960}, {0.5f, 1});
     dialog.imgPicture = &picture.AddComponent<engine::RawImage>();
+    dialog.pictureSpace = 960 + 20;
     dialog.txtText = &Label(engine, panel, "txtText", {44, Palette::UiInk});
     dialog.txtText->wrap = true;
     Place(dialog.txtText->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -1160}, {kRowWidth, 130});

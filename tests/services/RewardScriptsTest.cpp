@@ -177,24 +177,32 @@ TEST_P(RewardScriptsTest, ComputerMatchPaysAtMostOncePerMinimumMatchLength) {
     });
 }
 
-TEST_P(RewardScriptsTest, GameoverExtraCoinsArePaidOncePerRewardedMatch) {
+TEST_P(RewardScriptsTest, GameoverExtraCoinsArePaidOncePerRewardedOnlineMatch) {
+    // The fees are 40; an online win pays 40, a loss 25, a match against the computer 40 or 5.
     Play({
         {"before any reward", Call("GetGameoverExtraCoins", {{"winner", true}}), {}, "NoRewardedMatch", 500},
-        {"a won match", Call("GetMatchReward", Match(true, true)), {{"Balance", 540}}, "", 540},
-        {"the extra coins", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"Balance", 580}, {"BalanceChange", 40}}, "", 580},
-        {"asked again", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"Balance", 580}, {"BalanceChange", 0}}, "", 580},
-        {"asked as a loser", Call("GetGameoverExtraCoins", {{"winner", false}}), {{"BalanceChange", 0}}, "", 580},
-        {"time passes", Rewind("last_ai_reward_at", 30), nullptr, "", 580},
+        {"a fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 460},
+        {"an online win", Call("GetMatchReward", Match(true, false)), {{"Balance", 500}}, "", 500},
+        {"the extra coins", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"Balance", 540}, {"BalanceChange", 40}}, "", 540},
+        {"asked again", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"Balance", 540}, {"BalanceChange", 0}}, "", 540},
+        {"asked as a loser", Call("GetGameoverExtraCoins", {{"winner", false}}), {{"BalanceChange", 0}}, "", 540},
         // The server's record of the match decides the amount, not the client's "winner".
-        {"a lost match", Call("GetMatchReward", Match(false, true)), {{"Balance", 585}}, "", 585},
-        {"its extra coins", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"Balance", 590}, {"BalanceChange", 5}}, "", 590},
-        // Only the latest rewarded match can earn them.
-        {"a fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 550},
-        {"an online win", Call("GetMatchReward", Match(true, false)), {{"Balance", 590}}, "", 590},
-        {"time passes again", Rewind("last_ai_reward_at", 30), nullptr, "", 590},
-        {"a later win", Call("GetMatchReward", Match(true, true)), {{"Balance", 630}}, "", 630},
-        {"the later win's extra", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"BalanceChange", 40}}, "", 670},
-        {"nothing more", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"BalanceChange", 0}}, "", 670},
+        {"the next fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 500},
+        {"an online loss", Call("GetMatchReward", Match(false, false)), {{"Balance", 525}}, "", 525},
+        {"its extra coins", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"Balance", 550}, {"BalanceChange", 25}}, "", 550},
+    });
+}
+
+TEST_P(RewardScriptsTest, GameoverExtraCoinsAreRefusedAfterAComputerMatch) {
+    Play({
+        {"a won computer match", Call("GetMatchReward", Match(true, true)), {{"Balance", 540}}, "", 540},
+        {"its extra coins", Call("GetGameoverExtraCoins", {{"winner", true}}), {}, "NoPaidOnlineMatch", 540},
+        // A computer match rewarded after an online one ends the online match's chance too.
+        {"a fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 500},
+        {"an online win", Call("GetMatchReward", Match(true, false)), {{"Balance", 540}}, "", 540},
+        {"time passes", Rewind("last_ai_reward_at", 30), nullptr, "", 540},
+        {"a later computer win", Call("GetMatchReward", Match(true, true)), {{"Balance", 580}}, "", 580},
+        {"extra coins asked now", Call("GetGameoverExtraCoins", {{"winner", true}}), {}, "NoPaidOnlineMatch", 580},
     });
 }
 

@@ -8,6 +8,9 @@ namespace Tessil {
 
 struct Match {
     enum class Types { Hotseat = 0, AI = 1, Online = 2, Tutorial = 3 };
+    // How the last match ended, so its screens can say why: played out, left by the local player,
+    // left by the opponent (its message), or ended by the clock of the side to move.
+    enum class EndReasons { Played = 0, Left = 1, OpponentLeft = 2, TimeOut = 3 };
 };
 
 constexpr std::array<Utils::EnumEntry<Match::Types>, 4> kMatchTypeNames{{

@@ -1,5 +1,6 @@
 #include "Modules/Match/ModuleMatch.h"
 
+#include "Extensions.h"
 #include "Modules/Bacteria/Bacterium.h"
 #include "Modules/Bacteria/ModuleBacteria.h"
 #include "Modules/Board/ModuleBoard.h"
@@ -35,11 +36,18 @@ void ModuleMatch::OnInit() {
     }, this);
     OnRestart.Subscribe([this] { CreateMatch(type_); }, this);
     // The penalty for an abandoned match was taken: it is not asked for again.
-    if (leaderboard) leaderboard->OnMatchLeaveAccept.Subscribe([this] { isMatchLeft.Set(Prefs(), false); }, this);
+    if (leaderboard)
+        leaderboard->OnMatchLeaveAccept.Subscribe([this](int rankChange) {
+            isMatchLeft.Set(Prefs(), false);
+            // The player is told what leaving cost, or the rank would drop for no reason they can see.
+            if (popup && lang)
+                popup->Show(Extensions::FormatText(lang->GetLocal("warning_match_left"), std::to_string(rankChange)),
+                            0.25f, 4.0f, 1);
+        }, this);
     if (network) {
         network->OnJoined.Subscribe([this](Network::Place place) { OnJoined(place); }, this);
         network->OnEnemyConnected.Subscribe([this](const Network::RoomPlayer&) { OnEnemyConnected(); }, this);
-        network->OnEnemyDisconected.Subscribe([this](const Network::RoomPlayer&) { isEnemyInRoom_ = false; }, this);
+        network->OnEnemyDisconected.Subscribe([this](const Network::RoomPlayer& p) { OnEnemyDisconnected(p); }, this);
         network->OnMatchMessage.Subscribe([this](const Network::MatchMessage& m) { OnMatchMessage(m); }, this);
         network->OnPreAuth.Subscribe([this] {
             if (auto* main = engine().FindObjectOfType<ModuleMain>())
@@ -87,6 +95,15 @@ void ModuleMatch::TakeOpponentData() {
     isEnemyInRoom_ = true;
 }
 
+void ModuleMatch::OnEnemyDisconnected(const Network::RoomPlayer& enemy) {
+    isEnemyInRoom_ = false;
+    // A device whose match ended (its clock ran out a moment before ours) leaves the room itself;
+    // only a departure without that means the opponent is gone.
+    if (isEnded_ || !IsOnlineMatch() || !enemy.connectionLost) return;
+    isEnemyLost_ = true;
+    OnEnemyLost.Raise();
+}
+
 void ModuleMatch::StartOnlineMatch() {
     CreateMatch(Match::Types::Online);
     if (audio) audio->PlaySound("GameFound");
@@ -98,6 +115,7 @@ void ModuleMatch::CreateMatch(Match::Types type) {
     isMatchAlive_ = true;
     isPaused_ = false;
     isEnded_ = false;
+    isEnemyLost_ = false;
     type_ = type;
     currentTurn_ = Player::Types::Blue;
     if (type != Match::Types::Online) playerType_ = Player::Types::Blue;  // the computer always plays Red
@@ -159,8 +177,9 @@ engine::Routine ModuleMatch::CR_PassTurn(float delay) {
     if (!isEnded_) OnTurn.Raise(currentTurn_);
 }
 
-void ModuleMatch::EndMatch(Player::Types winner, bool cancelled) {
+void ModuleMatch::EndMatch(Player::Types winner, bool cancelled, Match::EndReasons reason) {
     if (isEnded_) return;
+    endReason_ = cancelled ? reason : Match::EndReasons::Played;
     isMatchAlive_ = false;
     isEnded_ = true;
     isMatchLeft.Set(Prefs(), false);
@@ -196,7 +215,7 @@ void ModuleMatch::OnMatchMessage(const Network::MatchMessage& message) {
         case Network::EventCode::OnGameCancel:
             if (message.value == static_cast<int32_t>(Player::Types::Blue) ||
                 message.value == static_cast<int32_t>(Player::Types::Red))
-                EndMatch(static_cast<Player::Types>(message.value), true);
+                EndMatch(static_cast<Player::Types>(message.value), true, Match::EndReasons::OpponentLeft);
             break;
         case Network::EventCode::OnMatchTurn:
             // The turn itself passes on each device as it applies the move: the message only restarts the clock.
@@ -236,7 +255,7 @@ engine::Routine ModuleMatch::CR_SetTimer() {
         if (isEnded_) co_return;
         if (onlineTimer_ <= 0) {
             // The side whose time ran out loses.
-            EndMatch(Player::Other(currentTurn_), true);
+            EndMatch(Player::Other(currentTurn_), true, Match::EndReasons::TimeOut);
             co_return;
         }
         co_await engine::wait::RealSeconds(1);

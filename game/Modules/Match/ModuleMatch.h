@@ -82,8 +82,12 @@ public:
     bool IsEnded() const { return isEnded_; }
     bool IsPaused() const { return isPaused_; }
     bool IsCanceled() const { return isCanceled_; }
+    Match::EndReasons LastEndReason() const { return endReason_; }
     bool IsMatchAlive() const { return isMatchAlive_; }
     bool IsEnemyInRoom() const { return isEnemyInRoom_; }
+    // The online opponent left the room while this match ran (its app stopped or its connection
+    // broke), not as its own match ended; the clock still ends the match.
+    bool IsEnemyLost() const { return isEnemyLost_; }
     int OnlineTimeLimit() const { return onlineTimeLimit; }
     float OnlineTimer() const { return onlineTimer_; }
     bool IsMatchLeft() const;
@@ -105,9 +109,10 @@ public:
     engine::Event<float> OnTimerSet;
     engine::Event<> OnlineMatchAsked;
     engine::Event<> OnlineMatchAskCanceled;
+    engine::Event<> OnEnemyLost;  // when IsEnemyLost turns true
 
-    // Ends the match once: normally, or by cancellation.
-    void EndMatch(Player::Types winner, bool cancelled);
+    // Ends the match once: normally, or by cancellation (for the reason given).
+    void EndMatch(Player::Types winner, bool cancelled, Match::EndReasons reason = Match::EndReasons::Left);
 
 protected:
     void OnInit() override;
@@ -124,6 +129,7 @@ private:
     engine::Prefs& Prefs();
     void OnJoined(Network::Place place);
     void OnEnemyConnected();
+    void OnEnemyDisconnected(const Network::RoomPlayer& enemy);
     void TakeOpponentData();
     void StartOnlineMatch();
     void OnMatchMessage(const Network::MatchMessage& message);
@@ -152,8 +158,10 @@ private:
     bool isEnded_ = true;
     bool isPaused_ = false;
     bool isCanceled_ = false;
+    Match::EndReasons endReason_ = Match::EndReasons::Played;
     bool isMatchAlive_ = false;
     bool isEnemyInRoom_ = false;
+    bool isEnemyLost_ = false;
     std::string lastOpponentId_;
     std::string lastOpponentName_;
     float onlineTimer_ = 0;

@@ -84,8 +84,11 @@ void NetBehaviour::Subscribe(platform::RoomClient& client) {
     client.OnPlayerEntered.Subscribe([this](const platform::RoomPlayer& player) {
         if (!player.isLocal) OnEnemyConnected.Raise(PlayerOf(player));
     }, this);
-    client.OnPlayerLeft.Subscribe([this](const platform::RoomPlayer& player, bool) {
-        if (!player.isLocal) OnEnemyDisconected.Raise(PlayerOf(player));
+    client.OnPlayerLeft.Subscribe([this](const platform::RoomPlayer& player, bool inactive) {
+        if (player.isLocal) return;
+        RoomPlayer gone = PlayerOf(player);
+        gone.connectionLost = !inactive;
+        OnEnemyDisconected.Raise(gone);
     }, this);
     client.OnEvent.Subscribe([this](const platform::RoomEvent& event) {
         if (const auto message = FromEvent(event.code, event.payload)) {

@@ -34,6 +34,9 @@ struct RoomInfo {
 struct RoomPlayer {
     std::string userId;
     std::string nickname;
+    // On a departure: it went without leaving the room itself (its connection closed or its app
+    // stopped); a game leaves the room itself, inactive, as its match ends.
+    bool connectionLost = false;
 };
 
 class NetBehaviour : public engine::Component {

@@ -1,7 +1,7 @@
 // The coins of the rewarded videos: the store's video and the game-over
 // screen's extra coins. The server pays each at most as its rules allow
-// (a cooldown for the store's video, once per rewarded match for the extra
-// coins), whatever the game asks.
+// (a cooldown for the store's video, once per rewarded online match for the
+// extra coins), whatever the game asks.
 #include <nlohmann/json.hpp>
 
 #include "CloudScript/AnswerFields.h"
@@ -66,6 +66,12 @@ void ModuleStore::GetGameoverExtraCoins(bool winner, std::function<void(bool pai
 }
 
 void ModuleStore::SetGameoverExtraCoinsButton(bool isLocalPlayerWinner) {
+    // Only a paid online match earns extra coins; the server refuses them for any other.
+    if (!match || !match->IsOnlineMatch()) {
+        extraCoinsWinner.reset();
+        ShowExtraCoinsOffer();
+        return;
+    }
     extraCoinsWinner = isLocalPlayerWinner;
     ShowExtraCoinsOffer();
 }

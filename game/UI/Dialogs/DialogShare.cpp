@@ -3,6 +3,7 @@
 #include "engine/Render/Image.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/RawImage.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
@@ -30,7 +31,27 @@ void DialogShare::ShowItem(const platform::ShareItem& shared) {
         imgPicture->gameObject().SetActive(imgPicture->texture != nullptr);
     }
     if (btnSave) btnSave->interactable = !item.imagePath.empty();
+    FitToPicture(imgPicture && imgPicture->texture != nullptr);
     Show();
+}
+
+void DialogShare::FitToPicture(bool hasPicture) {
+    engine::RectTransform* text = txtText ? txtText->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    const std::vector<engine::Button*> buttons{btnCopy, btnSave, btnClose};
+    if (!content || !text) return;
+    if (!layoutKept_) {
+        // The scene's layout is the one with a picture; the one without is derived from it.
+        layoutKept_ = true;
+        panelHeight_ = content->sizeDelta.y;
+        textY_ = text->anchoredPosition.y;
+        for (engine::Button* button : buttons)
+            buttonY_.push_back(button ? button->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition.y : 0);
+    }
+    const float lift = hasPicture ? 0 : pictureSpace;
+    content->sizeDelta.y = panelHeight_ - lift;
+    text->anchoredPosition.y = textY_ + lift;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]) buttons[i]->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition.y = buttonY_[i] + lift;
 }
 
 void DialogShare::Copy() {

@@ -4,6 +4,7 @@
 // player's pictures folder) and Close. It opens whenever the game shares
 // (platform::ShareSheet's presenter, set by ModuleSocial).
 #include <string>
+#include <vector>
 
 #include "platform/ShareSheet.h"
 #include "UI/Dialog.h"
@@ -33,6 +34,9 @@ public:
     engine::Button* btnCopy = nullptr;
     engine::Button* btnSave = nullptr;
     engine::Button* btnClose = nullptr;
+    // What the picture takes of the panel's height (with its gap): a share without a picture (an
+    // invitation) closes it up, so the text and buttons sit under the title, not under a hole.
+    float pictureSpace = 0;
 
     void ShowItem(const platform::ShareItem& item);
     const platform::ShareItem& Item() const { return item; }
@@ -46,7 +50,12 @@ private:
 
     Injection::Inject<Modules::ModuleLanguage> language;
     Injection::Inject<Views::ViewPopup> popup;
+    void FitToPicture(bool hasPicture);
+
     platform::ShareItem item;
+    bool layoutKept_ = false;
+    float panelHeight_ = 0, textY_ = 0;
+    std::vector<float> buttonY_;
 };
 
 }  // namespace Tessil::UI::Dialogs

@@ -19,7 +19,9 @@
 #include "Modules/Social/ModuleSocial.h"
 #include "Modules/Store/ModuleStore.h"
 #include "Art/UiArt.h"
+#include "UI/Dialogs/DialogProfile.h"
 #include "UI/PlayerInfo.h"
+#include "UI/PlayerPicture.h"
 #include "Utils/StoredValue.h"
 
 namespace Tessil::UI::Views {
@@ -37,7 +39,9 @@ void SetActive(engine::GameObject* object, bool active) {
 
 ViewGameover::ViewGameover()
     : ai(this), match(this), board(this), bacteria(this), lang(this), audio(this), store(this), leaderboard(this),
-      social(this) {}
+      social(this), profile(this, Injection::Optional) {}
+
+std::string ViewGameover::GetLocal(const std::string& id) const { return lang ? lang->GetLocal(id) : id; }
 
 void ViewGameover::Awake() {
     View::Awake();
@@ -45,6 +49,12 @@ void ViewGameover::Awake() {
     if (btnBackFromBoard) Extensions::SetClickAction(*btnBackFromBoard, [this] { ShowGameField(false); });
     if (btnRestart) Extensions::SetClickAction(*btnRestart, [this] { OnRestartClicked.Raise(); });
     if (btnHome) Extensions::SetClickAction(*btnHome, [this] { OnHomeClicked.Raise(); });
+    if (btnShare) Extensions::SetClickAction(*btnShare, [this] {
+        if (social) social->StartSharing();
+    });
+    if (btnRate) Extensions::SetClickAction(*btnRate, [this] {
+        if (social) social->RateUs();
+    });
     // The coins a match earned are the wallet's answer alone; without one the screen shows none.
     if (store) store->OnCoinRewardSet.Subscribe([this](int reward) { SetCoinsReward(reward); }, this);
     if (leaderboard) {
@@ -67,6 +77,7 @@ void ViewGameover::Awake() {
             if (!IsVisible() || !match || !match->LastWinner()) return;
             UpdateTitle();
             UpdateNames();
+            UpdateNote();
         }, this);
 }
 
@@ -87,6 +98,25 @@ void ViewGameover::Show() {
     UpdateNames();
     if (match) SetData(match->ScoreP1(), match->ScoreP2());
     ShowRanks();
+    UpdateNote();
+}
+
+void ViewGameover::UpdateNote() {
+    if (!txtNote) return;
+    std::string id;
+    if (match && match->IsOnlineMatch() && match->IsCanceled() && match->LastWinner()) {
+        const bool won = *match->LastWinner() == match->PlayerType();
+        switch (match->LastEndReason()) {
+            case Match::EndReasons::OpponentLeft: id = "gameover_enemy_left"; break;
+            // An opponent who left the room mid-turn ran out of time only because it was gone.
+            case Match::EndReasons::TimeOut:
+                id = !won ? "gameover_time_out" : match->IsEnemyLost() ? "gameover_enemy_disconnected" : "gameover_enemy_time_out";
+                break;
+            default: break;  // the local player left, and knows it
+        }
+    }
+    txtNote->text = id.empty() ? "" : GetLocal(id);
+    txtNote->gameObject().SetActive(!id.empty());
 }
 
 void ViewGameover::SetRankReward(int) {
@@ -175,20 +205,69 @@ void ViewGameover::SetData(int p1Score, int p2Score) {
     SetActive(statsRank, match->IsOnlineMatch());
     for (PlayerInfo* info : {infoP1, infoP2})
         if (info && info->goRank) info->goRank->SetActive(match->IsOnlineMatch());
+    // Online the share button takes the restart's place beside home.
     SetActive(restart, !match->IsOnlineMatch());
-    // Without the restart beside it, home takes the middle.
-    if (auto* home = btnHome ? btnHome->gameObject().GetComponent<engine::RectTransform>() : nullptr) {
-        const bool alone = match->IsOnlineMatch();
-        home->SetAnchors(alone ? engine::Vec2{0.5f, 0.5f} : engine::Vec2{1, 0.5f}, alone ? engine::Vec2{0.5f, 0.5f} : engine::Vec2{1, 0.5f});
-        home->anchoredPosition = {alone ? 0.0f : -245.0f, 0};
+    if (btnShare) btnShare->gameObject().SetActive(match->IsOnlineMatch());
+    // Asked at a good moment only: after a win over someone, not in a match on one device.
+    const bool wonAgainstSomeone = (match->IsAiMatch() || match->IsOnlineMatch()) && winner == match->PlayerType();
+    if (btnRate) btnRate->gameObject().SetActive(wonAgainstSomeone);
+    // The board button has its row to itself, unless the rating button shares it: then each takes a half.
+    auto* boardRect = btnShowBoard ? btnShowBoard->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    auto* rateRect = btnRate ? btnRate->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (boardRect) {
+        boardRect->sizeDelta = {wonAgainstSomeone ? 450.0f : 800.0f, boardRect->sizeDelta.y};
+        boardRect->anchoredPosition = {wonAgainstSomeone ? -235.0f : 0.0f, 0};
+    }
+    if (rateRect) {
+        rateRect->sizeDelta = {450.0f, rateRect->sizeDelta.y};
+        rateRect->anchoredPosition = {235.0f, 0};
     }
 
-    const Art::UiArt& art = Art::DrawUiArt();
     PlayerInfo* local = match->PlayerType() == Player::Types::Blue ? infoP1 : infoP2;
     PlayerInfo* enemy = local == infoP1 ? infoP2 : infoP1;
-    if (local) local->SetIcon(art.avatarDefault);
-    const bool bot = match->IsAiMatch() || match->IsTutorial();
-    if (enemy) enemy->SetIcon(!bot ? art.avatarDefault : (ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot));
+    ShowPictures(local, enemy);
+    BindProfiles(local);
+}
+
+void ViewGameover::ShowPictures(PlayerInfo* local, PlayerInfo* enemy) {
+    const Art::UiArt& art = Art::DrawUiArt();
+    const int showing = ++showings_;
+    const auto stillWanted = [this, alive = std::weak_ptr<int>(alive_), showing] {
+        return !alive.expired() && showings_ == showing;
+    };
+    // The hats are the overlay's: it dressed these blocks when the match began.
+    const PlayerPictureParts iconOnly{true, false};
+    if (match->IsHotseat()) {
+        for (PlayerInfo* info : {local, enemy})
+            if (info) info->SetIcon(art.avatarDefault);
+        return;
+    }
+    if (match->IsAiMatch() || match->IsTutorial()) {
+        if (enemy) enemy->SetIcon(ai && ai->texBotAvatar ? ai->texBotAvatar : art.avatarBot);
+    }
+    if (!social) return;
+    ShowPlayerPicture(*social, social->PlayerID(), {local}, stillWanted, iconOnly);
+    if (match->IsOnlineMatch()) ShowPlayerPicture(*social, match->LastOpponentId(), {enemy}, stillWanted, iconOnly);
+}
+
+void ViewGameover::BindProfiles(PlayerInfo* local) {
+    const bool online = match->IsOnlineMatch() && profile;
+    const std::string opponent = match->LastOpponentId();
+    for (auto [button, info] : {std::pair{btnP1, infoP1}, std::pair{btnP2, infoP2}}) {
+        if (!button) continue;
+        button->interactable = online;
+        button->onClick.Clear();
+        if (!online) continue;
+        if (info == local) {
+            Extensions::SetClickAction(*button, [this] {
+                if (profile) profile->ShowPlayerProfile();
+            });
+        } else if (!opponent.empty()) {
+            Extensions::SetClickAction(*button, [this, opponent] {
+                if (profile) profile->Show(opponent);
+            });
+        }
+    }
 }
 
 void ViewGameover::UpdateTitle() {

@@ -7,10 +7,14 @@
 //
 // The balance shown is the wallet's stored copy; the coins won are shown only
 // when the wallet reports them (ModuleStore.OnCoinRewardSet), never guessed.
-// Online it also shows both players' names and ranks and the rank points the
-// match won or lost (ModuleLeaderboard's, which may be known before the
-// screen is first shown and so before it could listen). Not here yet: sharing, profiles and the
-// extra-coins video, which come with those services.
+// Online it also shows both players' names, icons and ranks, the rank points
+// the match won or lost (ModuleLeaderboard's, which may be known before the
+// screen is first shown and so before it could listen), why a match ended
+// early (a player left, lost the connection or ran out of time), a share
+// button, and each block opens that player's profile. A match the local
+// player won (not hotseat) offers to rate the game. The extra-coins video is
+// the wallet's (ModuleStore shows and binds btnMoreCoins).
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +46,9 @@ class ModuleSocial;
 namespace Tessil::UI {
 class PlayerInfo;
 }
+namespace Tessil::UI::Dialogs {
+class DialogProfile;
+}
 
 namespace Tessil::UI::Views {
 
@@ -64,6 +71,11 @@ public:
     engine::Button* btnShowBoard = nullptr;       // hides the screen until the next tap
     engine::Button* btnBackFromBoard = nullptr;   // covers the screen while the board is looked at
     engine::Button* btnMoreCoins = nullptr;       // the extra coins' video; the wallet shows and binds it
+    engine::Button* btnShare = nullptr;           // online: shares a picture of this screen and the rank
+    engine::Button* btnRate = nullptr;            // after a win: the game's store page
+    engine::Button* btnP1 = nullptr;              // over Blue's block: that player's profile (online)
+    engine::Button* btnP2 = nullptr;              // over Red's block
+    engine::Text* txtNote = nullptr;              // why an online match ended early; hidden otherwise
     engine::ClipAnimation* title = nullptr;       // plays "win-blue" / "win-red"
     engine::UIImage* imgRibbon = nullptr;         // the title's banner, in the winner's colour
     engine::SpritePtr sprRibbonBlue, sprRibbonRed;
@@ -98,7 +110,11 @@ private:
     engine::Routine CR_CountCoins(int reward, float duration);
     engine::Routine CR_CountRank(int reward, float duration);
     void ShowRanks();
+    void UpdateNote();
+    void ShowPictures(PlayerInfo* local, PlayerInfo* enemy);
+    void BindProfiles(PlayerInfo* local);
     std::string PlayerName(int number);
+    std::string GetLocal(const std::string& id) const;
 
     Injection::Inject<Modules::ModuleAI> ai;
     Injection::Inject<Modules::ModuleMatch> match;
@@ -109,9 +125,12 @@ private:
     Injection::Inject<Modules::ModuleStore> store;
     Injection::Inject<Modules::ModuleLeaderboard> leaderboard;
     Injection::Inject<Modules::ModuleSocial> social;
+    Injection::Inject<Dialogs::DialogProfile> profile;
 
     std::optional<int> coinReward;
     bool showingField_ = false;
+    int showings_ = 0;  // each showing is one match's: answers for an earlier one are dropped
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
     engine::RoutineHandle scoreP1Routine_, scoreP2Routine_, coinsRoutine_, rankRoutine_;
 };
 

@@ -1,9 +1,12 @@
 // "GetGameoverExtraCoins": the coins a rewarded video on the game-over screen
 // earns: as much again as the match just rewarded paid (the server's own
-// record of that match decides, not the "winner" the client sends). Paid once
-// per rewarded match however often it is asked: the game may ask twice for one
-// video, so a repeated request is answered with the balance and a
-// BalanceChange of 0 rather than an error. Answers {"Balance", "BalanceChange"}.
+// record of that match decides, not the "winner" the client sends). Only a
+// paid online match earns them: a match against the computer costs nothing,
+// and paying its reward twice would make the free match worth more than the
+// paid one. Paid once per rewarded match however often it is asked: the game
+// may ask twice for one video, so a repeated request is answered with the
+// balance and a BalanceChange of 0 rather than an error.
+// Answers {"Balance", "BalanceChange"}.
 #include "services/backend/Scripts/Rewards.h"
 #include "services/backend/Scripts/Scripts.h"
 
@@ -15,9 +18,12 @@ nlohmann::json GetGameoverExtraCoins(Call& call, const nlohmann::json& argument,
 
     std::string rewardId;
     long long amount = 0;
+    int againstAi = 0;
     soci::indicator open = soci::i_null;
-    sql << "SELECT reward_id, amount FROM match_rewards WHERE player_id = :p AND extra_state = 0 LIMIT 1",
-        soci::use(call.playerId), soci::into(rewardId, open), soci::into(amount);
+    sql << "SELECT reward_id, amount, against_ai FROM match_rewards WHERE player_id = :p AND extra_state = 0 LIMIT 1",
+        soci::use(call.playerId), soci::into(rewardId, open), soci::into(amount), soci::into(againstAi);
+    if (open == soci::i_ok && againstAi != 0)
+        throw ScriptFailure("NoPaidOnlineMatch", "the latest rewarded match was not a paid online match");
     if (open != soci::i_ok) {
         long long rewarded = 0;
         sql << "SELECT COUNT(*) FROM match_rewards WHERE player_id = :p", soci::use(call.playerId), soci::into(rewarded);

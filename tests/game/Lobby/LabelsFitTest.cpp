@@ -61,18 +61,38 @@ TEST_F(LobbyLabelsFit, HomeAndSettingsInEveryLanguage) {
 class GameoverLabelsFit : public MatchScreensFixture {};
 
 TEST_F(GameoverLabelsFit, GameoverInEveryLanguage) {
-    FinishMatch(Match::Types::Hotseat);
-    Wait(3);
-    ASSERT_TRUE(Shown(&Gameover()));
-    Modules::ModuleLanguage& language = *scene.language;
-    std::vector<std::string> misfits;
-    for (size_t i = 0; i < language.languages.size(); ++i) {
-        language.SetLanguage(static_cast<int>(i));
-        Wait(0.1);
-        for (const std::string& m : Misfits(*engine, Gameover().gameObject(), language.ActiveLanguage().shortCode))
-            misfits.push_back(m);
+    // Hotseat shows restart; a won match against the computer adds the rating button beside the board's.
+    for (Match::Types kind : {Match::Types::Hotseat, Match::Types::AI}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        FinishMatch(kind);
+        Wait(3);
+        ASSERT_TRUE(Shown(&Gameover()));
+        // What only an online match shows, with every reason an online match can end early.
+        Gameover().btnShare->gameObject().SetActive(true);
+        Modules::ModuleLanguage& language = *scene.language;
+        std::vector<std::string> misfits;
+        for (size_t i = 0; i < language.languages.size(); ++i) {
+            language.SetLanguage(static_cast<int>(i));
+            Wait(0.1);
+            // Online names: a default name of the longest stem with each suffix (two lines may hold it).
+            // Not in hotseat, whose title is made of the names.
+            if (kind != Match::Types::Hotseat) {
+                Gameover().infoP1->txtName->text = "Bacterium1234 (" + language.GetLocal("you") + ")";
+                Gameover().infoP2->txtName->text = "Bacterium1234 (" + language.GetLocal("enemy") + ")";
+            }
+            for (const char* note : {"gameover_enemy_left", "gameover_enemy_disconnected", "gameover_enemy_time_out",
+                                     "gameover_time_out"}) {
+                Gameover().txtNote->text = language.GetLocal(note);
+                Gameover().txtNote->gameObject().SetActive(true);
+                Frame();
+                for (const std::string& m : Misfits(*engine, Gameover().gameObject(), language.ActiveLanguage().shortCode))
+                    misfits.push_back(m);
+            }
+        }
+        EXPECT_EQ(misfits, std::vector<std::string>{});
+        scene.interface.views->ShowView(scene.interface.home);
+        Wait(0.5);
     }
-    EXPECT_EQ(misfits, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
         bool coins;
         bool botAvatar;
         const char* sound;
+        bool rate = false;    // the rating button: only after a win over the computer (or online)
     };
     // Beyond the hole Blue's arrival takes nothing: "1-s22" ends 2 to 2 on a full board, and a tie is Red's.
     const Case cases[] = {
@@ -36,7 +37,7 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
          false, false, "Lose"},
         {"hotseat tie", Match::Types::Hotseat, "1-s22", "Player 1", "Player 2", "Player 2", Player::Types::Red, false,
          false, "Lose"},
-        {"computer beaten", Match::Types::AI, "1-2", "You", "Bot", "title_win", Player::Types::Blue, true, true, "Win"},
+        {"computer beaten", Match::Types::AI, "1-2", "You", "Bot", "title_win", Player::Types::Blue, true, true, "Win", true},
         {"computer wins", Match::Types::AI, "1-s22", "You", "Bot", "title_lose", Player::Types::Red, true, true, "Lose"},
         {"tutorial won", Match::Types::Tutorial, "1-2", "You", "Bot", "title_win", Player::Types::Blue, true, true,
          "Win"},
@@ -67,6 +68,12 @@ TEST_F(GameoverScreen, ContentsFollowTheMatchKindAndResult) {
         EXPECT_TRUE(Shown(Gameover().restart)) << "every match on this device can be played again";
         EXPECT_TRUE(Shown(Gameover().btnHome));
         EXPECT_TRUE(Shown(Gameover().btnShowBoard));
+        EXPECT_EQ(Shown(Gameover().btnRate), c.rate);
+        // Sharing, the players' profiles and the reason of an early end belong to online matches.
+        EXPECT_FALSE(Shown(Gameover().btnShare));
+        EXPECT_FALSE(Shown(Gameover().txtNote));
+        EXPECT_FALSE(Gameover().btnP1->interactable);
+        EXPECT_FALSE(Gameover().btnP2->interactable);
         EXPECT_EQ(Gameover().infoP1->imgIcon->sprite, art.avatarDefault);
         EXPECT_EQ(Gameover().infoP2->imgIcon->sprite, c.botAvatar ? art.avatarBot : art.avatarDefault);
         const bool blueWon = c.winner == Player::Types::Blue;

@@ -60,7 +60,7 @@ protected:
         Player p{label, (folder.path() / label).string(), (folder.path() / (label + ".err")).string(), nullptr};
         p.game = std::make_unique<GameProcess>(
             std::vector<std::string>{"--server", address, "--script", "-", "--data-dir", p.dataDir, "--assets",
-                                     std::string(BACTERIA_TESTS_DIR) + "/scripts/assets", "--online-map", map, "--map", map},
+                                     std::string(BACTERIA_TESTS_DIR) + "/scripts/assets", "--online-map", map, "--map", map, "--lang", "eng"},
             folder.path().string(), p.errPath);
         return p;
     }
@@ -177,6 +177,11 @@ TEST_F(OnlineMatchRunTest, AWholeMatchPlaysTheSameOnBothDevicesAndBothAreScored)
     EXPECT_NE(loserRecord.find("loses 1,"), std::string::npos) << loserRecord;
     EXPECT_NE(loserRecord.find("rank 0,"), std::string::npos) << loserRecord << "a loss never goes below 0";
 
+    // A paid online match offers the extra coins' video: as much again as the match paid, once.
+    const auto extra = winner.StateAfter({"press ViewGameover/btnMoreCoins", "wait-state video rewardedgameover 5",
+                                          "wait-state balance 540 30"});
+    EXPECT_EQ(extra["balance"], 540) << extra.dump() << winner.Log();
+
     for (Player* p : {&ada, &ben}) {
         p->game->Send("quit");
         EXPECT_EQ(p->game->Finish(std::chrono::seconds(30)), 0);
@@ -201,13 +206,16 @@ protected:
         ASSERT_EQ(SignIn(*red).value("signedIn", false), true) << red->Log();
         Meet(*blue, *red);
     }
-    void ExpectEnd(Player& p, const char* winner) {
+    // The match ended early with winner, and the game-over screen says why (note: the text's id, or
+    // nothing for the player who left and knows it).
+    void ExpectEnd(Player& p, const char* winner, const char* note) {
         SCOPED_TRACE(p.label);
         const auto end = p.StateAfter({"wait-state ended true 20"});
         EXPECT_EQ(end.value("ended", false), true) << end.dump() << p.Log();
         EXPECT_EQ(end.value("cancelled", false), true);
         EXPECT_EQ(end["lastWinner"], winner);
         EXPECT_EQ(end["screen"], "ViewGameover");
+        EXPECT_EQ(end.value("gameoverNote", ""), note) << end.dump();
     }
     std::unique_ptr<Player> blue, red;
 };
@@ -218,15 +226,15 @@ TEST_F(OnlineEarlyEndRunTest, TheLeaversOpponentWinsOnBoth) {
     const auto state = red->StateAfter({"press btnPause", "wait 0.5"});
     EXPECT_EQ(state["message"], "warning_online_quit") << state.dump();
     red->StateAfter({"press DialogCustom/btnOk", "wait 0.2"});
-    ExpectEnd(*blue, "Blue");
-    ExpectEnd(*red, "Blue");
+    ExpectEnd(*blue, "Blue", "gameover_enemy_left");
+    ExpectEnd(*red, "Blue", "");
 }
 
 TEST_F(OnlineEarlyEndRunTest, TheClockEndsAMatchNobodyMovesOnOnBoth) {
     Pair("idle");
     // Blue's turn runs out on both devices: Red wins.
-    ExpectEnd(*blue, "Red");
-    ExpectEnd(*red, "Red");
+    ExpectEnd(*blue, "Red", "gameover_time_out");
+    ExpectEnd(*red, "Red", "gameover_enemy_time_out");
 }
 
 TEST_F(OnlineEarlyEndRunTest, AKilledPlayerLosesByTheClockAndPaysOnceAtItsNextSignIn) {
@@ -238,11 +246,19 @@ TEST_F(OnlineEarlyEndRunTest, AKilledPlayerLosesByTheClockAndPaysOnceAtItsNextSi
     ASSERT_EQ(state["turn"], "Red") << state.dump();
     const std::string killedId = red->StateAfter({})["playerId"];
     red->game->Kill();
-    ExpectEnd(*blue, "Blue");
+    // The room service tells Blue at once; the clock still ends the match, which says why.
+    state = blue->StateAfter({"wait-state enemyLost true 10"});
+    EXPECT_EQ(state.value("enemyLost", false), true) << state.dump() << blue->Log();
+    EXPECT_EQ(state.value("ended", true), false) << "the clock, not the departure, ends the match";
+    ExpectEnd(*blue, "Blue", "gameover_enemy_disconnected");
 
     // Its next launch pays for the abandoned match: a game left (its rank of 0 stays 0).
     Player again = Start("killRed");
     ASSERT_EQ(SignIn(again, false).value("signedIn", false), true) << again.Log();
+    // The player is told what the abandoned match cost (its rank of 0 loses nothing more).
+    const auto told = again.StateAfter({"wait-state notices [\"You left an online match: 0 rank points\"] 10"});
+    EXPECT_EQ(told.value("notices", nlohmann::json::array()), nlohmann::json::array({"You left an online match: 0 rank points"}))
+        << told.dump() << again.Log();
     std::string record;
     // The launch reports the abandoned match on its own time: poll the server's record, with a
     // safety net far beyond any machine's pace.

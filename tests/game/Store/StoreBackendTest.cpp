@@ -207,7 +207,7 @@ TEST_F(StoreBackendTest, OnlyAStoreVideoWatchedToTheEndPays) {
     }
 }
 
-TEST_F(StoreBackendTest, TheGameOverVideoPaysTheExtraCoinsOnce) {
+TEST_F(StoreBackendTest, AComputerMatchOffersNoExtraCoinsVideo) {
     OpenStore();
     auto map = std::make_unique<Modules::Maps::Map>("test", Modules::Maps::Map::Types::Squares,
                                                     Modules::Maps::Vector2{0, 0}, "", "1-2");
@@ -220,20 +220,11 @@ TEST_F(StoreBackendTest, TheGameOverVideoPaysTheExtraCoinsOnce) {
     Settle();
     auto& gameover = *scene.interface.gameover;
     ASSERT_EQ(CurrentView(), &gameover);
-    EXPECT_EQ(Store().PlayerBalance(), 540);
-    ASSERT_TRUE(gameover.btnMoreCoins->gameObject().activeSelf()) << "a paid match with a video ready";
-
-    // Drawing lays the panel out; a test without a renderer lays it out before it aims its tap.
-    gameover.btnMoreCoins->gameObject().parent()->GetComponent<engine::VerticalLayoutGroup>()->LayoutNow();
-    Tap(gameover.btnMoreCoins->gameObject());
-    EXPECT_FALSE(gameover.btnMoreCoins->gameObject().activeSelf());
-    EXPECT_EQ(Video().Placement(), "rewardedgameover");
-    Wait(Video().duration + 0.5);
-    Settle();
-    EXPECT_EQ(Store().PlayerBalance(), 580);
-    EXPECT_EQ(ServerCoins(), 580);
+    EXPECT_EQ(Store().PlayerBalance(), 540) << "the match's own reward is paid";
     Wait(1);
-    EXPECT_EQ(gameover.txtCoinsReward->text, "+80");
+    EXPECT_EQ(gameover.txtCoinsReward->text, "+40");
+    // The video of the extra coins belongs to paid online matches (the two-player run plays one).
+    EXPECT_FALSE(gameover.btnMoreCoins->gameObject().activeSelf()) << "a free match with a video ready";
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
