@@ -333,6 +333,7 @@ void Rooms::LeaveLocked(const std::shared_ptr<Player>& player, bool becomeInacti
     if (!room) return;
     auto& players = room->players;
     players.erase(std::remove(players.begin(), players.end(), player), players.end());
+    if (room->opener == player.get()) room->opener = nullptr;  // whoever stays did not open it
     const Frame left = MakeFrame(ServerMessage::PlayerLeft, {Value::Int32(player->actor), Value::Bool(becomeInactive)});
     for (const auto& other : players) other->Send(left);
     player->room.reset();
