@@ -4,6 +4,7 @@
 # CPUs 0 and 1, drives them with relay-load from the other cores, and stops
 # everything it started.
 # Usage: pinned-relay.sh BUILD [relay-load run flags...]
+#        pinned-relay.sh BUILD meet [relay-load meet flags...]
 set -euo pipefail
 build=$1
 shift
@@ -33,5 +34,11 @@ done
 relay=$(sed -n 's/^relay listening on //p' "$work/relay.out")
 echo_at=$(sed -n 's/^echo listening on //p' "$work/echo.out")
 echo "relay and echo on CPUs $server_cpus, bots on CPUs $client_cpus"
-taskset -c "$client_cpus" "$build/bin/relay-load" run --relay "$relay" --echo "$echo_at" \
-  --key "$BACTERIA_TOKEN_KEY" --relay-pid "$relay_pid" "$@"
+if [ "${1:-}" = meet ]; then
+  # Players pressing Online at once: pinned-relay.sh BUILD meet [--players N] [--spread S]
+  shift
+  taskset -c "$client_cpus" "$build/bin/relay-load" meet --relay "$relay" --key "$BACTERIA_TOKEN_KEY" "$@"
+else
+  taskset -c "$client_cpus" "$build/bin/relay-load" run --relay "$relay" --echo "$echo_at" \
+    --key "$BACTERIA_TOKEN_KEY" --relay-pid "$relay_pid" "$@"
+fi

@@ -70,7 +70,7 @@ struct RoomClient::Impl {
         }
     };
 
-    enum class Pending { None, Create, Join };
+    enum class Pending { None, Create, Join, Match };
 
     Impl(RoomClient& c, engine::Engine& e) : client(c), shared(std::make_shared<Shared>()) {
         shared->owner = this;
@@ -101,6 +101,8 @@ struct RoomClient::Impl {
     std::int32_t localActor = 0;
     std::vector<RoomInfo> list;
     int roomsInUse = 0;
+    bool canMatch = false;       // the service named MatchRoom among its features
+    bool matchedCreated = false; // the last RoomMatched said the room was opened
     std::optional<RoomDisconnectCause> toldCause;
 
     // The link's worker ends on its own once aborted; nothing waits for it.
@@ -152,6 +154,7 @@ struct RoomClient::Impl {
         room.reset();
         localActor = 0;
         list.clear();
+        canMatch = matchedCreated = false;
         client.OnDisconnected.Raise(cause);
     }
 
@@ -160,6 +163,9 @@ struct RoomClient::Impl {
         case ServerMessage::Authenticated:
             userId = Field(message, 0).Text();
             roomsInUse = Field(message, 1).AsInt32().value_or(0);
+            canMatch = false;
+            for (const RoomValue& feature : Field(message, 2).Items())
+                canMatch = canMatch || (feature.Is(Tag::String) && feature.Text() == wire::kFeatureMatchRoom);
             if (state == State::Connecting) {
                 state = State::ConnectedToMaster;
                 client.OnConnectedToMaster.Raise();
@@ -207,20 +213,26 @@ struct RoomClient::Impl {
                 joined.players.push_back(std::move(player));
             }
             room = std::move(joined);
-            const bool created = pending == Pending::Create;
+            const bool created = pending == Pending::Create || (pending == Pending::Match && matchedCreated);
             pending = Pending::None;
+            matchedCreated = false;
             if (created) client.OnCreatedRoom.Raise();
             if (room) client.OnJoinedRoom.Raise();
             break;
         }
+        case ServerMessage::RoomMatched:
+            // Unasked, it announces a move: the RoomJoined behind it is not an opened room.
+            matchedCreated = pending == Pending::Match && Field(message, 0).AsBool().value_or(false);
+            break;
         case ServerMessage::CreateFailed:
         case ServerMessage::JoinFailed: {
             const bool create = static_cast<ServerMessage>(message.type) == ServerMessage::CreateFailed;
-            if (pending != (create ? Pending::Create : Pending::Join)) break;
+            const Pending asked = pending;
+            if (create ? asked != Pending::Create && asked != Pending::Match : asked != Pending::Join) break;
             pending = Pending::None;
             const auto code = static_cast<RoomError>(Field(message, 0).AsInt32().value_or(0));
             const std::string text = Field(message, 1).Text();
-            (create ? client.OnCreateRoomFailed : client.OnJoinRoomFailed).Raise(code, text);
+            FailedEvent(asked).Raise(code, text);
             break;
         }
         case ServerMessage::RoomLeft:
@@ -275,6 +287,11 @@ struct RoomClient::Impl {
 
     bool Ready() const { return state == State::ConnectedToMaster; }
 
+    engine::Event<RoomError, const std::string&>& FailedEvent(Pending asked) {
+        if (asked == Pending::Match) return client.OnMatchRoomFailed;
+        return asked == Pending::Create ? client.OnCreateRoomFailed : client.OnJoinRoomFailed;
+    }
+
     bool StartRoomRequest(Pending kind) {
         if (!Ready() || room || pending != Pending::None) return false;
         pending = kind;
@@ -285,10 +302,9 @@ struct RoomClient::Impl {
     void CheckDeadlines() {
         const auto now = Clock::now();
         if (pending != Pending::None && now >= pendingBy) {
-            const bool create = pending == Pending::Create;
+            const Pending asked = pending;
             pending = Pending::None;
-            (create ? client.OnCreateRoomFailed : client.OnJoinRoomFailed)
-                .Raise(RoomError::TimedOut, "no answer from the room service in time");
+            FailedEvent(asked).Raise(RoomError::TimedOut, "no answer from the room service in time");
         }
         if (awaitingLobby && now >= lobbyBy) {
             // A service that does not answer this is not one to stay connected to.
@@ -372,6 +388,24 @@ bool RoomClient::JoinRoom(const std::string& name) {
     impl_->Send(ClientMessage::JoinRoom, {RoomValue::String(name)});
     return true;
 }
+
+bool RoomClient::MatchRoom(const RoomMatchOptions& options) {
+    const RoomOptions& room = options.room;
+    if (!impl_->canMatch || room.maxPlayers < 1 || room.maxPlayers > wire::kMaxPlayersPerRoom) return false;
+    if (!impl_->StartRoomRequest(Impl::Pending::Match)) return false;
+    impl_->matchedCreated = false;
+    RoomValue required = RoomValue::Array();
+    for (const std::string& key : options.requiredKeys) required.Add(RoomValue::String(key));
+    RoomValue keys = RoomValue::Array();
+    for (const std::string& key : room.lobbyKeys) keys.Add(RoomValue::String(key));
+    impl_->Send(ClientMessage::MatchRoom,
+                {RoomValue::Int32(options.maxRankDifference), std::move(required), RoomValue::String(options.rankKey),
+                 RoomValue::Byte(static_cast<std::uint8_t>(room.maxPlayers)), RoomValue::Bool(room.visible),
+                 RoomValue::Bool(room.open), DictionaryOr(room.properties), std::move(keys)});
+    return true;
+}
+
+bool RoomClient::CanMatchRooms() const { return impl_->Ready() && impl_->canMatch; }
 
 bool RoomClient::LeaveRoom(bool becomeInactive) {
     if (!impl_->Ready() || !impl_->room) return false;

@@ -85,6 +85,15 @@ struct RoomOptions {
     std::vector<std::string> lobbyKeys;
 };
 
+// A search the service settles in one step: the best waiting room these accept, or a room of
+// the player's own made with `room`.
+struct RoomMatchOptions {
+    RoomOptions room;
+    int maxRankDifference = -1;             // negative: any
+    std::vector<std::string> requiredKeys;  // properties a waiting room must have
+    std::string rankKey;                    // the property holding a creator's rank (absent counts 0)
+};
+
 struct RoomEvent {
     std::uint8_t code = 0;
     std::int32_t senderActor = 0;
@@ -135,6 +144,11 @@ public:
     // ---- rooms (one at a time; false when not ready, in a room or a create/join is pending)
     bool CreateRoom(const RoomOptions& options);
     bool JoinRoom(const std::string& name);
+    // Joins the best qualifying waiting room or opens one: OnCreatedRoom (when opened) and
+    // OnJoinedRoom, or OnMatchRoomFailed. False as the two above, and when the service does not
+    // offer it (CanMatchRooms): an older service closes the connection on it.
+    bool MatchRoom(const RoomMatchOptions& options);
+    bool CanMatchRooms() const;
     // becomeInactive: the player leaves for good at the end of a match (the others' left notice
     // says inactive); cleared when a waiting player withdraws. OnLeftRoom follows.
     bool LeaveRoom(bool becomeInactive);
@@ -156,11 +170,14 @@ public:
     engine::Event<> OnJoinedLobby;
     engine::Event<> OnLeftLobby;
     engine::Event<const std::vector<RoomInfo>&> OnRoomListUpdate;
-    // The creator hears OnCreatedRoom, then OnJoinedRoom; a joiner OnJoinedRoom only.
+    // The creator hears OnCreatedRoom, then OnJoinedRoom; a joiner OnJoinedRoom only. A player
+    // who waits alone in a room it opened with MatchRoom may hear OnJoinedRoom again, without
+    // OnLeftRoom: the service moved it into another waiting room (Room() is that one).
     engine::Event<> OnCreatedRoom;
     engine::Event<> OnJoinedRoom;
     engine::Event<RoomError, const std::string&> OnCreateRoomFailed;
     engine::Event<RoomError, const std::string&> OnJoinRoomFailed;
+    engine::Event<RoomError, const std::string&> OnMatchRoomFailed;
     engine::Event<> OnLeftRoom;
     engine::Event<const RoomPlayer&> OnPlayerEntered;
     // The player as it was in the room; inactive: it left with the become-inactive flag.

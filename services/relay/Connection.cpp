@@ -168,6 +168,28 @@ bool Connection::Handle(wire::Message& message) {
         context_.rooms.Create(self, std::move(options));
         return true;
     }
+    case ClientMessage::MatchRoom: {
+        if (!Shaped(f, {Tag::Int32, Tag::Array, Tag::String, Tag::Byte, Tag::Bool, Tag::Bool, Tag::Dictionary, Tag::Array}))
+            break;
+        MatchCriteria criteria;
+        criteria.maxRankDifference = *f[0].AsInt32();
+        for (const Value& key : f[1].Items()) {
+            if (!key.Is(Tag::String)) return Refuse("a required key that is not a string");
+            criteria.requiredKeys.push_back(key.Text());
+        }
+        criteria.rankKey = f[2].Text();
+        CreateOptions options;
+        options.maxPlayers = *f[3].AsByte();
+        options.visible = *f[4].AsBool();
+        options.open = *f[5].AsBool();
+        options.properties = f[6];
+        for (const Value& key : f[7].Items()) {
+            if (!key.Is(Tag::String)) return Refuse("a lobby key that is not a string");
+            options.lobbyKeys.push_back(key.Text());
+        }
+        context_.rooms.Match(self, std::move(criteria), std::move(options));
+        return true;
+    }
     case ClientMessage::JoinRoom:
         if (!Shaped(f, {Tag::String})) break;
         context_.rooms.Join(self, f[0].Text());

@@ -169,6 +169,7 @@ struct RelayServer::Impl {
         listTimer->expires_after(settings.listInterval);
         listTimer->async_wait([this](const boost::system::error_code& error) {
             if (error) return;
+            rooms.PairWaiting();
             rooms.SendListUpdates();
             TickLists();
         });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace services::relay {
 
@@ -69,7 +70,8 @@ void Rooms::Admit(const std::shared_ptr<Player>& player) {
     std::lock_guard lock(mutex_);
     signedIn_.emplace(player->userId, player);
     const int inUse = CountLocked(player->version);
-    player->Send(MakeFrame(ServerMessage::Authenticated, {Value::String(player->userId), Value::Int32(inUse)}));
+    const Value features = Value::Array({Value::String(std::string(wire::kFeatureMatchRoom))});
+    player->Send(MakeFrame(ServerMessage::Authenticated, {Value::String(player->userId), Value::Int32(inUse), features}));
 }
 
 void Rooms::JoinLobby(const std::shared_ptr<Player>& player) {
@@ -107,48 +109,36 @@ std::vector<Value> Rooms::JoinedFields(const Room& room, std::int32_t localActor
             std::move(players)};
 }
 
-void Rooms::Create(const std::shared_ptr<Player>& player, CreateOptions options) {
-    std::lock_guard lock(mutex_);
-    if (player->gone) return;
-    if (player->room) {
-        player->Send(Failure(ServerMessage::CreateFailed, RoomError::AlreadyInRoom, "already in a room"));
-        return;
-    }
-    if (options.maxPlayers < 1 || options.maxPlayers > wire::kMaxPlayersPerRoom) {
-        player->Send(Failure(ServerMessage::CreateFailed, RoomError::InvalidOptions,
-                             "a room holds 1 to " + std::to_string(wire::kMaxPlayersPerRoom) + " players"));
-        return;
-    }
+std::optional<Rooms::Refusal> Rooms::CheckOptions(const CreateOptions& options, Value& lobbyProperties) const {
+    if (options.maxPlayers < 1 || options.maxPlayers > wire::kMaxPlayersPerRoom)
+        return Refusal{RoomError::InvalidOptions, "a room holds 1 to " + std::to_string(wire::kMaxPlayersPerRoom) + " players"};
     const std::size_t propertyBytes = EncodedBytes(options.properties);
-    if (propertyBytes > settings_.maxRoomPropertiesBytes) {
-        player->Send(Failure(ServerMessage::CreateFailed, RoomError::InvalidOptions,
-                             "the room's properties take " + std::to_string(propertyBytes) + " bytes, more than " +
-                                 std::to_string(settings_.maxRoomPropertiesBytes)));
-        return;
-    }
-    Value lobbyProperties = Value::Dictionary();
+    if (propertyBytes > settings_.maxRoomPropertiesBytes)
+        return Refusal{RoomError::InvalidOptions, "the room's properties take " + std::to_string(propertyBytes) +
+                                                      " bytes, more than " + std::to_string(settings_.maxRoomPropertiesBytes)};
+    lobbyProperties = Value::Dictionary();
     for (const std::string& key : options.lobbyKeys)
         if (const Value* property = options.properties.Find(key)) lobbyProperties.Set(key, *property);
     const std::size_t lobbyBytes = EncodedBytes(lobbyProperties);
     // In a RoomList the lobby's properties sit two arrays deeper than in this frame.
-    if (Depth(lobbyProperties) + 2 > settings_.limits.maxDepth) {
-        player->Send(Failure(ServerMessage::CreateFailed, RoomError::InvalidOptions,
-                             "the lobby's properties are nested too deep to be listed"));
-        return;
-    }
-    if (lobbyBytes > settings_.maxLobbyPropertiesBytes) {
-        player->Send(Failure(ServerMessage::CreateFailed, RoomError::InvalidOptions,
-                             "the lobby's properties take " + std::to_string(lobbyBytes) + " bytes, more than " +
-                                 std::to_string(settings_.maxLobbyPropertiesBytes)));
-        return;
-    }
+    if (Depth(lobbyProperties) + 2 > settings_.limits.maxDepth)
+        return Refusal{RoomError::InvalidOptions, "the lobby's properties are nested too deep to be listed"};
+    if (lobbyBytes > settings_.maxLobbyPropertiesBytes)
+        return Refusal{RoomError::InvalidOptions, "the lobby's properties take " + std::to_string(lobbyBytes) +
+                                                      " bytes, more than " + std::to_string(settings_.maxLobbyPropertiesBytes)};
+    return std::nullopt;
+}
+
+std::shared_ptr<Room> Rooms::OpenLocked(const std::shared_ptr<Player>& player, CreateOptions options,
+                                        Value lobbyProperties) {
     Partition& partition = PartitionOf(player->version);
     if (partition.rooms.size() >= settings_.maxRoomsPerPartition) {
         player->Send(Failure(ServerMessage::CreateFailed, RoomError::TooManyRooms, "no more rooms can be made"));
-        return;
+        return nullptr;
     }
     auto room = std::make_shared<Room>();
     room->name = NewRoomName();
+    room->order = nextOrder_++;
     room->version = player->version;
     room->maxPlayers = options.maxPlayers;
     room->visible = options.visible;
@@ -161,6 +151,39 @@ void Rooms::Create(const std::shared_ptr<Player>& player, CreateOptions options)
     room->players.push_back(player);
     partition.rooms.emplace(room->name, room);
     partition.listChanged = true;
+    partition.pairingDue = true;
+    return room;
+}
+
+void Rooms::Create(const std::shared_ptr<Player>& player, CreateOptions options) {
+    std::lock_guard lock(mutex_);
+    if (player->gone) return;
+    if (player->room) {
+        player->Send(Failure(ServerMessage::CreateFailed, RoomError::AlreadyInRoom, "already in a room"));
+        return;
+    }
+    Value lobbyProperties;
+    if (const auto refusal = CheckOptions(options, lobbyProperties)) {
+        player->Send(Failure(ServerMessage::CreateFailed, refusal->error, refusal->message));
+        return;
+    }
+    const auto room = OpenLocked(player, std::move(options), std::move(lobbyProperties));
+    if (!room) return;
+    player->Send(MakeFrame(ServerMessage::RoomJoined, JoinedFields(*room, player->actor)));
+    // A player waiting in a room of its own may be the one this room's creator is looking for.
+    PairLocked(PartitionOf(player->version));
+}
+
+void Rooms::JoinLocked(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room) {
+    LeaveLobbyLocked(player, true);
+    player->actor = room->nextActor++;
+    player->room = room;
+    const Frame entered = MakeFrame(ServerMessage::PlayerEntered,
+                                    {Value::Int32(player->actor), Value::String(player->userId),
+                                     Value::String(player->nickname)});
+    for (const auto& other : room->players) other->Send(entered);
+    room->players.push_back(player);
+    PartitionOf(room->version).listChanged = true;
     player->Send(MakeFrame(ServerMessage::RoomJoined, JoinedFields(*room, player->actor)));
 }
 
@@ -177,7 +200,7 @@ void Rooms::Join(const std::shared_ptr<Player>& player, const std::string& name)
         player->Send(Failure(ServerMessage::JoinFailed, RoomError::RoomNotFound, "no room of that name"));
         return;
     }
-    const std::shared_ptr<Room>& room = found->second;
+    const std::shared_ptr<Room> room = found->second;
     if (!room->open) {
         player->Send(Failure(ServerMessage::JoinFailed, RoomError::RoomClosed, "the room is closed"));
         return;
@@ -186,16 +209,111 @@ void Rooms::Join(const std::shared_ptr<Player>& player, const std::string& name)
         player->Send(Failure(ServerMessage::JoinFailed, RoomError::RoomFull, "the room is full"));
         return;
     }
-    LeaveLobbyLocked(player, true);
-    player->actor = room->nextActor++;
-    player->room = room;
-    const Frame entered = MakeFrame(ServerMessage::PlayerEntered,
-                                    {Value::Int32(player->actor), Value::String(player->userId),
-                                     Value::String(player->nickname)});
-    for (const auto& other : room->players) other->Send(entered);
-    room->players.push_back(player);
-    partition.listChanged = true;
+    JoinLocked(player, room);
+}
+
+namespace {
+
+std::int64_t RankOf(const Value& properties, const std::string& rankKey) {
+    const Value* rank = rankKey.empty() ? nullptr : properties.Find(rankKey);
+    return rank ? rank->AsInteger().value_or(0) : 0;
+}
+
+bool Accepts(const MatchCriteria& criteria, std::int64_t ownRank, const Value& properties) {
+    for (const std::string& key : criteria.requiredKeys)
+        if (!properties.Find(key)) return false;
+    const std::int64_t distance = std::llabs(ownRank - RankOf(properties, criteria.rankKey));
+    return criteria.maxRankDifference < 0 || distance <= criteria.maxRankDifference;
+}
+
+bool Waiting(const Room& room) {
+    const int players = static_cast<int>(room.players.size());
+    return room.visible && room.open && players >= 1 && players < room.maxPlayers;
+}
+
+// The room is still its opener's alone: the opener asked to be matched, so it may be moved.
+bool Movable(const Room& room) {
+    return room.criteria && room.players.size() == 1 && room.players.front().get() == room.opener;
+}
+
+}  // namespace
+
+std::shared_ptr<Room> Rooms::BestWaitingRoom(const Partition& partition, const Player& player,
+                                             const MatchCriteria& criteria, const Value& properties,
+                                             const Room* except) const {
+    const std::int64_t ownRank = RankOf(properties, criteria.rankKey);
+    std::shared_ptr<Room> best;
+    std::int64_t bestDistance = -1;
+    for (const auto& [name, room] : partition.rooms) {
+        if (room.get() == except || !Waiting(*room) || !Accepts(criteria, ownRank, room->properties)) continue;
+        bool mine = false;
+        for (const auto& other : room->players) mine = mine || other.get() == &player;
+        if (mine) continue;
+        // A waiting opener's own criteria count too: both must accept each other.
+        if (Movable(*room) &&
+            !Accepts(*room->criteria, RankOf(room->properties, room->criteria->rankKey), properties))
+            continue;
+        const std::int64_t distance = std::llabs(ownRank - RankOf(room->properties, criteria.rankKey));
+        if (distance > bestDistance || (distance == bestDistance && room->order < best->order)) {
+            best = room;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void Rooms::Match(const std::shared_ptr<Player>& player, MatchCriteria criteria, CreateOptions options) {
+    std::lock_guard lock(mutex_);
+    if (player->gone) return;
+    if (player->room) {
+        player->Send(Failure(ServerMessage::CreateFailed, RoomError::AlreadyInRoom, "already in a room"));
+        return;
+    }
+    Value lobbyProperties;
+    if (const auto refusal = CheckOptions(options, lobbyProperties)) {
+        player->Send(Failure(ServerMessage::CreateFailed, refusal->error, refusal->message));
+        return;
+    }
+    Partition& partition = PartitionOf(player->version);
+    if (const auto room = BestWaitingRoom(partition, *player, criteria, options.properties, nullptr)) {
+        LeaveLobbyLocked(player, true);
+        player->Send(MakeFrame(ServerMessage::RoomMatched, {Value::Bool(false)}));
+        JoinLocked(player, room);
+        return;
+    }
+    // The lobby's leaving comes before the answer, as for a create.
+    const auto room = OpenLocked(player, std::move(options), std::move(lobbyProperties));
+    if (!room) return;
+    room->criteria = std::move(criteria);
+    room->opener = player.get();
+    player->Send(MakeFrame(ServerMessage::RoomMatched, {Value::Bool(true)}));
     player->Send(MakeFrame(ServerMessage::RoomJoined, JoinedFields(*room, player->actor)));
+}
+
+void Rooms::PairLocked(Partition& partition) {
+    partition.pairingDue = false;
+    // The newest waiting opener moves first, into an older room where one can, so those who wait
+    // longest keep their rooms.
+    std::vector<std::shared_ptr<Room>> movable;
+    for (const auto& [name, room] : partition.rooms)
+        if (Waiting(*room) && Movable(*room)) movable.push_back(room);
+    std::sort(movable.begin(), movable.end(), [](const auto& a, const auto& b) { return a->order > b->order; });
+    for (const auto& room : movable) {
+        if (!Waiting(*room) || !Movable(*room)) continue;  // joined or gone meanwhile
+        const std::shared_ptr<Player> player = room->players.front();
+        const auto target = BestWaitingRoom(partition, *player, *room->criteria, room->properties, room.get());
+        // Two openers who accept each other: the newer one moves.
+        if (!target || (Movable(*target) && target->order > room->order)) continue;
+        LeaveLocked(player, false, false);
+        player->Send(MakeFrame(ServerMessage::RoomMatched, {Value::Bool(false)}));
+        JoinLocked(player, target);
+    }
+}
+
+void Rooms::PairWaiting() {
+    std::lock_guard lock(mutex_);
+    for (auto& [version, partition] : partitions_)
+        if (partition.pairingDue) PairLocked(partition);
 }
 
 void Rooms::Leave(const std::shared_ptr<Player>& player, bool becomeInactive) {
@@ -215,12 +333,14 @@ void Rooms::LeaveLocked(const std::shared_ptr<Player>& player, bool becomeInacti
     if (!room) return;
     auto& players = room->players;
     players.erase(std::remove(players.begin(), players.end(), player), players.end());
+    if (room->opener == player.get()) room->opener = nullptr;  // whoever stays did not open it
     const Frame left = MakeFrame(ServerMessage::PlayerLeft, {Value::Int32(player->actor), Value::Bool(becomeInactive)});
     for (const auto& other : players) other->Send(left);
     player->room.reset();
     player->actor = 0;
     Partition& partition = PartitionOf(room->version);
     if (players.empty()) partition.rooms.erase(room->name);
+    else partition.pairingDue = true;  // whoever stays may be waiting again
     partition.listChanged = true;
     if (tellPlayer) player->Send(MakeFrame(ServerMessage::RoomLeft, {}));
 }
@@ -230,6 +350,7 @@ void Rooms::SetVisible(const std::shared_ptr<Player>& player, bool visible) {
     if (!player->room || player->room->visible == visible) return;
     player->room->visible = visible;
     PartitionOf(player->version).listChanged = true;
+    PartitionOf(player->version).pairingDue = true;
 }
 
 void Rooms::SetOpen(const std::shared_ptr<Player>& player, bool open) {
@@ -237,6 +358,7 @@ void Rooms::SetOpen(const std::shared_ptr<Player>& player, bool open) {
     if (!player->room || player->room->open == open) return;
     player->room->open = open;
     PartitionOf(player->version).listChanged = true;
+    PartitionOf(player->version).pairingDue = true;
 }
 
 void Rooms::SetNickname(const std::shared_ptr<Player>& player, std::string nickname) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -44,8 +45,16 @@ public:
     bool gone = false;  // dropped: takes part in nothing any more
 };
 
+// What a player searching with MatchRoom accepts of a waiting room.
+struct MatchCriteria {
+    int maxRankDifference = -1;             // negative: any
+    std::vector<std::string> requiredKeys;  // properties the room must have
+    std::string rankKey;                    // the property holding a creator's rank (absent: 0)
+};
+
 struct Room {
     std::string name;
+    std::uint64_t order = 0;  // older rooms have smaller numbers
     std::string version;
     int maxPlayers = 2;
     bool open = true;
@@ -54,6 +63,10 @@ struct Room {
     wire::Value lobbyProperties = wire::Value::Dictionary();  // the properties the lobby keys name
     std::vector<std::shared_ptr<Player>> players;  // in order of entry
     std::int32_t nextActor = 1;
+    // A room opened by MatchRoom: what its opener accepts. While the opener waits in it alone,
+    // the service may move the opener into another waiting room that qualifies both ways.
+    std::optional<MatchCriteria> criteria;
+    const Player* opener = nullptr;
 };
 
 struct CreateOptions {
@@ -73,6 +86,13 @@ public:
     void LeaveLobby(const std::shared_ptr<Player>& player);
     void Create(const std::shared_ptr<Player>& player, CreateOptions options);
     void Join(const std::shared_ptr<Player>& player, const std::string& name);
+    // Joins the best waiting room the criteria accept (the largest rank difference first, then the
+    // oldest) or, when none does, opens one with the options; one step under the lock, so two
+    // players searching at once always end in one room.
+    void Match(const std::shared_ptr<Player>& player, MatchCriteria criteria, CreateOptions options);
+    // Brings together players who wait alone in rooms that qualify for each other (the service's
+    // timer calls this).
+    void PairWaiting();
     void Leave(const std::shared_ptr<Player>& player, bool becomeInactive);
     void SetVisible(const std::shared_ptr<Player>& player, bool visible);
     void SetOpen(const std::shared_ptr<Player>& player, bool open);
@@ -99,12 +119,24 @@ private:
         std::map<std::string, std::shared_ptr<Room>> rooms;
         std::set<std::shared_ptr<Player>> lobby;
         bool listChanged = false;
+        bool pairingDue = false;  // a room started or went back to waiting
+    };
+    struct Refusal {
+        wire::RoomError error;
+        std::string message;
     };
 
     Partition& PartitionOf(const std::string& version);
     int CountLocked(const std::string& version) const;
     void Prune(const std::string& version);
     Frame ListFrame(const Partition& partition) const;
+    std::optional<Refusal> CheckOptions(const CreateOptions& options, wire::Value& lobbyProperties) const;
+    std::shared_ptr<Room> OpenLocked(const std::shared_ptr<Player>& player, CreateOptions options,
+                                     wire::Value lobbyProperties);
+    void JoinLocked(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room);
+    std::shared_ptr<Room> BestWaitingRoom(const Partition& partition, const Player& player, const MatchCriteria& criteria,
+                                          const wire::Value& properties, const Room* except) const;
+    void PairLocked(Partition& partition);
     void LeaveLocked(const std::shared_ptr<Player>& player, bool becomeInactive, bool tellPlayer);
     void LeaveLobbyLocked(const std::shared_ptr<Player>& player, bool tellPlayer);
     std::string NewRoomName();
@@ -115,6 +147,7 @@ private:
     std::map<std::string, Partition> partitions_;
     std::multimap<std::string, std::shared_ptr<Player>> signedIn_;  // by player id, until dropped
     std::mt19937_64 names_;
+    std::uint64_t nextOrder_ = 1;
 };
 
 }  // namespace services::relay

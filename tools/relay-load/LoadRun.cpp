@@ -459,4 +459,68 @@ int Run(const RunOptions& o) {
     return o.lobbyRooms > 0 ? RunLobby(o) : 0;
 }
 
+int Meet(const MeetOptions& o) {
+    IoPool pool;
+    std::vector<std::unique_ptr<Bot>> bots;
+    for (int i = 0; i < o.players; ++i) bots.push_back(std::make_unique<Bot>(pool.For(i)));
+    std::atomic<int> failed{0};
+    Parallel(o.players, [&](int i) {
+        Bot& bot = *bots[static_cast<std::size_t>(i)];
+        if (!bot.Connect(o.relayHost, o.relayPort, LoopbackAddress(i)) || !bot.SignIn(o.key, "meet" + std::to_string(i)))
+            ++failed;
+    });
+    if (failed > 0) {
+        std::printf("meet: %d players failed to sign in\n", failed.load());
+        return 1;
+    }
+    // The game's search: a room of two with its map and rank, any rank accepted.
+    std::mt19937 random(11);
+    std::vector<Clock::time_point> asked(bots.size()), paired(bots.size());
+    std::atomic<int> pairs{0};
+    const auto start = Clock::now() + std::chrono::milliseconds(200);
+    for (std::size_t n = 0; n < bots.size(); ++n) {
+        Bot& bot = *bots[n];
+        const int rank = std::uniform_int_distribution<int>(0, 40)(random);
+        bot.onMessage = [&, n](const wire::Message& m) {
+            const auto type = static_cast<ServerMessage>(m.type);
+            const bool full = type == ServerMessage::RoomJoined && m.fields.size() >= 7 && m.fields[6].Size() == 2;
+            if ((full || type == ServerMessage::PlayerEntered) && paired[n] == Clock::time_point{}) {
+                paired[n] = Clock::now();
+                ++pairs;
+            }
+        };
+        const auto at = start + std::chrono::nanoseconds(static_cast<long>(o.spread * 1e9 * static_cast<double>(n) /
+                                                                           static_cast<double>(bots.size())));
+        asio::post(bot.socket.get_executor(), [&bot, &asked, n, at, rank] {
+            bot.ReadLoop();
+            bot.timer.expires_at(at);
+            bot.timer.async_wait([&bot, &asked, n, rank](const boost::system::error_code& error) {
+                if (error) return;
+                asked[n] = Clock::now();
+                bot.Queue(wire::EncodeFrame(
+                    ClientMessage::MatchRoom,
+                    {Value::Int32(-1), Value::Array({Value::String("m")}), Value::String("r"), Value::Byte(2),
+                     Value::Bool(true), Value::Bool(true),
+                     Value::Dictionary().Set("m", Value::String("05_Arena")).Set("r", Value::Int32(rank)),
+                     Value::Array({Value::String("m"), Value::String("r")})}));
+            });
+        });
+    }
+    pool.Run();
+    // A bounded wait: the figures say how many were paired when it ended.
+    const auto giveUp = start + std::chrono::duration<double>(o.spread) + std::chrono::seconds(10);
+    while (pairs < o.players && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pool.Stop();
+    std::vector<double> waits;
+    for (std::size_t n = 0; n < bots.size(); ++n)
+        if (paired[n] != Clock::time_point{} && asked[n] != Clock::time_point{})
+            waits.push_back(std::chrono::duration<double, std::milli>(paired[n] - asked[n]).count());
+    std::printf("meet              %d players asked to be matched within %.1f s\n", o.players, o.spread);
+    std::printf("  paired          %zu of %d; from the ask to an opponent p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                waits.size(), o.players, Percentile(waits, 0.5), Percentile(waits, 0.99),
+                waits.empty() ? 0.0 : *std::max_element(waits.begin(), waits.end()));
+    std::fflush(stdout);
+    return static_cast<int>(waits.size()) == o.players ? 0 : 1;
+}
+
 }  // namespace relayload

@@ -22,4 +22,17 @@ struct RunOptions {
 // Prints the figures; 0 when every phase ran, 1 otherwise.
 int Run(const RunOptions& options);
 
+struct MeetOptions {
+    std::string relayHost = "127.0.0.1";
+    int relayPort = 0;
+    std::string key;
+    int players = 1000;    // even: each is to end in a room of two
+    double spread = 1.0;   // seconds over which they all ask to be matched
+};
+
+// Every player asks the relay to match it (as the game's online button does), spread over the
+// spread; prints the time from each one's ask until it has an opponent, p50 and p99. 0 when every
+// player was paired.
+int Meet(const MeetOptions& options);
+
 }  // namespace relayload

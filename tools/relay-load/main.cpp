@@ -15,6 +15,8 @@
 //       4. --seekers N players in the lobby while up to --lobby-rooms N rooms appear, each showing
 //          the most lobby properties a room may: whether every list stays readable within the
 //          client's bounds, and how soon a fresh player is signed in and answered
+//   relay-load meet --relay HOST:PORT --key KEY [--players N] [--spread S]
+//       N players ask to be matched within S seconds: the time until each has an opponent
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -32,6 +34,7 @@ constexpr const char* kUsage =
     "       relay-load run --relay HOST:PORT --echo HOST:PORT --key KEY [--relay-pid PID]\n"
     "                      [--idle N] [--rooms N] [--rate HZ] [--seconds S]\n"
     "                      [--seekers N] [--lobby-rooms N]\n"
+    "       relay-load meet --relay HOST:PORT --key KEY [--players N] [--spread S]\n"
     "       relay-load --help | -h\n";
 
 // A command line that cannot be run: the usage on the error stream.
@@ -76,6 +79,27 @@ int main(int argc, char** argv) {
             port = std::atoi(args[i + 1].c_str());
         }
         return relayload::RunEchoServer(port);
+    }
+    if (mode == "meet") {
+        relayload::MeetOptions options;
+        for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
+            const std::string& flag = args[i];
+            const std::string& value = args[i + 1];
+            if (flag == "--relay") {
+                if (!SplitAddress(value, options.relayHost, options.relayPort)) return Usage();
+            } else if (flag == "--key") {
+                options.key = value;
+            } else if (flag == "--players") {
+                options.players = std::atoi(value.c_str());
+            } else if (flag == "--spread") {
+                options.spread = std::atof(value.c_str());
+            } else {
+                return Usage();
+            }
+        }
+        if (options.relayPort == 0 || options.key.empty() || options.players < 2 || options.players % 2 != 0)
+            return Usage();
+        return relayload::Meet(options);
     }
     if (mode != "run") return Usage();
     relayload::RunOptions options;

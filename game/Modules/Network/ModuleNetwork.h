@@ -48,6 +48,10 @@ class ViewHome;
 class ViewPopup;
 }
 
+namespace Tessil::Modules::Maps {
+class Map;
+}
+
 namespace Tessil::Modules {
 
 class ModuleLanguage;
@@ -167,6 +171,8 @@ private:
     engine::Routine CR_PrepareForOnlineMatch();
     void InitializeOnlineMatch();
     void JoinNextRoom();
+    void SearchTheLobbyList();  // for a room service that does not pair players itself
+    const Maps::Map* PickMap();
     void CreateAndJoinNewRoom();
     // Ends the search on the home screen with a notice; why goes to the log. noConnection: the
     // notice says the connection is missing rather than that no match was found.

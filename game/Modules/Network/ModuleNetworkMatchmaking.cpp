@@ -44,6 +44,12 @@ void ModuleNetwork::InitMatchmaking() {
     Network::NetBehaviour& net = *netBehavior_;
     net.OnRoomJoined.Subscribe([this] {
         Log("OnRoomJoined");
+        // The room service moves a waiting player into another room on its own; one that comes
+        // after the player withdrew (or the search ended) starts nothing.
+        if (!isOnlineMatchAsking_) {
+            engine().log().Warning("[Network] A room was entered after the search had ended");
+            return;
+        }
         StopRoutine(coFindLimit);
         roomsToTry_.clear();
         OnJoined.Raise(Place::Room);
@@ -59,6 +65,12 @@ void ModuleNetwork::InitMatchmaking() {
     }, this);
     net.OnRoomCreateFailed.Subscribe([this](const std::string& code) {
         if (isOnlineMatchAsking_) EndSearch("OnRoomCreateFailed: " + code);
+    }, this);
+    net.OnRoomMatchFailed.Subscribe([this](bool timedOut, const std::string& code) {
+        if (!isOnlineMatchAsking_ || !isCreatingOnlineMatch_) return;
+        // No answer: the service may not pair players after all; the lobby's list still serves.
+        if (timedOut) SearchTheLobbyList();
+        else EndSearch("OnRoomCreateFailed: " + code);
     }, this);
     net.OnRoomLeft.Subscribe([this] { OnRoomLeft.Raise(); }, this);
     net.OnEnemyConnected.Subscribe([this](const Network::RoomPlayer& p) { OnEnemyConnected.Raise(p); }, this);
@@ -275,6 +287,21 @@ void ModuleNetwork::InitializeOnlineMatch() {
     isCreatingOnlineMatch_ = true;
     StopRoutine(coFindLimit);
     coFindLimit = StartRoutine(CR_FindLimit());
+    // The service joins the best waiting room or opens one in a single step, so players who search
+    // at the same moment meet rather than each opening a room.
+    if (netBehavior_->CanMatchRooms()) {
+        const Maps::Map* map = PickMap();
+        if (!map) {
+            EndSearch("no map to play on");
+            return;
+        }
+        netBehavior_->MatchRoom(map->Name(), leaderboard ? leaderboard->PlayerRank() : 0);
+        return;
+    }
+    SearchTheLobbyList();
+}
+
+void ModuleNetwork::SearchTheLobbyList() {
     if (netBehavior_->CountOfRooms() == 0) {
         CreateAndJoinNewRoom();
         return;
@@ -295,14 +322,20 @@ void ModuleNetwork::JoinNextRoom() {
     netBehavior_->JoinRoom(room);
 }
 
-void ModuleNetwork::CreateAndJoinNewRoom() {
-    if (!maps || maps->Maps().empty()) {
-        EndSearch("no map to play on");
-        return;
-    }
+const Maps::Map* ModuleNetwork::PickMap() {
+    if (!maps || maps->Maps().empty()) return nullptr;
     const auto& all = maps->Maps();
     const Maps::Map* map = onlineMap.empty() ? nullptr : maps->GetMapByName(onlineMap);
     if (!map) map = &all[static_cast<size_t>(Utils::RandomOf(engine()).Range(0, static_cast<int>(all.size())))];
+    return map;
+}
+
+void ModuleNetwork::CreateAndJoinNewRoom() {
+    const Maps::Map* map = PickMap();
+    if (!map) {
+        EndSearch("no map to play on");
+        return;
+    }
     netBehavior_->CreateRoom(map->Name(), leaderboard ? leaderboard->PlayerRank() : 0);
 }
 

@@ -80,6 +80,9 @@ void NetBehaviour::Subscribe(platform::RoomClient& client) {
     client.OnCreateRoomFailed.Subscribe([this](platform::RoomError error, const std::string&) {
         OnRoomCreateFailed.Raise(std::to_string(static_cast<int>(error)));
     }, this);
+    client.OnMatchRoomFailed.Subscribe([this](platform::RoomError error, const std::string&) {
+        OnRoomMatchFailed.Raise(error == platform::RoomError::TimedOut, std::to_string(static_cast<int>(error)));
+    }, this);
     client.OnLeftRoom.Subscribe([this] { OnRoomLeft.Raise(); }, this);
     client.OnPlayerEntered.Subscribe([this](const platform::RoomPlayer& player) {
         if (!player.isLocal) OnEnemyConnected.Raise(PlayerOf(player));
@@ -151,12 +154,38 @@ int NetBehaviour::CountOfRooms() const {
     return client ? client->CountOfRooms() : -1;
 }
 
-void NetBehaviour::CreateRoom(const std::string& map, int rank) {
+namespace {
+
+// A room of two on the map, for the creator's rank, both published to the lobby.
+platform::RoomOptions MatchRoomOptions(const std::string& map, int rank) {
     platform::RoomOptions options;
     options.maxPlayers = 2;
     options.properties.Set("m", platform::RoomValue::String(map));
     options.properties.Set("r", platform::RoomValue::Int32(rank));
     options.lobbyKeys = {"m", "r"};
+    return options;
+}
+
+}  // namespace
+
+bool NetBehaviour::CanMatchRooms() const {
+    const platform::RoomClient* client = Client();
+    return client && client->CanMatchRooms();
+}
+
+void NetBehaviour::MatchRoom(const std::string& map, int rank) {
+    platform::RoomMatchOptions options;
+    options.room = MatchRoomOptions(map, rank);
+    // The rooms the game joins: those naming their map, the rank only orders them.
+    options.requiredKeys = {"m"};
+    options.rankKey = "r";
+    platform::RoomClient* client = Client();
+    if (!client || !client->MatchRoom(options))
+        OnRoomMatchFailed.Raise(false, std::to_string(static_cast<int>(platform::RoomError::NotConnected)));
+}
+
+void NetBehaviour::CreateRoom(const std::string& map, int rank) {
+    const platform::RoomOptions options = MatchRoomOptions(map, rank);
     platform::RoomClient* client = Client();
     if (!client || !client->CreateRoom(options))
         OnRoomCreateFailed.Raise(std::to_string(static_cast<int>(platform::RoomError::NotConnected)));

@@ -60,6 +60,11 @@ public:
     int CountOfRooms() const;
     void CreateRoom(const std::string& map, int rank);
     void JoinRoom(const std::string& name);
+    // Whether the room service pairs players itself (MatchRoom); an older one does not.
+    bool CanMatchRooms() const;
+    // The best qualifying waiting room or, when none qualifies, a room of the player's own on that
+    // map, in one step: OnRoomJoined, or OnRoomMatchFailed.
+    void MatchRoom(const std::string& map, int rank);
     void SetRoomInvisible();
     void LeaveRoom(bool becomeInactive);
     std::optional<RoomInfo> CurrentRoom() const;
@@ -71,6 +76,7 @@ public:
     engine::Event<const std::string&> OnRelayDisconnected;  // the cause's name
     engine::Event<const std::string&> OnRoomJoinFailed;     // why
     engine::Event<const std::string&> OnRoomCreateFailed;   // the code as decimal text
+    engine::Event<bool, const std::string&> OnRoomMatchFailed;  // timed out (no answer), the code as decimal text
     engine::Event<> OnRoomJoined;
     engine::Event<> OnLobbyJoined;
     engine::Event<> OnRoomLeft;

@@ -22,11 +22,16 @@ enum class ClientMessage : std::uint8_t {
     Ping = 11,          // -
     Pong = 12,          // -
     Disconnect = 13,    // -
+    // Joins the best waiting room that qualifies or, when none does, opens one with the options
+    // given, in one step: maxRankDifference int32 (negative: any), requiredKeys array of strings,
+    // rankKey string, then CreateRoom's fields. Answered by RoomMatched, then RoomJoined; or by
+    // CreateFailed.
+    MatchRoom = 14,
 };
 
 // What the server sends.
 enum class ServerMessage : std::uint8_t {
-    Authenticated = 64,  // userId string, roomsInUse int32
+    Authenticated = 64,  // userId string, roomsInUse int32, features array of strings (kFeature...)
     LobbyJoined = 65,    // -
     LobbyLeft = 66,      // -
     RoomList = 67,       // roomsInUse int32, rooms array of [name, open, visible, players byte, maxPlayers byte, properties]
@@ -42,7 +47,15 @@ enum class ServerMessage : std::uint8_t {
     Ping = 76,           // -
     Pong = 77,           // -
     NicknameChanged = 78, // actor int32, nickname string (to the others of the room)
+    // created bool: the player opened the room (and waits in it) or joined a waiting one; the
+    // RoomJoined of that room follows. Comes unasked too, when the service moves a player who
+    // waits alone in a room it opened with MatchRoom into another waiting room that qualifies.
+    RoomMatched = 79,
 };
+
+// What a service names in Authenticated's features; a client asks only for what is named, as an
+// older service closes the connection on a message type it does not know.
+inline constexpr std::string_view kFeatureMatchRoom = "MatchRoom";
 
 enum class Receivers : std::uint8_t {
     Others = 0,  // everyone in the room but the sender

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -187,6 +188,38 @@ TEST_F(OnlineMatchRunTest, AWholeMatchPlaysTheSameOnBothDevicesAndBothAreScored)
         EXPECT_EQ(p->game->Finish(std::chrono::seconds(30)), 0);
         std::istringstream log(p->Log());
         for (std::string line; std::getline(log, line);) EXPECT_NE(line.rfind("error:", 0), 0u) << p->label << ": " << line;
+    }
+}
+
+TEST_F(OnlineMatchRunTest, PlayersWhoPressOnlineAtTheSameMomentMeet) {
+    // Two pairs' worth of players, all pressing Online before any has an answer: none may be left
+    // waiting in a room of its own.
+    std::vector<Player> players;
+    for (const char* label : {"Ada", "Ben", "Cid", "Dee"}) players.push_back(Start(label));
+    std::map<std::string, std::string> labelOf;
+    for (Player& p : players) {
+        const auto state = SignIn(p);
+        ASSERT_EQ(state.value("signedIn", false), true) << state.dump() << p.Log();
+        labelOf[state.value("playerId", "")] = p.label;
+    }
+    // A game runs its frames while it carries out a command: all are given theirs before any
+    // answer is read, so the four run side by side.
+    for (Player& p : players)
+        for (const char* command : {"press btnOnline", "wait-state screen ViewOverlay 30", "state"}) p.game->Send(command);
+    std::map<std::string, std::string> opponentOf;
+    std::map<std::string, std::string> sideOf;
+    for (Player& p : players) {
+        const auto line = p.game->ReadLine(kLineLimit);
+        const auto state = line ? nlohmann::json::parse(*line, nullptr, false) : nlohmann::json();
+        ASSERT_TRUE(state.is_object()) << p.label << ": " << p.Log();
+        ASSERT_EQ(state["screen"], "ViewOverlay") << p.label << ": " << state.dump() << p.Log();
+        opponentOf[p.label] = labelOf[state.value("opponentId", "")];
+        sideOf[p.label] = state.value("playerType", "");
+    }
+    for (const auto& [label, opponent] : opponentOf) {
+        ASSERT_FALSE(opponent.empty()) << label;
+        EXPECT_EQ(opponentOf[opponent], label) << label << " and " << opponent << " play each other";
+        EXPECT_NE(sideOf[label], sideOf[opponent]) << label;
     }
 }
 

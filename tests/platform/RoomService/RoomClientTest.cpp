@@ -210,11 +210,40 @@ TEST_F(RoomClientTest, RefusalsArriveAsCauses) {
     EXPECT_FALSE(player.offMainThread);
 }
 
-// A listener that accepts and then, after its greeting (none, or a forged "authenticated"),
-// says nothing more: what a hung service looks like to the client.
+TEST_F(RoomClientTest, TwoPlayersSearchingAtOnceMeetInOneRoom) {
+    Game a(port, "aaaa"), b(port, "bbbb");
+    ASSERT_TRUE(a.client.Connect());
+    ASSERT_TRUE(b.client.Connect());
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return a.Heard("connected") && b.Heard("connected"); }));
+    ASSERT_TRUE(a.client.CanMatchRooms());
+    RoomMatchOptions search;
+    search.room.properties.Set("m", RoomValue::String("05_Arena")).Set("r", RoomValue::Int32(3));
+    search.room.lobbyKeys = {"m", "r"};
+    search.requiredKeys = {"m"};
+    search.rankKey = "r";
+    ASSERT_TRUE(a.client.MatchRoom(search));
+    ASSERT_TRUE(b.client.MatchRoom(search));
+    EXPECT_FALSE(a.client.MatchRoom(search)) << "one search at a time";
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] {
+        return a.client.Room() && b.client.Room() && a.client.Room()->PlayerCount() == 2 &&
+               b.client.Room()->PlayerCount() == 2;
+    }));
+    EXPECT_EQ(a.client.Room()->name, b.client.Room()->name);
+    // Exactly one opened the room and heard the other come in.
+    EXPECT_NE(a.Heard("created"), b.Heard("created"));
+    Game& opener = a.Heard("created") ? a : b;
+    EXPECT_TRUE(opener.Heard("entered " + std::string(&opener == &a ? "bbbb name-bbbb" : "aaaa name-aaaa")));
+    EXPECT_FALSE(a.client.Awaiting());
+    EXPECT_FALSE(b.client.Awaiting());
+}
+
+// A listener that accepts and then, after its greeting (none, or a forged "authenticated" of
+// this service or of one older than MatchRoom), answers nothing: what a hung service looks like
+// to the client. Until Hush() it pings, so the line is alive while the client's answers wait.
 class MuteService {
 public:
-    explicit MuteService(bool greet) : greet_(greet) {
+    enum class Greeting { None, Older, Current };
+    explicit MuteService(Greeting greet, bool pings = false) : greet_(greet), pinging_(pings) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -227,13 +256,19 @@ public:
         thread_ = std::thread([this] {
             const int client = accept(fd_, nullptr, nullptr);
             if (client < 0) return;
-            if (greet_) {
-                const auto hello = wire::EncodeFrame(wire::ServerMessage::Authenticated,
-                                                     {RoomValue::String("eeee"), RoomValue::Int32(0)});
+            if (greet_ != Greeting::None) {
+                std::vector<RoomValue> fields = {RoomValue::String("eeee"), RoomValue::Int32(0)};
+                if (greet_ == Greeting::Current)
+                    fields.push_back(RoomValue::Array({RoomValue::String(std::string(wire::kFeatureMatchRoom))}));
+                const auto hello = wire::EncodeFrame(wire::ServerMessage::Authenticated, fields);
                 [[maybe_unused]] const auto sent = write(client, hello.data(), hello.size());
             }
+            const auto ping = wire::EncodeFrame(wire::ServerMessage::Ping, {});
             std::unique_lock lock(mutex_);
-            stopped_.wait(lock, [this] { return stop_; });
+            while (!stopped_.wait_for(lock, std::chrono::milliseconds(5), [this] { return stop_; })) {
+                // MSG_NOSIGNAL: the client may have gone, and a write must not end the test.
+                if (pinging_) [[maybe_unused]] const auto sent = send(client, ping.data(), ping.size(), MSG_NOSIGNAL);
+            }
             close(client);
         });
     }
@@ -248,9 +283,12 @@ public:
         thread_.join();
     }
     int port() const { return port_; }
+    // From now on the line is silent too.
+    void Hush() { pinging_ = false; }
 
 private:
-    bool greet_;
+    Greeting greet_;
+    std::atomic<bool> pinging_;
     int fd_ = -1;
     int port_ = 0;
     std::mutex mutex_;
@@ -265,7 +303,7 @@ private:
 TEST(RoomClientTimeLimitTest, EveryWaitEndsWithinItsLimit) {
     constexpr auto kLimit = std::chrono::milliseconds(300);
     {
-        MuteService mute(false), alsoMute(false);
+        MuteService mute(MuteService::Greeting::None), alsoMute(MuteService::Greeting::None);
         Game game(mute.port(), "eeee", kLimit);
         Game patient(alsoMute.port(), "ffff", std::chrono::hours(1));
         ASSERT_TRUE(patient.client.Connect());
@@ -276,14 +314,25 @@ TEST(RoomClientTimeLimitTest, EveryWaitEndsWithinItsLimit) {
         EXPECT_FALSE(patient.lastCause.has_value()) << "the hour's limit did not end its wait";
     }
     {
-        MuteService mute(true);
+        // The service pings, so only the answer's own limit can end the wait: were the line silent, its
+        // silence limit would race the create's and a slow frame could let the close win.
+        MuteService mute(MuteService::Greeting::Current, true);
         Game game(mute.port(), "eeee", kLimit);
+        game.client.OnMatchRoomFailed.Subscribe([&game](RoomError error, const std::string&) {
+            game.heard.push_back("match failed " + std::string(wire::RoomErrorName(error)));
+        });
         ASSERT_TRUE(game.client.Connect());
         ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("connected"); }));
         ASSERT_TRUE(game.client.CreateRoom({}));
         ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("create failed TimedOut"); }));
         EXPECT_FALSE(game.client.Awaiting());
+        ASSERT_TRUE(game.client.CanMatchRooms());
+        ASSERT_TRUE(game.client.MatchRoom({}));
+        ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("match failed TimedOut"); }));
+        EXPECT_FALSE(game.client.Awaiting());
+        EXPECT_FALSE(game.lastCause.has_value()) << "the line stayed alive";
         // And the silence itself ends the connection.
+        mute.Hush();
         ASSERT_TRUE(RunUntil({&game}, [&] { return game.lastCause.has_value(); }));
         EXPECT_EQ(game.lastCause, RoomDisconnectCause::ClientTimeout);
     }
@@ -291,7 +340,7 @@ TEST(RoomClientTimeLimitTest, EveryWaitEndsWithinItsLimit) {
         // Nobody listens there: a port just freed.
         int freePort = 0;
         {
-            MuteService gone(false);
+            MuteService gone(MuteService::Greeting::None);
             freePort = gone.port();
         }
         Game game(freePort, "eeee", kLimit);
@@ -318,6 +367,18 @@ TEST_F(RoomClientTest, GoingAwayLeavesTheWorkerBehindTouchingNothing) {
     ASSERT_TRUE(listener.WaitForConnecting(1, std::chrono::seconds(30)));
     game.engine.reset();
     EXPECT_TRUE(game.heard.empty());
+}
+
+TEST(RoomClientOlderServiceTest, NoSearchGoesToAServiceThatDoesNotOfferIt) {
+    // An older service closes the connection on a message type it does not know.
+    MuteService older(MuteService::Greeting::Older, true);
+    Game game(older.port(), "eeee", std::chrono::milliseconds(2000));
+    ASSERT_TRUE(game.client.Connect());
+    ASSERT_TRUE(RunUntil({&game}, [&] { return game.Heard("connected"); }));
+    EXPECT_FALSE(game.client.CanMatchRooms());
+    EXPECT_FALSE(game.client.MatchRoom({}));
+    EXPECT_FALSE(game.client.Awaiting());
+    EXPECT_TRUE(game.client.CreateRoom({})) << "the plain create still serves";
 }
 
 }  // namespace

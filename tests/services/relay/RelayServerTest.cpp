@@ -95,7 +95,7 @@ TEST_F(RelayServerTest, AdmitsOnlyATokenSignedForThePlayerAndStillValid) {
                                                   Value::String("1.0"), Value::String("")});
         if (!c.refusal) {
             const auto answer = client.Await(ServerMessage::Authenticated);
-            ASSERT_EQ(answer.fields.size(), 2u) << c.what;
+            ASSERT_EQ(answer.fields.size(), 3u) << c.what;
             EXPECT_EQ(answer.fields[0].Text(), c.claimedId);
             continue;
         }

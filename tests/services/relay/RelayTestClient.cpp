@@ -128,10 +128,32 @@ void RelayTestClient::SignIn(const std::string& key, const std::string& playerId
     Send(wire::ClientMessage::Authenticate, {wire::Value::String(playerId), wire::Value::String(token),
                                              wire::Value::String(version), wire::Value::String(nickname)});
     const auto answer = Await(wire::ServerMessage::Authenticated);
-    EXPECT_EQ(answer.fields.size(), 2u);
+    EXPECT_EQ(answer.fields.size(), 3u);
     if (!answer.fields.empty()) {
         EXPECT_EQ(answer.fields[0].Text(), playerId);
     }
+}
+
+void RelayTestClient::SendMatchRoom(int maxRankDifference, int rank, const std::string& map) {
+    wire::Value properties = wire::Value::Dictionary();
+    if (!map.empty()) properties.Set("m", wire::Value::String(map));
+    properties.Set("r", wire::Value::Int32(rank));
+    Send(wire::ClientMessage::MatchRoom,
+         {wire::Value::Int32(maxRankDifference), wire::Value::Array({wire::Value::String("m")}),
+          wire::Value::String("r"), wire::Value::Byte(2), wire::Value::Bool(true), wire::Value::Bool(true),
+          std::move(properties), wire::Value::Array({wire::Value::String("m"), wire::Value::String("r")})});
+}
+
+RelayTestClient::Matched RelayTestClient::AwaitMatched(std::chrono::milliseconds limit) {
+    Matched matched;
+    const auto answer = Await(wire::ServerMessage::RoomMatched, limit);
+    matched.created = !answer.fields.empty() && answer.fields[0].AsBool().value_or(false);
+    const auto joined = Await(wire::ServerMessage::RoomJoined, limit);
+    if (joined.fields.size() >= 7) {
+        matched.room = joined.fields[0].Text();
+        matched.players = static_cast<int>(joined.fields[6].Size());
+    }
+    return matched;
 }
 
 std::string RelayTestClient::CreateRoom(int maxPlayers, bool visible, wire::Value properties,

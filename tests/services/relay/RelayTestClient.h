@@ -46,6 +46,17 @@ public:
     std::string CreateRoom(int maxPlayers = 2, bool visible = true, wire::Value properties = wire::Value::Dictionary(),
                            std::vector<std::string> lobbyKeys = {});
 
+    // Asks to be matched as the game does: a room of two with "m" = map (none when empty) and
+    // "r" = rank, requiring "m", within maxRankDifference (negative: any).
+    void SendMatchRoom(int maxRankDifference, int rank, const std::string& map = "map-1");
+    struct Matched {
+        bool created = false;
+        std::string room;
+        int players = 0;  // in the room as joined
+    };
+    // The RoomMatched that comes (asked for or not) and the RoomJoined behind it.
+    Matched AwaitMatched(std::chrono::milliseconds limit = 3s);
+
 private:
     int fd_ = -1;
     bool closed_ = false;
