@@ -135,20 +135,10 @@ void BuildFriendsScreen(const ScreenContext& context, UI::View& view) {
     screen.txtMoreFriends = &hint;
 
     // What shows when the list cannot be had: why, and a way to try again.
-    GameObject& failed = At(engine, panel, "failed", Kit::kCentre, {0, 0}, {880, 420});
-    GameObject& message = At(engine, failed, "message", kTop, {0, 0}, {880, 220}, {0.5f, 1});
-    Localize(Label(engine, message, "txtFailed", {50, Palette::UiInk, engine::TextAlignment::Center, true, false}),
-             "lbl_friends_failed");
-    Kit::ButtonStyle retry;
-    retry.face = art.buttonPrimary;
-    retry.icon = art.icons.restart;
-    retry.iconX = 80;
-    retry.captionId = "lbl_leaderboard_retry";
-    retry.captionLeft = 130;
-    retry.fontSize = 54;
-    screen.btnRetry = Kit::MakeButton(engine, failed, "btnRetry", {0.5f, 0}, {0, 80}, {560, 150}, retry).button;
-    screen.failed = &failed;
-    failed.SetActive(false);
+    const Kit::FailedParts failed =
+        Kit::FailedPanel(engine, panel, art, "lbl_friends_failed", Palette::UiInk, Kit::kCentre, {0, 0});
+    screen.btnRetry = failed.retry;
+    screen.failed = failed.root;
 
     // The social network on the left, the invitation to the game on the right.
     Kit::ButtonStyle facebook;

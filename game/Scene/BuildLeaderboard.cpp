@@ -110,20 +110,10 @@ void BuildLeaderboardScreen(const ScreenContext& context, UI::View& view) {
     board.Loader = &loader;
 
     // What shows when the list cannot be had: why, and a way to try again.
-    GameObject& failed = At(engine, panel, "failed", Kit::kCentre, {0, 0}, {880, 420});
-    GameObject& message = At(engine, failed, "message", kTop, {0, 0}, {880, 220}, {0.5f, 1});
-    engine::Text& messageText = Label(engine, message, "txtFailed", {50, Palette::UiInk, engine::TextAlignment::Center,
-                                                                     true, false});
-    Localize(messageText, "lbl_leaderboard_failed");
-    Kit::ButtonStyle retry;
-    retry.face = art.buttonPrimary;
-    retry.icon = art.icons.restart;
-    retry.iconX = 80;
-    retry.captionId = "lbl_leaderboard_retry";
-    retry.captionLeft = 130;
-    retry.fontSize = 54;
-    board.btnRetry = Kit::MakeButton(engine, failed, "btnRetry", {0.5f, 0}, {0, 80}, {560, 150}, retry).button;
-    board.failed = &failed;
+    const Kit::FailedParts failed =
+        Kit::FailedPanel(engine, panel, art, "lbl_leaderboard_failed", Palette::UiInk, Kit::kCentre, {0, 0});
+    board.btnRetry = failed.retry;
+    board.failed = failed.root;
 
     // The player's own line, on a framed face of its own; hidden until it has data.
     GameObject& personal = At(engine, root, "personalItem", kTop, {0, kPersonalTop}, {kPanelWidth, kLineHeight + 24},

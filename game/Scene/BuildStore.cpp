@@ -163,20 +163,10 @@ void BuildStoreScreen(const ScreenContext& context, UI::View& view) {
     store.loadingParts = {&content};
 
     // What shows when the catalog cannot be had: why, and a way to try again.
-    GameObject& failed = At(engine, list, "failed", kTop, {0, -120}, {880, 420}, {0.5f, 1});
-    GameObject& message = At(engine, failed, "message", kTop, {0, 0}, {880, 220}, {0.5f, 1});
-    Localize(Label(engine, message, "txtFailed", {50, Palette::Text, engine::TextAlignment::Center, true, false}),
-             "lbl_store_failed");
-    Kit::ButtonStyle retry;
-    retry.face = art.buttonPrimary;
-    retry.icon = art.icons.restart;
-    retry.iconX = 80;
-    retry.captionId = "lbl_leaderboard_retry";
-    retry.captionLeft = 130;
-    retry.fontSize = 54;
-    store.btnRetry = Kit::MakeButton(engine, failed, "btnRetry", {0.5f, 0}, {0, 80}, {560, 150}, retry).button;
-    store.failed = &failed;
-    failed.SetActive(false);
+    const Kit::FailedParts failed =
+        Kit::FailedPanel(engine, list, art, "lbl_store_failed", Palette::Text, kTop, {0, -120}, {0.5f, 1});
+    store.btnRetry = failed.retry;
+    store.failed = failed.root;
 }
 
 void BuildVideoScreen(const ScreenContext& context, UI::View& view) {

@@ -89,6 +89,27 @@ ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& parent, const
     return MakeButton(engine, At(engine, parent, name, anchor, position, size, pivot), style);
 }
 
+FailedParts FailedPanel(engine::Engine& engine, engine::GameObject& parent, const Art::UiArt& art,
+                        const std::string& messageId, engine::Color ink, engine::Vec2 anchor, engine::Vec2 position,
+                        engine::Vec2 pivot) {
+    constexpr engine::Vec2 kTopEdge{0.5f, 1};
+    engine::GameObject& failed = At(engine, parent, "failed", anchor, position, {880, 420}, pivot);
+    engine::GameObject& message = At(engine, failed, "message", kTopEdge, {0, 0}, {880, 220}, kTopEdge);
+    Localize(Label(engine, message, "txtFailed", {50, ink, engine::TextAlignment::Center, true, false}), messageId);
+    ButtonStyle retry;
+    retry.face = art.buttonPrimary;
+    retry.icon = art.icons.restart;
+    retry.iconX = 80;
+    retry.captionId = "lbl_leaderboard_retry";
+    retry.captionLeft = 130;
+    retry.fontSize = 54;
+    FailedParts parts;
+    parts.root = &failed;
+    parts.retry = MakeButton(engine, failed, "btnRetry", {0.5f, 0}, {0, 80}, {560, 150}, retry).button;
+    failed.SetActive(false);
+    return parts;
+}
+
 ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& object, const ButtonStyle& style) {
     ButtonParts parts;
     parts.face = &Image(object, style.face, true, true, style.fill);

@@ -93,6 +93,16 @@ ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& parent, const
 // The parts of a button on an existing object with a rect (placed by its owner, e.g. a layout).
 ButtonParts MakeButton(engine::Engine& engine, engine::GameObject& object, const ButtonStyle& style);
 
+// What a list screen shows when its content cannot be had: why (the text of messageId), and a
+// button to try again. Made hidden, 880x420 at `anchor` of the parent; the screen shows it.
+struct FailedParts {
+    engine::GameObject* root = nullptr;
+    engine::Button* retry = nullptr;
+};
+FailedParts FailedPanel(engine::Engine& engine, engine::GameObject& parent, const Art::UiArt& art,
+                        const std::string& messageId, engine::Color ink, engine::Vec2 anchor, engine::Vec2 position,
+                        engine::Vec2 pivot = kCentre);
+
 // Stretched over the parent, less the given margins.
 void Inset(engine::RectTransform& rect, float left, float right, float bottom, float top);
 
