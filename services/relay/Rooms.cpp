@@ -155,18 +155,23 @@ std::shared_ptr<Room> Rooms::OpenLocked(const std::shared_ptr<Player>& player, C
     return room;
 }
 
-void Rooms::Create(const std::shared_ptr<Player>& player, CreateOptions options) {
-    std::lock_guard lock(mutex_);
-    if (player->gone) return;
+bool Rooms::MayOpenLocked(const std::shared_ptr<Player>& player, const CreateOptions& options,
+                          Value& lobbyProperties) const {
     if (player->room) {
         player->Send(Failure(ServerMessage::CreateFailed, RoomError::AlreadyInRoom, "already in a room"));
-        return;
+        return false;
     }
-    Value lobbyProperties;
     if (const auto refusal = CheckOptions(options, lobbyProperties)) {
         player->Send(Failure(ServerMessage::CreateFailed, refusal->error, refusal->message));
-        return;
+        return false;
     }
+    return true;
+}
+
+void Rooms::Create(const std::shared_ptr<Player>& player, CreateOptions options) {
+    std::lock_guard lock(mutex_);
+    Value lobbyProperties;
+    if (player->gone || !MayOpenLocked(player, options, lobbyProperties)) return;
     const auto room = OpenLocked(player, std::move(options), std::move(lobbyProperties));
     if (!room) return;
     player->Send(MakeFrame(ServerMessage::RoomJoined, JoinedFields(*room, player->actor)));
@@ -264,16 +269,8 @@ std::shared_ptr<Room> Rooms::BestWaitingRoom(const Partition& partition, const P
 
 void Rooms::Match(const std::shared_ptr<Player>& player, MatchCriteria criteria, CreateOptions options) {
     std::lock_guard lock(mutex_);
-    if (player->gone) return;
-    if (player->room) {
-        player->Send(Failure(ServerMessage::CreateFailed, RoomError::AlreadyInRoom, "already in a room"));
-        return;
-    }
     Value lobbyProperties;
-    if (const auto refusal = CheckOptions(options, lobbyProperties)) {
-        player->Send(Failure(ServerMessage::CreateFailed, refusal->error, refusal->message));
-        return;
-    }
+    if (player->gone || !MayOpenLocked(player, options, lobbyProperties)) return;
     Partition& partition = PartitionOf(player->version);
     if (const auto room = BestWaitingRoom(partition, *player, criteria, options.properties, nullptr)) {
         LeaveLobbyLocked(player, true);

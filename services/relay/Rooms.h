@@ -131,6 +131,10 @@ private:
     void Prune(const std::string& version);
     Frame ListFrame(const Partition& partition) const;
     std::optional<Refusal> CheckOptions(const CreateOptions& options, wire::Value& lobbyProperties) const;
+    // Whether the player may open a room with these options (in no room, options within their
+    // bounds); otherwise the player has been sent CreateFailed with the cause.
+    bool MayOpenLocked(const std::shared_ptr<Player>& player, const CreateOptions& options,
+                       wire::Value& lobbyProperties) const;
     std::shared_ptr<Room> OpenLocked(const std::shared_ptr<Player>& player, CreateOptions options,
                                      wire::Value lobbyProperties);
     void JoinLocked(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room);

@@ -11,15 +11,6 @@
 namespace services::testing {
 namespace {
 
-constexpr std::chrono::hours kNever{1};
-
-HttpLimits PatientLimits() {
-    HttpLimits limits;
-    limits.requestDeadline = kNever;
-    limits.idleLimit = kNever;
-    return limits;
-}
-
 int ErrorCodeOf(const RawAnswer& answer) {
     const auto body = nlohmann::json::parse(answer.body, nullptr, false);
     return body.is_object() && body.contains("error") ? body["error"].value("code", 0) : 0;

@@ -18,15 +18,6 @@
 namespace services::testing {
 namespace {
 
-constexpr std::chrono::hours kNever{1};
-
-HttpLimits PatientLimits() {
-    HttpLimits limits;
-    limits.requestDeadline = kNever;
-    limits.idleLimit = kNever;
-    return limits;
-}
-
 class HttpLimitsTest : public ::testing::Test {
 protected:
     void Serve(HttpLimits limits) {

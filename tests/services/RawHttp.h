@@ -6,11 +6,23 @@
 //
 // Every read waits for the server, with a generous overall limit as a safety
 // net only: a test asserts what arrives, never how fast.
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "services/common/HttpLimits.h"
+
 namespace services::testing {
+
+// Limits that never end a connection during a test, so only the behaviour under test does.
+constexpr std::chrono::hours kNever{1};
+inline HttpLimits PatientLimits() {
+    HttpLimits limits;
+    limits.requestDeadline = kNever;
+    limits.idleLimit = kNever;
+    return limits;
+}
 
 struct RawAnswer {
     int status = 0;
