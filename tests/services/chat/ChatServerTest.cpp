@@ -93,7 +93,35 @@ protected:
 };
 
 class ChatStoredTest : public ChatServerTest {};
-class ChatWireTest : public ChatServerTest {};
+class ChatWireTest : public ChatServerTest {
+protected:
+    // A second player signs in on a connection that never reads, while `sender` (on `a`, which
+    // reads each round to its end) sends rounds of linesPerRound long lines that fill the
+    // kernel's buffers on both sides and then the server's queue of the one that stopped. True
+    // once the online count shows it closed, within maxRounds.
+    bool FloodUntilAReaderThatStopsIsClosed(const Player& sender, ChatTestClient& a, int linesPerRound,
+                                            int maxRounds) {
+        const Player bob = NewPlayer(2, "Bob");
+        clients.push_back(std::make_unique<ChatTestClient>(port, 4096));
+        ChatTestClient& stopped = *clients.back();
+        stopped.Send(AuthLine(bob.id, ChatToken(bob)));
+        if (!stopped.WaitFor("[1:2]")) return false;
+        for (int round = 0; round < maxRounds; ++round) {
+            const std::string last = MessageLine(sender, "round " + std::to_string(round));
+            std::string burst;
+            for (int i = 0; i < linesPerRound; ++i) burst += MessageLine(sender, std::string(990, 'x'));
+            a.Send(burst + last);
+            if (!a.WaitFor(last)) {
+                ADD_FAILURE() << "round " << round << " did not come back to its sender";
+                return false;
+            }
+            const bool closed = a.received().find("[1:1]") != std::string::npos;
+            a.Forget();
+            if (closed) return true;
+        }
+        return false;
+    }
+};
 
 // Who is admitted: only a token the back-end signed for the chat, for the very id the line
 // names, of an account that exists and is not banned. Until then the greeting is all there is.
@@ -375,25 +403,8 @@ TEST_P(ChatWireTest, AClientThatStopsReadingIsClosedAndTheOthersGoOn) {
     settings.floodLines = 1000000;
     StartChat();
     const Player alice = NewPlayer(1, "Alice");
-    const Player bob = NewPlayer(2, "Bob");
     ChatTestClient& a = Join(alice);
-    clients.push_back(std::make_unique<ChatTestClient>(port, 4096));
-    ChatTestClient& slow = *clients.back();
-    slow.Send(AuthLine(bob.id, ChatToken(bob)));
-    ASSERT_TRUE(slow.WaitFor("[1:2]"));
-    // Rounds of lines that fill the kernel's buffers on both sides and then the server's queue of
-    // the slow one, while a reads each round to its end.
-    bool slowClosed = false;
-    for (int round = 0; round < 1000 && !slowClosed; ++round) {
-        const std::string last = MessageLine(alice, "round " + std::to_string(round));
-        std::string burst;
-        for (int i = 0; i < 15; ++i) burst += MessageLine(alice, std::string(990, 'x'));
-        a.Send(burst + last);
-        ASSERT_TRUE(a.WaitFor(last)) << "round " << round;
-        slowClosed = a.received().find("[1:1]") != std::string::npos;
-        a.Forget();
-    }
-    EXPECT_TRUE(slowClosed);
+    EXPECT_TRUE(FloodUntilAReaderThatStopsIsClosed(alice, a, 15, 1000));
     a.Send(MessageLine(alice, "still here"));
     EXPECT_TRUE(a.WaitFor("still here"));
 }
@@ -435,24 +446,8 @@ TEST_P(ChatWireTest, AReaderThatStopsIsClosedOnceNothingLeavesForItForAWhile) {
     settings.floodLines = 1000000;
     StartChat();
     const Player alice = NewPlayer(1, "Alice");
-    const Player bob = NewPlayer(2, "Bob");
     ChatTestClient& a = Join(alice);
-    clients.push_back(std::make_unique<ChatTestClient>(port, 4096));
-    ChatTestClient& stopped = *clients.back();
-    stopped.Send(AuthLine(bob.id, ChatToken(bob)));
-    ASSERT_TRUE(stopped.WaitFor("[1:2]"));
-    // Rounds that fill the kernel's buffers of the stopped one, until it is closed.
-    bool closed = false;
-    for (int round = 0; round < 5000 && !closed; ++round) {
-        const std::string last = MessageLine(alice, "round " + std::to_string(round));
-        std::string burst;
-        for (int i = 0; i < 10; ++i) burst += MessageLine(alice, std::string(990, 'x'));
-        a.Send(burst + last);
-        ASSERT_TRUE(a.WaitFor(last)) << "round " << round;
-        closed = a.received().find("[1:1]") != std::string::npos;
-        a.Forget();
-    }
-    EXPECT_TRUE(closed) << "the stopped reader is still served";
+    EXPECT_TRUE(FloodUntilAReaderThatStopsIsClosed(alice, a, 10, 5000)) << "the stopped reader is still served";
 }
 
 // The flood rule counts the player's lines over all its connections, and a new connection does
