@@ -11,6 +11,7 @@
 #include "Extensions.h"
 #include "Modules/Chat/ChatParser.h"
 #include "Modules/Chat/ChatText.h"
+#include "protocol/ChatLines.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void UseFields(const Command& command) {
     std::size_t start = 0;
     for (std::size_t colon = args.find(':');; colon = args.find(':', start)) {
         const std::string_view field(args.data() + start, (colon == std::string::npos ? args.size() : colon) - start);
-        const std::string shown = engine::ValidUtf8(Tessil::Modules::Chat::Unescape(field));
+        const std::string shown = engine::ValidUtf8(protocol::chat::UnescapeText(field));
         if (!engine::IsValidUtf8(shown)) std::abort();
         if (const auto when = Tessil::Extensions::FromUnixTime(Tessil::Modules::Chat::Trim(field)))
             (void)Tessil::Modules::Chat::LocalTimeText(*when);

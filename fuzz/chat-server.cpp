@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "services/chat/ChatFraming.h"
-#include "services/chat/ChatProtocol.h"
+#include "protocol/ChatLines.h"
 #include "services/chat/ClientCommand.h"
 
 namespace {
 
 using namespace services::chat;
+using namespace protocol::chat;
 
 constexpr std::size_t kMaxCharacters = 40;
 constexpr std::size_t kMaxInside = 4 * kMaxCharacters + 512;

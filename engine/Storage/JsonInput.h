@@ -1,14 +1,7 @@
 #pragma once
-// Reading JSON that came from outside the program (the preferences file,
-// language tables): never throws, and refuses nesting deeper than a bound.
-//
-// Why the bound: the reader itself keeps its own stack, but everything that
-// walks the result afterwards (dump, comparisons, copies) recurses once per
-// level, so a file of a few hundred kilobytes of brackets would overflow the
-// stack long after it "parsed". The root value sits at depth 0, a member of
-// the root at depth 1, and so on.
-//
-// Not here: schemas (each reader checks the members it needs), comments.
+// Reading JSON that came from outside the program (the preferences file, language tables) with
+// the shared bounded reader (protocol/BoundedJson.h): never throws, refuses nesting deeper than a
+// bound; unlike the server's reader it lets a text hold a NUL, as the engine always has.
 #include <optional>
 #include <string>
 #include <string_view>

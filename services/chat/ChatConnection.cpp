@@ -1,12 +1,14 @@
 #include "services/chat/ChatConnection.h"
 
-#include "services/chat/ChatProtocol.h"
+#include "protocol/ChatLines.h"
 #include "services/chat/ClientCommand.h"
 #include "services/common/Clock.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 
 namespace services::chat {
+
+using namespace protocol::chat;
 
 namespace {
 

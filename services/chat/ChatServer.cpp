@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "services/chat/ChatConnection.h"
-#include "services/chat/ChatProtocol.h"
+#include "protocol/ChatLines.h"
 #include "services/chat/ChatStore.h"
 #include "services/chat/FloodGate.h"
 #include "services/common/ServerLog.h"
 
 namespace services::chat {
+
+using namespace protocol::chat;
 
 namespace asio = boost::asio;
 using asio::ip::tcp;

@@ -1,5 +1,5 @@
 #pragma once
-// The global chat: a TCP server speaking the bracket protocol (ChatProtocol.h)
+// The global chat: a TCP server speaking the bracket protocol (protocol/ChatLines.h)
 // to every signed-in player at once.
 //
 // A connection is greeted, then must authenticate with the back-end's chat

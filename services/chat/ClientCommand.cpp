@@ -1,8 +1,10 @@
 #include "services/chat/ClientCommand.h"
 
-#include "services/chat/ChatProtocol.h"
+#include "protocol/ChatLines.h"
 
 namespace services::chat {
+
+using namespace protocol::chat;
 
 namespace {
 

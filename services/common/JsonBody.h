@@ -1,12 +1,8 @@
 #pragma once
-// Reads a JSON text that a client sent: never throws, and refuses nesting
-// deeper than a bound.
-//
-// The parser keeps its own stack, but whatever walks the value afterwards
-// (dump, copies, comparisons) recurses once per level: a 64 KiB body of
-// brackets would pass the parser and then overflow a request thread's stack
-// the moment an operation stored or echoed a part of it. The root value is at
-// depth 0, its members at depth 1, and so on.
+// Reads a JSON text that a client sent with the shared bounded reader (protocol/BoundedJson.h):
+// never throws, refuses nesting deeper than a bound (whatever walks the value recurses once per
+// level, so a body of brackets would overflow a request thread's stack), and refuses a text or a
+// key holding a NUL.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "services/chat/ChatProtocol.h"
+#include "protocol/ChatLines.h"
 #include "services/chat/ChatServer.h"
 #include "services/chat/ChatStore.h"
 #include "services/common/Clock.h"
@@ -11,7 +11,7 @@ namespace services::server {
 
 int AnnounceCommand(Database& db, const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     const std::string& text = words.at(1);
-    if (const auto problem = chat::AnnouncementProblem(text, chat::ChatSettings{}.maxTextCharacters)) {
+    if (const auto problem = protocol::chat::AnnouncementProblem(text, chat::ChatSettings{}.maxTextCharacters)) {
         err << "refused: " << *problem << '\n';
         return 1;
     }

@@ -3,40 +3,12 @@
 #include <ctime>
 
 #include "Modules/Chat/ChatParser.h"
+#include "protocol/ChatLines.h"
 
 namespace Tessil::Modules::Chat {
 
-namespace {
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-}  // namespace
-
-std::string Escape(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        if (c == '[') escaped += "&#93";
-        else if (c == ']') escaped += "&#91";
-        else if (c == ':') escaped += "&#58";
-        else escaped += c;
-    }
-    return escaped;
-}
-
-std::string Unescape(std::string_view text) {
-    std::string plain(text);
-    ReplaceAll(plain, "&#93", "[");
-    ReplaceAll(plain, "&#91", "]");
-    ReplaceAll(plain, "&#58", ":");
-    return plain;
-}
-
 std::string MessageLine(std::string_view playerId, std::string_view nickname, std::string_view text) {
-    const std::string escaped(Trim(Escape(text)));
+    const std::string escaped(Trim(protocol::chat::EscapeText(text)));
     if (escaped.empty()) return {};
     return std::string(Trim("[2:" + std::string(playerId) + ":" + std::string(nickname) + ":" + escaped + "]"));
 }

@@ -234,7 +234,7 @@ void ModuleChat::OnClientConnected() {
     parser_.Reset();
     // The sign-in goes first: until the server has it, it reads nothing else of ours.
     const std::string id = network ? network->PlayerID() : std::string();
-    client->WriteStringData("[" + std::to_string(kAuthenticate) + ":" + id + ":" + token_ + "]");
+    client->WriteStringData(protocol::chat::AuthenticateLine(id, token_));
     OnConnected.Raise();
     Screen()->SetSendInteractable(true);
     Screen()->SetLoading(false);
@@ -311,6 +311,8 @@ void ModuleChat::ProcessCommand(int type, const std::optional<std::string>& rawA
             screen->ShowAnnouncement(engine::ValidUtf8(rawArgs.value_or("")));
             if (audio) audio->PlaySound("ChatMessage");
             return;
+        case CommandType::Authenticate:  // the client's own command: a server never sends it
+            break;
     }
     // Any other type is a command of a newer server: ignored.
 }
@@ -329,7 +331,7 @@ void ModuleChat::ProcessMessageCmd(const std::string& id, const std::string& nic
         when = *sent;
     }
     // Every field comes from outside: shown as valid UTF-8 whatever arrived.
-    screen->ShowMessage(engine::ValidUtf8(id), engine::ValidUtf8(nickname), engine::ValidUtf8(Chat::Unescape(message)),
+    screen->ShowMessage(engine::ValidUtf8(id), engine::ValidUtf8(nickname), engine::ValidUtf8(protocol::chat::UnescapeText(message)),
                       Chat::LocalTimeText(when), coloredUsers.ColorOf(id));
     if (!isHistoryMessage && audio) audio->PlaySound("ChatMessage");
 }

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "engine/Core/Engine.h"
+#include "protocol/ChatLines.h"
 #include "Modules/Chat/ChatParser.h"
 #include "Modules/Chat/ColoredUsers.h"
 #include "Modules/ModuleWithView.h"
@@ -46,10 +47,8 @@ class TCPClient;
 
 class ModuleChat : public ModuleWithView<UI::Views::ViewChat> {
 public:
-    enum class CommandType { Greetings = 0, OnlineAmount = 1, Message = 2, OldMessage = 3, MuteWarning = 4,
-                             Announcement = 5 };
-    // The command the client signs its connection in with.
-    static constexpr int kAuthenticate = 6;
+    // The chat server's command types, as the server itself declares them.
+    using CommandType = protocol::chat::CommandType;
 
     ModuleChat();
     ~ModuleChat() override;

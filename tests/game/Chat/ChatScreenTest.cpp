@@ -239,10 +239,8 @@ TEST_F(ChatScreenTest, APlayersLineOpensItsMenuWhoseEntryOpensTheWritersProfile)
     EXPECT_EQ(profile->LastProfileID(), "p1");
 }
 
-TEST(ChatTextTest, EscapingRoundTripsAndEmptyTextsSendNothing) {
+TEST(ChatTextTest, MessageLinesAreEscapedAndEmptyTextsSendNothing) {
     using namespace Modules::Chat;
-    EXPECT_EQ(Escape("a[b]:c"), "a&#93b&#91&#58c");
-    EXPECT_EQ(Unescape(Escape("a[b]:c")), "a[b]:c");
     EXPECT_EQ(MessageLine("id1", "Bob", "a[b]:c"), "[2:id1:Bob:a&#93b&#91&#58c]");
     EXPECT_EQ(MessageLine("id1", "Bob", "  padded  "), "[2:id1:Bob:padded]");
     for (const char* blank : {"", "   ", "\t\n"}) EXPECT_EQ(MessageLine("id1", "Bob", blank), "") << blank;

@@ -1,8 +1,8 @@
-#include "services/chat/ChatProtocol.h"
+#include "protocol/ChatLines.h"
 
 #include <cstdio>
 
-namespace services::chat {
+namespace protocol::chat {
 
 namespace {
 
@@ -171,6 +171,13 @@ std::string MuteWarningLine() { return "[4]"; }
 
 std::string AnnouncementLine(std::string_view text) { return Bracketed(CommandType::Announcement, text); }
 
+std::string AuthenticateLine(std::string_view playerId, std::string_view token) {
+    std::string arguments(playerId);
+    arguments += ':';
+    arguments.append(token);
+    return Bracketed(CommandType::Authenticate, arguments);
+}
+
 std::optional<std::string> AnnouncementProblem(std::string_view text, std::size_t maxCharacters) {
     if (TrimSpaces(text).empty()) return "the announcement is empty";
     if (!IsValidUtf8(text)) return "the announcement is not UTF-8 text";
@@ -181,4 +188,4 @@ std::optional<std::string> AnnouncementProblem(std::string_view text, std::size_
     return std::nullopt;
 }
 
-}  // namespace services::chat
+}  // namespace protocol::chat

@@ -1,4 +1,5 @@
 #pragma once
+// Both the game and the chat server read and write these lines with this one copy.
 // The chat's wire: UTF-8 text, one command per bracketed group, no other framing.
 //   bare form      "[" TYPE "]"
 //   argument form  "[" TYPE ":" ARGUMENTS "]"   (arguments never hold "[" or "]")
@@ -21,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-namespace services::chat {
+namespace protocol::chat {
 
 enum class CommandType : int {
     Greetings = 0,
@@ -34,7 +35,7 @@ enum class CommandType : int {
 };
 
 std::string EscapeText(std::string_view text);
-// Replaces "&#93", then "&#91", then "&#58", in that order, as the game does.
+// Replaces "&#93", then "&#91", then "&#58", in that order.
 std::string UnescapeText(std::string_view text);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -80,7 +81,10 @@ std::string OldMessageLine(std::string_view playerId, std::string_view displayNa
 std::string MuteWarningLine();
 std::string AnnouncementLine(std::string_view text);
 
+// The client's first line: its player id and the back-end's chat token.
+std::string AuthenticateLine(std::string_view playerId, std::string_view token);
+
 // Why an operator's announcement cannot be sent as it is; nullopt when it can.
 std::optional<std::string> AnnouncementProblem(std::string_view text, std::size_t maxCharacters);
 
-}  // namespace services::chat
+}  // namespace protocol::chat
