@@ -52,13 +52,17 @@ public:
         if (!options_.exactValues) {
             narrowStamp_ = NarrowSearcher::NewStamp();
             stamp_ = BasicSearcher<Words>::NewStamp();
-            acrossThreads_ = pooled;
+            acrossThreads_ = pooled && !Shallow();
         }
         pending_.store(static_cast<int>(children_.size()), std::memory_order_relaxed);
         return true;
     }
 
     int ChildCount() const { return static_cast<int>(children_.size()); }
+
+    // A decision this shallow takes less time than handing its searches out
+    // to workers that may be asleep: one worker searches it all.
+    bool Shallow() const { return depth_ < kShallowestSplit; }
 
     // True for the search that finished last.
     bool SearchChild(int index) {
@@ -76,7 +80,7 @@ public:
     // moves), one task each. The number of replies, or 0 when the first child
     // is searched whole (too shallow to split, or every value is checked).
     int ListReplies() {
-        if (options_.exactValues || depth_ < 3 || cancel_.IsCancelled()) return 0;
+        if (options_.exactValues || Shallow() || cancel_.IsCancelled()) return 0;
         int count = 0;
         WithSearcher([&](auto& searcher, auto convert, auto& replies) {
             replies.positions = searcher.Children(convert(children_[0].human), convert(children_[0].ai), depth_ - 1,
@@ -172,6 +176,9 @@ private:
         while (rank > seen && !bestRank_.compare_exchange_weak(seen, rank, std::memory_order_acq_rel)) {
         }
     }
+
+    // Replies are searched at this depth less 2, the first that pays for a task of its own.
+    static constexpr int kShallowestSplit = 4;
 
     void LowerLeastReply(int value) {
         int seen = leastReply_.load(std::memory_order_relaxed);
@@ -331,6 +338,11 @@ void Brain::DecideAsync(BasicState<Words> state, uint64_t seed, engine::ThreadPo
     };
     pool.Post([job, seed, &pool, deliver, searchTheRest, replyDone] {
         if (!job->Prepare(seed, true)) return deliver();
+        if (job->Shallow()) {
+            for (int i = 0; i < job->ChildCount(); ++i) job->SearchChild(i);
+            job->Finish();
+            return deliver();
+        }
         // Alone, the first child would keep the other workers idle for much
         // of the decision: its replies are split among them too.
         const int replies = job->ListReplies();

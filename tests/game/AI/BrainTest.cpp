@@ -158,7 +158,7 @@ TEST(Decision, OnThePoolAsOnOneThread) {
     for (const char* map : {"Default/01_Classic", "Default/06_Honeycomb"}) {
         for (const int plies : {11, 23}) {
             const State state = bacteria_ai::RandomPlay(testing::ShippedStart(map), plies, 5);
-            for (const int depth : {3, 4, 5}) {
+            for (const int depth : {3, 4, 5, 6}) {
                 const Brain brain(depth, Brain::Options{.forceSearch = true});
                 const Decision alone = brain.Decide(state, 7);
                 for (int run = 0; run < 3; ++run) {
