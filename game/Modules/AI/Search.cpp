@@ -83,36 +83,42 @@ std::vector<typename BasicSearcher<Words>::SharedSlot>& BasicSearcher<Words>::Sh
 }
 
 template <int Words>
-bool BasicSearcher<Words>::Lookup(const CellMask& me, const CellMask& other, int depth, bool maximize,
-                                  Stored& found) const {
-    const size_t index = SlotIndex(me, other);
+bool BasicSearcher<Words>::Lookup(size_t index, const CellMask& me, const CellMask& other, int depth, bool maximize,
+                                  int& value, uint8_t& bound) const {
     if (shared_ == nullptr) {
-        found = stored_[index];
-    } else {
-        const SharedSlot& slot = (*shared_)[index];
-        const uint32_t before = slot.sequence.load(std::memory_order_acquire);
-        if ((before & 1) != 0) return false;
-        // Acquire loads: a field written by a later writer brings its odd
-        // count with it, so the second look at the count sees the change.
-        found.stamp = slot.stamp.load(std::memory_order_acquire);
-        for (int w = 0; w < Words; ++w) {
-            found.me.words[w] = slot.me[w].load(std::memory_order_acquire);
-            found.other.words[w] = slot.other[w].load(std::memory_order_acquire);
+        const Stored& slot = stored_[index];
+        if (slot.stamp != stamp_ || slot.depth != depth || slot.maximize != maximize || slot.me != me ||
+            slot.other != other) {
+            return false;
         }
-        const uint64_t rest = slot.rest.load(std::memory_order_acquire);
-        if (slot.sequence.load(std::memory_order_relaxed) != before) return false;
-        found.value = static_cast<int>(static_cast<uint32_t>(rest));
-        found.depth = static_cast<int8_t>(static_cast<uint8_t>(rest >> 32));
-        found.maximize = ((rest >> 40) & 1) != 0;
-        found.bound = static_cast<uint8_t>(rest >> 48);
+        value = slot.value;
+        bound = slot.bound;
+        return true;
     }
-    return found.stamp == stamp_ && found.depth == depth && found.maximize == maximize && found.me == me &&
-           found.other == other;
+    const SharedSlot& slot = (*shared_)[index];
+    const uint32_t before = slot.sequence.load(std::memory_order_acquire);
+    if ((before & 1) != 0) return false;
+    // Acquire loads: a field written by a later writer brings its odd count
+    // with it, so the second look at the count sees the change.
+    Stored found;
+    found.stamp = slot.stamp.load(std::memory_order_acquire);
+    for (int w = 0; w < Words; ++w) {
+        found.me.words[w] = slot.me[w].load(std::memory_order_acquire);
+        found.other.words[w] = slot.other[w].load(std::memory_order_acquire);
+    }
+    const uint64_t rest = slot.rest.load(std::memory_order_acquire);
+    if (slot.sequence.load(std::memory_order_relaxed) != before) return false;
+    if (found.stamp != stamp_ || static_cast<int8_t>(static_cast<uint8_t>(rest >> 32)) != depth ||
+        (((rest >> 40) & 1) != 0) != maximize || found.me != me || found.other != other) {
+        return false;
+    }
+    value = static_cast<int>(static_cast<uint32_t>(rest));
+    bound = static_cast<uint8_t>(rest >> 48);
+    return true;
 }
 
 template <int Words>
-void BasicSearcher<Words>::Save(const Stored& entry) {
-    const size_t index = SlotIndex(entry.me, entry.other);
+void BasicSearcher<Words>::Save(size_t index, const Stored& entry) {
     if (shared_ == nullptr) {
         stored_[index] = entry;
         return;
@@ -355,12 +361,15 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
     if (depth < 1) return Greedy(me, other, empty);
 
     const bool stores = depth >= kShallowestStored;
+    size_t slot = 0;
     if (stores) {
-        Stored known;
-        if (Lookup(me, other, depth, maximize, known)) {
-            if (known.bound == kExact) return known.value;
-            if (known.bound == kAtLeast && known.value >= beta) return known.value;
-            if (known.bound == kAtMost && known.value <= alpha) return known.value;
+        slot = SlotIndex(me, other);
+        int known = 0;
+        uint8_t bound = 0;
+        if (Lookup(slot, me, other, depth, maximize, known, bound)) {
+            if (bound == kExact) return known;
+            if (bound == kAtLeast && known >= beta) return known;
+            if (bound == kAtMost && known <= alpha) return known;
         }
     }
 
@@ -394,7 +403,7 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
         // Fail-soft: a value at or past an edge of the window the node was
         // given is only a bound of the true one.
         const uint8_t bound = value <= alphaIn ? kAtMost : value >= betaIn ? kAtLeast : kExact;
-        Save(Stored{me, other, stamp_, value, static_cast<int8_t>(depth), maximize, bound});
+        Save(slot, Stored{me, other, stamp_, value, static_cast<int8_t>(depth), maximize, bound});
     }
     return value;
 }

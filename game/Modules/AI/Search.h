@@ -151,9 +151,11 @@ private:
     static constexpr size_t kStoredSlots = size_t{1} << (Words > 2 ? 11 : 14);
     static constexpr int kShallowestStored = 2;
     size_t SlotIndex(const CellMask& me, const CellMask& other) const;
-    // The stored entry of this position, depth and side, if any.
-    bool Lookup(const CellMask& me, const CellMask& other, int depth, bool maximize, Stored& found) const;
-    void Save(const Stored& entry);
+    // The stored value and bound of this position, depth and side, if any,
+    // from the slot at index (SlotIndex), where Save writes the position's entry.
+    bool Lookup(size_t index, const CellMask& me, const CellMask& other, int depth, bool maximize, int& value,
+                uint8_t& bound) const;
+    void Save(size_t index, const Stored& entry);
 
     // The table shared by every thread. A slot is a sequence lock: a writer
     // makes the count odd while it writes (and gives up if another writer
