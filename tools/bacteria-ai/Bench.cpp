@@ -138,6 +138,20 @@ std::vector<BenchPosition> LoadBenchPositions(const std::string& assetsDir, std:
     return positions;
 }
 
+namespace {
+
+// The same move and value as the reference. Only the chosen candidate's value
+// must be exact: the others may be upper bounds of theirs.
+bool SameAnswer(const reference::Decision& slow, const Decision& fast) {
+    if (slow.move != fast.move || slow.values.size() != fast.values.size()) return false;
+    if (slow.values.empty()) return true;
+    for (size_t i = 0; i < slow.values.size(); ++i)
+        if (fast.values[i] < slow.values[i]) return false;
+    return fast.value == *std::max_element(slow.values.begin(), slow.values.end());
+}
+
+}  // namespace
+
 bool RunBench(const BenchOptions& options, std::ostream& out, std::string& error) {
     if (!PerftSection(options, out, error)) return false;
     const std::vector<BenchPosition> speed = LoadSpeedPositions(options.assetsDir, error);
@@ -174,7 +188,7 @@ bool RunBench(const BenchOptions& options, std::ostream& out, std::string& error
                 const double referenceMs = MedianMilliseconds(
                     referenceRuns, [&] { slow = reference::Decide(referenceState, depth, kBenchSeed, true); });
                 comparison = Format("%.1f ms, ", referenceMs) + Format("%.0fx slower", referenceMs / ms);
-                if (slow.values != fast.values || slow.move != fast.move) comparison += "  MISMATCH";
+                if (!SameAnswer(slow, fast)) comparison += "  MISMATCH";
             }
             Row(out, p, "forced", depth, ms, fast.nodes, comparison);
         }

@@ -26,7 +26,8 @@ public:
         : state_(std::move(state)), depth_(depth), options_(options), cancel_(std::move(cancel)) {}
 
     // The candidates and the quick rules. True when a search must follow.
-    bool Prepare(uint64_t seed) {
+    // pooled: the candidates will be searched on several threads.
+    bool Prepare(uint64_t seed, bool pooled) {
         if (cancel_.IsCancelled()) {
             decision_.cancelled = true;
             return false;
@@ -43,18 +44,25 @@ public:
             return false;
         }
         ListChildren(moves);
-        // The candidates' searches on one thread share what they store: their
-        // subtrees meet in many positions. Not when every value is checked,
-        // so that those searches visit the same nodes on any thread.
+        // The candidates' searches share what they store: their subtrees meet
+        // in many positions. On the pool through the table of every thread,
+        // or a worker would search again what another has just found. Not
+        // when every value is checked, so that those searches visit the same
+        // nodes on any thread.
         if (!options_.exactValues) {
             narrowStamp_ = NarrowSearcher::NewStamp();
             stamp_ = BasicSearcher<Words>::NewStamp();
+            acrossThreads_ = pooled && !Shallow();
         }
         pending_.store(static_cast<int>(children_.size()), std::memory_order_relaxed);
         return true;
     }
 
     int ChildCount() const { return static_cast<int>(children_.size()); }
+
+    // A decision this shallow takes less time than handing its searches out
+    // to workers that may be asleep: one worker searches it all.
+    bool Shallow() const { return depth_ < kShallowestSplit; }
 
     // True for the search that finished last.
     bool SearchChild(int index) {
@@ -66,6 +74,50 @@ public:
             if (child.exact) RaiseBest(Rank(child.value, index));
         }
         return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    }
+
+    // The first child's search split across the pool: its replies (Blue's
+    // moves), one task each. The number of replies, or 0 when the first child
+    // is searched whole (too shallow to split, or every value is checked).
+    int ListReplies() {
+        if (options_.exactValues || Shallow() || cancel_.IsCancelled()) return 0;
+        int count = 0;
+        WithSearcher([&](auto& searcher, auto convert, auto& replies) {
+            replies.positions = searcher.Children(convert(children_[0].human), convert(children_[0].ai), depth_ - 1,
+                                                  false);
+            replies.nodes.assign(replies.positions.size(), 0);
+            count = static_cast<int>(replies.positions.size());
+        });
+        if (count < 2) return 0;
+        repliesPending_.store(count, std::memory_order_relaxed);
+        return count;
+    }
+
+    // Searches one reply. The first child's value is the least of its
+    // replies'; each reply is searched below the least found so far, which can
+    // only be larger than the final one, so a reply above it takes no part in
+    // the least and the least is exact. Search the first reply alone: its
+    // value is the others' first bound.
+    enum class ReplyDone { kMore, kFirstChild, kLastChild };
+    ReplyDone SearchReply(int index) {
+        if (!cancel_.IsCancelled()) {
+            WithSearcher([&](auto& searcher, auto, auto& replies) {
+                const auto& [human, ai] = replies.positions[static_cast<size_t>(index)];
+                const int beta = leastReply_.load(std::memory_order_acquire);
+                const int value = searcher.AlphaBeta(human, ai, depth_ - 2, INT_MIN, beta, true);
+                replies.nodes[static_cast<size_t>(index)] = searcher.Nodes();
+                if (!searcher.Cancelled()) LowerLeastReply(value);
+            });
+        }
+        if (repliesPending_.fetch_sub(1, std::memory_order_acq_rel) != 1) return ReplyDone::kMore;
+        Child& first = children_[0];
+        first.value = leastReply_.load(std::memory_order_acquire);
+        first.exact = true;  // searched with no lower bound
+        WithSearcher([&](auto&, auto, auto& replies) {
+            for (const uint64_t n : replies.nodes) first.nodes += n;
+        });
+        if (!cancel_.IsCancelled()) RaiseBest(Rank(first.value, 0));
+        return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1 ? ReplyDone::kLastChild : ReplyDone::kFirstChild;
     }
 
     // The strictly largest value wins, in candidate order.
@@ -125,19 +177,52 @@ private:
         }
     }
 
+    // Replies are searched at this depth less 2, the first that pays for a task of its own.
+    static constexpr int kShallowestSplit = 4;
+
+    void LowerLeastReply(int value) {
+        int seen = leastReply_.load(std::memory_order_relaxed);
+        while (value < seen && !leastReply_.compare_exchange_weak(seen, value, std::memory_order_acq_rel)) {
+        }
+    }
+
+    // Replies as the searcher of this board numbers cells.
+    template <int W>
+    struct Replies {
+        std::vector<std::pair<BasicCellMask<W>, BasicCellMask<W>>> positions;
+        std::vector<uint64_t> nodes;  // per reply, each written by its own task
+    };
+
+    // Calls f(searcher, convert, replies) with a searcher of this decision on
+    // the narrow board when there is one, the conversion of a mask to its
+    // numbering and the replies kept in that numbering.
+    template <class F>
+    void WithSearcher(F&& f) {
+        const BasicGeometry<Words>& g = state_.Geo();
+        if constexpr (Words > 1) {
+            if (const NarrowGeometry* narrow = g.Narrow()) {
+                NarrowSearcher searcher(*narrow, depth_ - 1, cancel_.Flag(), narrowStamp_, acrossThreads_);
+                f(searcher, [&g](const CellMask& m) { return g.ToNarrow(m); }, narrowReplies_);
+                return;
+            }
+        }
+        BasicSearcher<Words> searcher(g, depth_ - 1, cancel_.Flag(), stamp_, acrossThreads_);
+        f(searcher, [](const CellMask& m) { return m; }, replies_);
+    }
+
     // The child's value with the window (alpha, +inf), on the narrow board when there is one.
     int Search(const Child& child, int alpha, uint64_t& nodes) const {
         const BasicGeometry<Words>& g = state_.Geo();
         if constexpr (Words > 1) {
             if (const NarrowGeometry* narrow = g.Narrow()) {
-                NarrowSearcher searcher(*narrow, depth_ - 1, cancel_.Flag(), narrowStamp_);
+                NarrowSearcher searcher(*narrow, depth_ - 1, cancel_.Flag(), narrowStamp_, acrossThreads_);
                 const int value =
                     searcher.AlphaBeta(g.ToNarrow(child.human), g.ToNarrow(child.ai), depth_ - 1, alpha, INT_MAX, false);
                 nodes = searcher.Nodes();
                 return value;
             }
         }
-        BasicSearcher<Words> searcher(g, depth_ - 1, cancel_.Flag(), stamp_);
+        BasicSearcher<Words> searcher(g, depth_ - 1, cancel_.Flag(), stamp_, acrossThreads_);
         const int value = searcher.AlphaBeta(child.human, child.ai, depth_ - 1, alpha, INT_MAX, false);
         nodes = searcher.Nodes();
         return value;
@@ -195,6 +280,11 @@ private:
     std::atomic<int> pending_{0};
     std::atomic<int64_t> bestRank_{INT64_MIN};
     uint32_t narrowStamp_ = 0, stamp_ = 0;  // 0: a fresh one per search
+    bool acrossThreads_ = false;
+    Replies<1> narrowReplies_;
+    Replies<Words> replies_;
+    std::atomic<int> repliesPending_{0};
+    std::atomic<int> leastReply_{INT_MAX};
 };
 
 }  // namespace
@@ -202,7 +292,7 @@ private:
 template <int Words>
 Decision Brain::Decide(const BasicState<Words>& state, uint64_t seed, const CancellationToken& cancel) const {
     Job<Words> job(state, depth_, options_, cancel);
-    if (job.Prepare(seed)) {
+    if (job.Prepare(seed, false)) {
         for (int i = 0; i < job.ChildCount(); ++i) job.SearchChild(i);
         job.Finish();
     }
@@ -227,20 +317,44 @@ void Brain::DecideAsync(BasicState<Words> state, uint64_t seed, engine::ThreadPo
     auto deliver = [job, postToMain = std::move(postToMain), onDecided = std::move(onDecided)] {
         postToMain([onDecided, decision = job->TakeDecision()]() mutable { onDecided(std::move(decision)); });
     };
-    // The first child, the one the ordering puts first, is searched alone: its
+    // The first child, the one the ordering puts first, is searched first: its
     // value is the bound the others start from. Then the rest at once.
-    pool.Post([job, seed, &pool, deliver] {
-        if (!job->Prepare(seed)) return deliver();
-        if (job->SearchChild(0)) {
-            job->Finish();
-            return deliver();
-        }
+    const auto searchTheRest = [job, &pool, deliver] {
         for (int i = 1; i < job->ChildCount(); ++i) {
             pool.Post([job, i, deliver] {
                 if (!job->SearchChild(i)) return;
                 job->Finish();
                 deliver();
             });
+        }
+    };
+    // After a reply of the first child: once it is the last, the rest follow.
+    const auto replyDone = [job, deliver, searchTheRest](typename Job<Words>::ReplyDone done) {
+        using Done = typename Job<Words>::ReplyDone;
+        if (done == Done::kFirstChild) return searchTheRest();
+        if (done != Done::kLastChild) return;
+        job->Finish();
+        deliver();
+    };
+    pool.Post([job, seed, &pool, deliver, searchTheRest, replyDone] {
+        if (!job->Prepare(seed, true)) return deliver();
+        if (job->Shallow()) {
+            for (int i = 0; i < job->ChildCount(); ++i) job->SearchChild(i);
+            job->Finish();
+            return deliver();
+        }
+        // Alone, the first child would keep the other workers idle for much
+        // of the decision: its replies are split among them too.
+        const int replies = job->ListReplies();
+        if (replies == 0) {
+            if (!job->SearchChild(0)) return searchTheRest();
+            job->Finish();
+            return deliver();
+        }
+        const typename Job<Words>::ReplyDone first = job->SearchReply(0);
+        if (first != Job<Words>::ReplyDone::kMore) return replyDone(first);
+        for (int i = 1; i < replies; ++i) {
+            pool.Post([job, i, replyDone] { replyDone(job->SearchReply(i)); });
         }
     });
 }

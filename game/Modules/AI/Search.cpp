@@ -48,7 +48,7 @@ uint32_t BasicSearcher<Words>::NewStamp() {
 
 template <int Words>
 BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int /*depth*/, const std::atomic<bool>* cancel,
-                                    uint32_t stamp)
+                                    uint32_t stamp, bool acrossThreads)
     : geometry_(geometry), shifts_(geometry.Shifts()), cancel_(cancel), stamp_(stamp != 0 ? stamp : NewStamp()), stored_([]() -> std::vector<Stored>& {
           // One table per thread and mask width, kept for the thread's life: a
           // decision makes a searcher per candidate, and clearing a table each
@@ -56,6 +56,7 @@ BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int /*depth*/, con
           thread_local std::vector<Stored> table(kStoredSlots);
           return table;
       }()),
+      shared_(acrossThreads ? &SharedTable() : nullptr),
       killers_([]() -> Killers& {
           thread_local Killers killers;
           return killers;
@@ -64,13 +65,80 @@ BasicSearcher<Words>::BasicSearcher(const Geometry& geometry, int /*depth*/, con
 }
 
 template <int Words>
-typename BasicSearcher<Words>::Stored& BasicSearcher<Words>::SlotOf(const CellMask& me, const CellMask& other) const {
+size_t BasicSearcher<Words>::SlotIndex(const CellMask& me, const CellMask& other) const {
     uint64_t h = 0x9e3779b97f4a7c15ULL;
     for (int w = 0; w < Words; ++w) {
         h = (h ^ me.words[w]) * 0xff51afd7ed558ccdULL;
         h = (h ^ other.words[w]) * 0xc4ceb9fe1a85ec53ULL;
     }
-    return stored_[static_cast<size_t>(h >> 50) & (kStoredSlots - 1)];
+    return static_cast<size_t>(h >> 50) & (kStoredSlots - 1);
+}
+
+template <int Words>
+std::vector<typename BasicSearcher<Words>::SharedSlot>& BasicSearcher<Words>::SharedTable() {
+    // Kept for the program's life and never cleared: stamps tell the entries
+    // of one decision from another's, as in the tables of one thread.
+    static std::vector<SharedSlot> table(kStoredSlots);
+    return table;
+}
+
+template <int Words>
+bool BasicSearcher<Words>::Lookup(size_t index, const CellMask& me, const CellMask& other, int depth, bool maximize,
+                                  int& value, uint8_t& bound) const {
+    if (shared_ == nullptr) {
+        const Stored& slot = stored_[index];
+        if (slot.stamp != stamp_ || slot.depth != depth || slot.maximize != maximize || slot.me != me ||
+            slot.other != other) {
+            return false;
+        }
+        value = slot.value;
+        bound = slot.bound;
+        return true;
+    }
+    const SharedSlot& slot = (*shared_)[index];
+    const uint32_t before = slot.sequence.load(std::memory_order_acquire);
+    if ((before & 1) != 0) return false;
+    // Acquire loads: a field written by a later writer brings its odd count
+    // with it, so the second look at the count sees the change.
+    Stored found;
+    found.stamp = slot.stamp.load(std::memory_order_acquire);
+    for (int w = 0; w < Words; ++w) {
+        found.me.words[w] = slot.me[w].load(std::memory_order_acquire);
+        found.other.words[w] = slot.other[w].load(std::memory_order_acquire);
+    }
+    const uint64_t rest = slot.rest.load(std::memory_order_acquire);
+    if (slot.sequence.load(std::memory_order_relaxed) != before) return false;
+    if (found.stamp != stamp_ || static_cast<int8_t>(static_cast<uint8_t>(rest >> 32)) != depth ||
+        (((rest >> 40) & 1) != 0) != maximize || found.me != me || found.other != other) {
+        return false;
+    }
+    value = static_cast<int>(static_cast<uint32_t>(rest));
+    bound = static_cast<uint8_t>(rest >> 48);
+    return true;
+}
+
+template <int Words>
+void BasicSearcher<Words>::Save(size_t index, const Stored& entry) {
+    if (shared_ == nullptr) {
+        stored_[index] = entry;
+        return;
+    }
+    SharedSlot& slot = (*shared_)[index];
+    uint32_t sequence = slot.sequence.load(std::memory_order_relaxed);
+    if ((sequence & 1) != 0 ||
+        !slot.sequence.compare_exchange_strong(sequence, sequence + 1, std::memory_order_acquire)) {
+        return;
+    }
+    // Release stores: each carries the odd count to a reader that sees it.
+    slot.stamp.store(entry.stamp, std::memory_order_release);
+    for (int w = 0; w < Words; ++w) {
+        slot.me[w].store(entry.me.words[w], std::memory_order_release);
+        slot.other[w].store(entry.other.words[w], std::memory_order_release);
+    }
+    slot.rest.store(uint64_t{static_cast<uint32_t>(entry.value)} | uint64_t{static_cast<uint8_t>(entry.depth)} << 32 |
+                        uint64_t{entry.maximize} << 40 | uint64_t{entry.bound} << 48,
+                    std::memory_order_release);
+    slot.sequence.store(sequence + 2, std::memory_order_release);
 }
 
 template <int Words>
@@ -292,14 +360,16 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
     const CellMask empty = Without(geometry_.Playable(), me | other);
     if (depth < 1) return Greedy(me, other, empty);
 
-    Stored* slot = nullptr;
-    if (depth >= kShallowestStored) {
-        slot = &SlotOf(me, other);
-        if (slot->stamp == stamp_ && slot->depth == depth && slot->maximize == maximize && slot->me == me &&
-            slot->other == other) {
-            if (slot->bound == kExact) return slot->value;
-            if (slot->bound == kAtLeast && slot->value >= beta) return slot->value;
-            if (slot->bound == kAtMost && slot->value <= alpha) return slot->value;
+    const bool stores = depth >= kShallowestStored;
+    size_t slot = 0;
+    if (stores) {
+        slot = SlotIndex(me, other);
+        int known = 0;
+        uint8_t bound = 0;
+        if (Lookup(slot, me, other, depth, maximize, known, bound)) {
+            if (bound == kExact) return known;
+            if (bound == kAtLeast && known >= beta) return known;
+            if (bound == kAtMost && known <= alpha) return known;
         }
     }
 
@@ -329,13 +399,36 @@ int BasicSearcher<Words>::Node(const CellMask& me, const CellMask& other, int de
         });
     }
     if (cancelled_) return 0;
-    if (slot != nullptr) {
+    if (stores) {
         // Fail-soft: a value at or past an edge of the window the node was
         // given is only a bound of the true one.
         const uint8_t bound = value <= alphaIn ? kAtMost : value >= betaIn ? kAtLeast : kExact;
-        *slot = Stored{me, other, stamp_, value, static_cast<int8_t>(depth), maximize, bound};
+        Save(slot, Stored{me, other, stamp_, value, static_cast<int8_t>(depth), maximize, bound});
     }
     return value;
+}
+
+template <int Words>
+std::vector<std::pair<typename BasicSearcher<Words>::CellMask, typename BasicSearcher<Words>::CellMask>>
+BasicSearcher<Words>::Children(const CellMask& human, const CellMask& ai, int depth, bool maximize) const {
+    std::vector<std::pair<CellMask, CellMask>> children;
+    if (depth < 2) return children;
+    const CellMask& me = maximize ? ai : human;
+    const CellMask& other = maximize ? human : ai;
+    const CellMask empty = Without(geometry_.Playable(), me | other);
+    const CellMask copies = Dilate(me) & empty;
+    if (!copies.Any() && !JumpTargets(me, empty).Any()) return children;
+    if (!HasMove(other, empty)) return children;
+    InOrder(me, empty, CountsOf(other), copies, FewestFirst(depth, maximize), [&](const Entry& m) {
+        const CellMask taken = geometry_.OneStep(m.to) & other;
+        CellMask mine = me | taken;
+        mine.Set(m.to);
+        if (m.jump) mine.Reset(m.from);
+        const CellMask theirs = Without(other, taken);
+        children.emplace_back(maximize ? theirs : mine, maximize ? mine : theirs);
+        return false;
+    });
+    return children;
 }
 
 template <int Words>

@@ -29,6 +29,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Modules/AI/CellMask.h"
@@ -49,12 +50,23 @@ public:
     // depth is the deepest search it will run (kept for callers; the search needs no buffers).
     // stamp: searchers given the same one (NewStamp) on one thread share the
     // values they store, so every searcher of a stamp must search this
-    // geometry; 0 takes a fresh one.
-    BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr, uint32_t stamp = 0);
+    // geometry; 0 takes a fresh one. With acrossThreads they share them with
+    // the searchers of that stamp on every thread (one table for all threads,
+    // each entry read and written whole), else only on this thread.
+    BasicSearcher(const Geometry& geometry, int depth, const std::atomic<bool>* cancel = nullptr, uint32_t stamp = 0,
+                  bool acrossThreads = false);
     static uint32_t NewStamp();
 
     // The value of the node: the AI (Red) is to move when maximize is set.
     int AlphaBeta(const CellMask& human, const CellMask& ai, int depth, int alpha, int beta, bool maximize);
+
+    // The children of a node, as (human, ai), in the order its search takes
+    // them (killers aside), for a caller that searches them itself, e.g. on
+    // several threads: the node's value is their minimum, or maximum when
+    // maximize is set. Empty when the node does not search children (depth
+    // below 2, or a side without a move).
+    std::vector<std::pair<CellMask, CellMask>> Children(const CellMask& human, const CellMask& ai, int depth,
+                                                        bool maximize) const;
 
     // Nodes visited so far (one per AlphaBeta call, leaves included).
     uint64_t Nodes() const { return nodes_; }
@@ -138,7 +150,25 @@ private:
     // A wide board's entries are eight times larger: fewer of them.
     static constexpr size_t kStoredSlots = size_t{1} << (Words > 2 ? 11 : 14);
     static constexpr int kShallowestStored = 2;
-    Stored& SlotOf(const CellMask& me, const CellMask& other) const;
+    size_t SlotIndex(const CellMask& me, const CellMask& other) const;
+    // The stored value and bound of this position, depth and side, if any,
+    // from the slot at index (SlotIndex), where Save writes the position's entry.
+    bool Lookup(size_t index, const CellMask& me, const CellMask& other, int depth, bool maximize, int& value,
+                uint8_t& bound) const;
+    void Save(size_t index, const Stored& entry);
+
+    // The table shared by every thread. A slot is a sequence lock: a writer
+    // makes the count odd while it writes (and gives up if another writer
+    // holds it, the entry is only a cache), a reader keeps what it read only
+    // when the count was even and unchanged around its reads, so it never
+    // sees half of one entry and half of another.
+    struct SharedSlot {
+        std::atomic<uint32_t> sequence{0};
+        std::atomic<uint32_t> stamp{0};
+        std::atomic<uint64_t> me[Words], other[Words];
+        std::atomic<uint64_t> rest{0};  // value, depth, side and bound
+    };
+    static std::vector<SharedSlot>& SharedTable();
 
     static constexpr int kMaxKillerDepth = 64;  // deeper searches share the last slot
     static constexpr int kKillersPerDepth = 2;  // the latest two, newest first
@@ -154,6 +184,7 @@ private:
     bool cancelled_ = false;
     uint32_t stamp_;
     std::vector<Stored>& stored_;
+    std::vector<SharedSlot>* shared_;  // set: the table of every thread instead of stored_
     Killers& killers_;  // this thread's, kept across searchers of one stamp like the stored values
 };
 

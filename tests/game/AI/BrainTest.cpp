@@ -149,6 +149,28 @@ TEST(Decision, EqualValuesKeepTheEarlierCandidate) {
     }
 }
 
+TEST(Decision, OnThePoolAsOnOneThread) {
+    // The pool's workers share one table and split the first candidate's
+    // search among them, and finish in any order: the same move and value as
+    // the candidates one after another on one thread, at depths deep enough
+    // to split, on squares and hexagons, several times over for the timing.
+    engine::ThreadPool pool(3);
+    for (const char* map : {"Default/01_Classic", "Default/06_Honeycomb"}) {
+        for (const int plies : {11, 23}) {
+            const State state = bacteria_ai::RandomPlay(testing::ShippedStart(map), plies, 5);
+            for (const int depth : {3, 4, 5, 6}) {
+                const Brain brain(depth, Brain::Options{.forceSearch = true});
+                const Decision alone = brain.Decide(state, 7);
+                for (int run = 0; run < 3; ++run) {
+                    const Decision pooled = brain.Decide(state, 7, pool);
+                    EXPECT_EQ(pooled.move, alone.move) << map << " ply " << plies << " depth " << depth;
+                    EXPECT_EQ(pooled.value, alone.value) << map << " ply " << plies << " depth " << depth;
+                }
+            }
+        }
+    }
+}
+
 // A stand-in for the engine's main-thread queue.
 class MainQueue {
 public:
