@@ -453,13 +453,16 @@ int HttpServer::Start(const std::string& host, int port) {
 void HttpServer::Stop() {
     Impl& s = *impl_;
     if (!s.io) return;
+    // The I/O threads stop first: the acceptor and its timer are theirs while they run (an accept
+    // handler may be touching the acceptor right now), so they are closed only once no thread is
+    // left to race the closing.
+    s.io->stop();
+    for (auto& thread : s.threads) thread.join();
+    s.threads.clear();
     if (s.acceptor) {
         beast::error_code ignored;
         s.acceptor->close(ignored);
     }
-    s.io->stop();
-    for (auto& thread : s.threads) thread.join();
-    s.threads.clear();
     if (s.workers) {
         // Handlers that run finish (their answers go nowhere); those not begun are dropped.
         s.workers->stop();
