@@ -27,11 +27,17 @@ struct Folder {
     }
 };
 
+// A settings file of a player who has played a while: twenty values beside the one that changes.
+engine::Prefs& PrefsOfTwentyValues(engine::Engine& e, const Folder& folder) {
+    engine::Prefs& prefs = e.AddService<engine::Prefs>(folder.path / "prefs.json");
+    for (int i = 0; i < 20; ++i) prefs.SetString("key" + std::to_string(i), "a stored value of some length");
+    return prefs;
+}
+
 void BM_PrefsFrameWithAChange(benchmark::State& state) {
     Folder folder;
     auto e = engine::Engine::CreateManual();
-    engine::Prefs& prefs = e->AddService<engine::Prefs>(folder.path / "prefs.json");
-    for (int i = 0; i < 20; ++i) prefs.SetString("key" + std::to_string(i), "a stored value of some length");
+    engine::Prefs& prefs = PrefsOfTwentyValues(*e, folder);
     float volume = 0;
     for (auto _ : state) {
         prefs.SetFloat("SFX", volume += 0.001f);
@@ -44,8 +50,7 @@ BENCHMARK(BM_PrefsFrameWithAChange);
 void BM_PrefsSaveWritesTheFile(benchmark::State& state) {
     Folder folder;
     auto e = engine::Engine::CreateManual();
-    engine::Prefs& prefs = e->AddService<engine::Prefs>(folder.path / "prefs.json");
-    for (int i = 0; i < 20; ++i) prefs.SetString("key" + std::to_string(i), "a stored value of some length");
+    engine::Prefs& prefs = PrefsOfTwentyValues(*e, folder);
     float volume = 0;
     for (auto _ : state) {
         prefs.SetFloat("SFX", volume += 0.001f);

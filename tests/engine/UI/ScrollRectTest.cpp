@@ -141,19 +141,28 @@ TEST(ScrollRect, ADragThatStartsOnARowButtonScrollsInsteadOfClicking) {
 
 namespace {
 
+// A strip 600 wide that scrolls sideways over content 1500 wide, anchored at its left edge.
+struct SidewaysStrip {
+    explicit SidewaysStrip(uitest::Ui& ui)
+        : scroll(ui.Image("strip", nullptr, {600, 200}).gameObject().AddComponent<engine::ScrollRect>()),
+          content(ui.e->CreateObject("content", &scroll.gameObject()).AddComponent<uitest::RectTransform>()) {
+        scroll.horizontal = true;
+        scroll.vertical = false;
+        content.anchorMin = content.anchorMax = {0, 0.5f};
+        content.pivot = {0, 0.5f};
+        content.sizeDelta = {1500, 200};
+        scroll.content = &content;
+    }
+    engine::ScrollRect& scroll;
+    uitest::RectTransform& content;
+};
+
 TEST(ScrollRect, HorizontalContentIsKeptBetweenItsEnds) {
     uitest::Ui ui;
-    auto& view = ui.Image("strip", nullptr, {600, 200});
-    auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
-    scroll.horizontal = true;
-    scroll.vertical = false;
+    SidewaysStrip strip(ui);
+    auto& scroll = strip.scroll;
+    auto& content = strip.content;
     scroll.inertia = false;
-    uitest::GameObject& c = ui.e->CreateObject("content", &view.gameObject());
-    auto& content = c.AddComponent<uitest::RectTransform>();
-    content.anchorMin = content.anchorMax = {0, 0.5f};
-    content.pivot = {0, 0.5f};
-    content.sizeDelta = {1500, 200};
-    scroll.content = &content;
     ui.e->RunFrames(1);
     EXPECT_FLOAT_EQ(scroll.horizontalNormalizedPosition(), 0);
 
@@ -207,16 +216,8 @@ TEST(ScrollRect, TheMouseWheelOverAListScrollsItWithinItsEnds) {
 
 TEST(ScrollRect, AListThatScrollsSidewaysTakesTheWheelSideways) {
     uitest::Ui ui;
-    auto& view = ui.Image("strip", nullptr, {600, 200});
-    auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
-    scroll.horizontal = true;
-    scroll.vertical = false;
-    uitest::GameObject& c = ui.e->CreateObject("content", &view.gameObject());
-    auto& content = c.AddComponent<uitest::RectTransform>();
-    content.anchorMin = content.anchorMax = {0, 0.5f};
-    content.pivot = {0, 0.5f};
-    content.sizeDelta = {1500, 200};
-    scroll.content = &content;
+    SidewaysStrip strip(ui);
+    auto& content = strip.content;
     ui.e->RunFrames(1);
     ui.e->Get<engine::Input>().Scroll(uitest::kCentre, {0, -2});  // down: on to the right
     ui.e->RunFrames(1);

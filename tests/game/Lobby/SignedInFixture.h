@@ -38,6 +38,17 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Network().IsLoggedIn(); }));
         Settle();
     }
+    // The game's own account, "Mia", made from its device before the game signs in, so the test can
+    // play it through the API too (as `mia`).
+    void StartSignedInAsMia() {
+        StartPointed();
+        mia = server->SignIn(Network().DeviceID());
+        EXPECT_EQ(server->Call("UpdateDisplayName", {{"displayName", "Mia"}}, mia.ticket).status, 200);
+        SignIn();
+        ASSERT_EQ(Network().PlayerID(), mia.playerId);
+    }
+    services::testing::SignedIn mia;
+
     // Frames, each giving the back-end's answers real time, until done() or 20 s of real time.
     bool RunUntil(const std::function<bool()>& done) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);

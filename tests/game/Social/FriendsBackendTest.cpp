@@ -38,11 +38,7 @@ protected:
 
     // The game's own account, made from its device before it signs in, so the test can play it too.
     void StartSignedIn() {
-        StartPointed();
-        me = server->SignIn(Network().DeviceID());
-        EXPECT_EQ(server->Call("UpdateDisplayName", {{"displayName", "Mia"}}, me.ticket).status, 200);
-        SignIn();
-        ASSERT_EQ(Network().PlayerID(), me.playerId);
+        StartSignedInAsMia();
     }
     // What the server says each side of player's relations is, by the other's id.
     std::map<std::string, std::string> ServerTags(const SignedIn& player) {
@@ -70,7 +66,6 @@ protected:
     }
     bool Shown(engine::Button* button) { return button && button->gameObject().activeInHierarchy(); }
 
-    SignedIn me;
 };
 
 TEST_F(FriendsBackendTest, RequestsBothWaysChangeTheCacheAtOnceAndBothSidesOnTheServer) {
@@ -89,8 +84,8 @@ TEST_F(FriendsBackendTest, RequestsBothWaysChangeTheCacheAtOnceAndBothSidesOnThe
     EXPECT_EQ(CachedTags()[ana.playerId], "request_to") << "the screen shows the request before the answer";
     Settle();
     EXPECT_EQ(calls, 2) << "once for the local change, once for the answer";
-    EXPECT_EQ(ServerTags(me)[ana.playerId], "request_to");
-    EXPECT_EQ(ServerTags(ana)[me.playerId], "request_from");
+    EXPECT_EQ(ServerTags(mia)[ana.playerId], "request_to");
+    EXPECT_EQ(ServerTags(ana)[mia.playerId], "request_from");
     bool found = false;
     std::string tag;
     Social().IsFriend(ana.playerId, [&](bool isFriend, const std::string& first) { found = isFriend, tag = first; });
@@ -98,7 +93,7 @@ TEST_F(FriendsBackendTest, RequestsBothWaysChangeTheCacheAtOnceAndBothSidesOnThe
     EXPECT_EQ(tag, "request_to");
 
     // The other way: Bo asks, the game reads it, accepts, and the count drops before any answer.
-    Script(bo, "SendFriendRequest", {{"receiver", me.playerId}});
+    Script(bo, "SendFriendRequest", {{"receiver", mia.playerId}});
     Social().LoadFriends(true, nullptr);
     Settle();
     EXPECT_EQ(CachedTags()[bo.playerId], "request_from");
@@ -108,8 +103,8 @@ TEST_F(FriendsBackendTest, RequestsBothWaysChangeTheCacheAtOnceAndBothSidesOnThe
     EXPECT_EQ(CachedTags()[bo.playerId], "friend");
     EXPECT_EQ(counts.back(), 0);
     Settle();
-    EXPECT_EQ(ServerTags(me)[bo.playerId], "friend");
-    EXPECT_EQ(ServerTags(bo)[me.playerId], "friend");
+    EXPECT_EQ(ServerTags(mia)[bo.playerId], "friend");
+    EXPECT_EQ(ServerTags(bo)[mia.playerId], "friend");
     EXPECT_EQ(CachedTags()[bo.playerId], "friend") << "the reload after the acceptance agrees";
 
     // A refused request (a second one) changes nothing and still calls back, so the screen redraws.
@@ -117,23 +112,23 @@ TEST_F(FriendsBackendTest, RequestsBothWaysChangeTheCacheAtOnceAndBothSidesOnThe
     Social().SendFriendRequest(ana.playerId, [&](const FriendList&) { ++calls; });
     Settle();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(ServerTags(ana)[me.playerId], "request_from");
+    EXPECT_EQ(ServerTags(ana)[mia.playerId], "request_from");
 
     // Cy accepts before the game has handled the answer to its request: the game's side must
     // not be stamped back to a waiting request afterwards.
     const SignedIn cy = Player(3, "Cy", 0);
     Social().SendFriendRequest(cy.playerId, nullptr);
     Client().WaitForAnswer(std::chrono::seconds(5));
-    Script(cy, "AcceptFriendRequest", {{"userId", me.playerId}});
+    Script(cy, "AcceptFriendRequest", {{"userId", mia.playerId}});
     Settle();
-    EXPECT_EQ(ServerTags(me)[cy.playerId], "friend");
+    EXPECT_EQ(ServerTags(mia)[cy.playerId], "friend");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(FriendsBackendTest, TheTabsBadgeCountsWaitingRequestsFromTheSignIn) {
     StartPointed();
-    me = server->SignIn(Network().DeviceID());
-    for (int seed : {1, 2}) Script(Player(seed, "P" + std::to_string(seed), 0), "SendFriendRequest", {{"receiver", me.playerId}});
+    mia = server->SignIn(Network().DeviceID());
+    for (int seed : {1, 2}) Script(Player(seed, "P" + std::to_string(seed), 0), "SendFriendRequest", {{"receiver", mia.playerId}});
     SignIn();
     Settle();
     EXPECT_TRUE(scene.interface.ui->friendRequests->activeSelf()) << "the friends screen was never opened";
@@ -149,7 +144,7 @@ TEST_F(FriendsBackendTest, TheTabsBadgeCountsWaitingRequestsFromTheSignIn) {
     for (const auto& arrival : later) {
         SCOPED_TRACE(arrival.screen->Name());
         scene.interface.views->ShowView(arrival.screen);
-        Script(Player(arrival.seed, "P" + std::to_string(arrival.seed), 0), "SendFriendRequest", {{"receiver", me.playerId}});
+        Script(Player(arrival.seed, "P" + std::to_string(arrival.seed), 0), "SendFriendRequest", {{"receiver", mia.playerId}});
         EXPECT_TRUE(RunUntil([&] { return scene.interface.ui->txtFriendRequests->text == arrival.count; }));
     }
 }
@@ -158,7 +153,7 @@ TEST_F(FriendsBackendTest, RemovalEndsTheRelationOnBothSidesEvenWhenTheCacheDoes
     const SignedIn ana = Player(1, "Ana", 0);
     const SignedIn bo = Player(2, "Bo", 0);
     StartSignedIn();
-    BeFriends(me, ana);
+    BeFriends(mia, ana);
     Social().LoadFriends(true, nullptr);
     Settle();
     ASSERT_EQ(CachedTags()[ana.playerId], "friend");
@@ -169,11 +164,11 @@ TEST_F(FriendsBackendTest, RemovalEndsTheRelationOnBothSidesEvenWhenTheCacheDoes
     EXPECT_FALSE(CachedTags().count(ana.playerId));
     Settle();
     EXPECT_EQ(calls, 2);
-    EXPECT_TRUE(ServerTags(me).empty());
+    EXPECT_TRUE(ServerTags(mia).empty());
     EXPECT_TRUE(ServerTags(ana).empty());
 
     // Bo's request arrived after the last load: withdrawing it still reaches the server.
-    Script(bo, "SendFriendRequest", {{"receiver", me.playerId}});
+    Script(bo, "SendFriendRequest", {{"receiver", mia.playerId}});
     calls = 0;
     Social().RemoveFriend(bo.playerId, [&](const FriendList&) { ++calls; });
     Settle();
@@ -188,10 +183,10 @@ TEST_F(FriendsBackendTest, TheScreenListsInvitationsThenFriendsThenRequestsAndRe
     const SignedIn dan = Player(4, "Dan", 0);
     const SignedIn eve = Player(5, "Eve", 0);
     StartSignedIn();
-    for (const SignedIn* other : {&bo, &cy, &zed, &dan}) BeFriends(me, *other);
-    Script(bo, "SendFriendlyBattleRequest", {{"friendId", me.playerId}});
+    for (const SignedIn* other : {&bo, &cy, &zed, &dan}) BeFriends(mia, *other);
+    Script(bo, "SendFriendlyBattleRequest", {{"friendId", mia.playerId}});
     Social().SendFriendlyBattleInvite(cy.playerId);
-    Script(me, "SendFriendRequest", {{"receiver", eve.playerId}});
+    Script(mia, "SendFriendRequest", {{"receiver", eve.playerId}});
     Settle();
 
     scene.interface.views->ShowView(&Friends());
@@ -218,7 +213,7 @@ TEST_F(FriendsBackendTest, TheScreenListsInvitationsThenFriendsThenRequestsAndRe
 
     // A request made while the screen is shown shows up with the next refresh, ten seconds on.
     const SignedIn ana = Player(6, "Ana", 0);
-    Script(ana, "SendFriendRequest", {{"receiver", me.playerId}});
+    Script(ana, "SendFriendRequest", {{"receiver", mia.playerId}});
     Wait(5);
     Settle();
     EXPECT_EQ(Friends().Items().size(), 4u);
@@ -229,7 +224,7 @@ TEST_F(FriendsBackendTest, TheScreenListsInvitationsThenFriendsThenRequestsAndRe
     // Hidden, the screen reads nothing.
     scene.interface.views->ShowView(scene.interface.home);
     EXPECT_FALSE(Friends().Updating());
-    Script(dan, "RemoveFriend", {{"userId", me.playerId}});
+    Script(dan, "RemoveFriend", {{"userId", mia.playerId}});
     Wait(11);
     Settle();
     EXPECT_TRUE(CachedTags().count(dan.playerId));
@@ -242,9 +237,9 @@ TEST_F(FriendsBackendTest, TheProfileOffersWhatTheRelationAllows) {
     const SignedIn asked = Player(3, "Cy", 0);
     const SignedIn asking = Player(4, "Di", 0);
     StartSignedIn();
-    BeFriends(me, buddy);
-    Script(me, "SendFriendRequest", {{"receiver", asked.playerId}});
-    Script(asking, "SendFriendRequest", {{"receiver", me.playerId}});
+    BeFriends(mia, buddy);
+    Script(mia, "SendFriendRequest", {{"receiver", asked.playerId}});
+    Script(asking, "SendFriendRequest", {{"receiver", mia.playerId}});
 
     struct Case {
         const SignedIn* player;
@@ -280,7 +275,7 @@ TEST_F(FriendsBackendTest, TheProfileOffersWhatTheRelationAllows) {
     EXPECT_EQ(Profile().txtName->text, "Bo");
 
     // The player's own: the picker's mark and the hat row, no friend buttons.
-    Social().OpenProfile(me.playerId);
+    Social().OpenProfile(mia.playerId);
     Settle();
     EXPECT_TRUE(Profile().pickIcon->activeInHierarchy());
     EXPECT_TRUE(Profile().goHats->activeInHierarchy());
@@ -312,7 +307,7 @@ TEST_F(FriendsBackendTest, AddAndRemoveFromTheProfileReachTheServerAndTheLeaderb
     Wait(0.5);
     Tap(Profile().btnAdd->gameObject());
     Settle();
-    EXPECT_EQ(ServerTags(ana)[me.playerId], "request_from");
+    EXPECT_EQ(ServerTags(ana)[mia.playerId], "request_from");
     EXPECT_TRUE(Shown(Profile().btnRemove)) << "a sent request can be withdrawn from here";
     EXPECT_FALSE(Shown(Profile().btnAdd));
 
@@ -326,7 +321,7 @@ TEST_F(FriendsBackendTest, AddAndRemoveFromTheProfileReachTheServerAndTheLeaderb
     EXPECT_FALSE(box.IsVisible());
     EXPECT_FALSE(Profile().IsVisible());
     EXPECT_TRUE(ServerTags(ana).empty());
-    EXPECT_TRUE(ServerTags(me).empty());
+    EXPECT_TRUE(ServerTags(mia).empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

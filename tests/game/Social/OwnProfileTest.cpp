@@ -33,11 +33,7 @@ protected:
     UI::Views::ViewLeaderboard& Board() { return *scene.interface.leaderboard; }
 
     void StartSignedIn() {
-        StartPointed();
-        me = server->SignIn(Network().DeviceID());
-        EXPECT_EQ(server->Call("UpdateDisplayName", {{"displayName", "Mia"}}, me.ticket).status, 200);
-        SignIn();
-        ASSERT_EQ(Network().PlayerID(), me.playerId);
+        StartSignedInAsMia();
     }
     // Gives the local player the items, as purchases would have, and lets the game read its inventory.
     void Own(const std::vector<std::string>& itemIds) {
@@ -46,7 +42,7 @@ protected:
                 const std::string instance = "instance-" + itemId, request = "grant-" + itemId;
                 sql << "INSERT INTO inventory (instance_id, player_id, item_id, price_paid, currency, purchased_at, "
                        "request_id) VALUES (:i, :p, :t, 0, 'CO', 0, :r)",
-                    soci::use(instance), soci::use(me.playerId), soci::use(itemId), soci::use(request);
+                    soci::use(instance), soci::use(mia.playerId), soci::use(itemId), soci::use(request);
             }
         });
         bool loaded = false;
@@ -75,13 +71,12 @@ protected:
     }
     bool Opened(const std::string& playerId) { return Profile().IsVisible() && Profile().LastProfileID() == playerId; }
 
-    services::testing::SignedIn me;
 };
 
 TEST_F(OwnProfile, ANewIconKeepsTheNewestRankOnHomeAndInTheDevicesRecord) {
     StartSignedIn();
     Own({"icon_smile"});
-    Script(me, "PayOnlineMatchFee");  // the statistics of a paid match, as an online win writes them
+    Script(mia, "PayOnlineMatchFee");  // the statistics of a paid match, as an online win writes them
     scene.home.leaderboard->SetStats({{"rank", 14}, {"wins", 1}, {"loses", 0}, {"games_left", 0}});
     Settle();
     ASSERT_EQ(scene.interface.home->txtRank->text, "14");
@@ -108,7 +103,7 @@ TEST_F(OwnProfile, TheHomePanelAndTheOwnLeaderboardLineOpenTheOwnProfileAndLines
     Wait(0.5);  // the profile panel pops in
 
     Tap(scene.interface.home->btnProfile->gameObject());
-    ASSERT_TRUE(RunUntil([&] { return Opened(me.playerId) && !Profile().Loading(); }));
+    ASSERT_TRUE(RunUntil([&] { return Opened(mia.playerId) && !Profile().Loading(); }));
     EXPECT_TRUE(Profile().pickIcon->activeInHierarchy()) << "the own profile chooses the icon";
     Profile().Hide();
     Frames(1);
@@ -127,7 +122,7 @@ TEST_F(OwnProfile, TheHomePanelAndTheOwnLeaderboardLineOpenTheOwnProfileAndLines
         EXPECT_EQ(line->imgAvatar->sprite == Social().texIconDefault, line->txtName->text != "Top3");
     }
     Tap(Board().personalItem->gameObject());
-    EXPECT_TRUE(RunUntil([&] { return Opened(me.playerId) && !Profile().Loading(); }))
+    EXPECT_TRUE(RunUntil([&] { return Opened(mia.playerId) && !Profile().Loading(); }))
         << "a player outside the top ten reaches the own profile from the own line";
 }
 
@@ -169,7 +164,7 @@ TEST_F(OwnProfile, AHatChosenInTheRowDressesTheProfilesAvatarAtOnce) {
     StartSignedIn();
     Own({"hat_crown"});
     Profile().ShowPlayerProfile();
-    ASSERT_TRUE(RunUntil([&] { return Opened(me.playerId) && Profile().Hats().size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return Opened(mia.playerId) && Profile().Hats().size() == 2; }));
     Settle();
     Wait(0.3);
     EXPECT_FALSE(Profile().imgHat->gameObject().activeSelf());
