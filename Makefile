@@ -22,7 +22,7 @@ $(RELEASE_DIR)/build.ninja: | deps
 LINE_TABLES := -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
 $(TEST_DIR)/build.ninja: | deps
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(LINE_TABLES) -DBACTERIA_SANITIZE=ON -DBACTERIA_WERROR=ON >/dev/null
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(LINE_TABLES) -DBACTERIA_SANITIZE=ON -DBACTERIA_WERROR=ON -DBACTERIA_BATCH_TESTS=ON >/dev/null
 
 build: deps $(RELEASE_DIR)/build.ninja
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)

@@ -8,7 +8,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Input/Input.h"
 
-namespace {
+namespace input_test {
 
 using engine::Input;
 using engine::TouchPhase;
@@ -82,4 +82,4 @@ TEST(Input, ATouchIsSeenToBeginAndEndOnceAndTheQueueNeverStops) {
     }
 }
 
-}  // namespace
+}  // namespace input_test

@@ -5,7 +5,7 @@
 
 #include "engine/Render/Painter.h"
 
-namespace {
+namespace painter_test {
 
 using engine::Color;
 using engine::Gradient;
@@ -136,4 +136,4 @@ TEST(Painter, DrawingMarksTheImageChanged) {
     EXPECT_GT(image.version(), before);
 }
 
-}  // namespace
+}  // namespace painter_test

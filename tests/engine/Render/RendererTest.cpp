@@ -15,7 +15,7 @@
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
 
-namespace {
+namespace renderer_test {
 
 using engine::Color;
 using engine::Engine;
@@ -291,9 +291,9 @@ TEST(Renderer, AChangedImageIsUploadedAgain) {
     ExpectColor(w.Frame("after.png"), 270, 480, kBlue);
 }
 
-}  // namespace
+}  // namespace renderer_test
 
-namespace {
+namespace renderer_test {
 
 // A sprite whose size changes every frame (a bacterium breathing) is drawn without a copy of its
 // own size; its edge must still be smooth, not the stairs of nearest-neighbour sampling from an
@@ -321,4 +321,4 @@ TEST(Renderer, ASpriteShrunkAndResizedEveryFrameKeepsSmoothEdges) {
     EXPECT_EQ(w.renderer->lastFrame().sprites, 1);
 }
 
-}  // namespace
+}  // namespace renderer_test

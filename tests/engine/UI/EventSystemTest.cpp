@@ -17,7 +17,7 @@
 #include "engine/UI/UIImage.h"
 #include "UiFixture.h"
 
-namespace {
+namespace event_system_test {
 
 using engine::Button;
 using engine::Color;
@@ -296,4 +296,4 @@ TEST(Text, BestFitShrinksTheSizeUntilTheTextFits) {
     EXPECT_GT(list.quads()[0].corners[1].x - list.quads()[0].corners[0].x, box.width * 2);
 }
 
-}  // namespace
+}  // namespace event_system_test

@@ -17,7 +17,7 @@
 #include "engine/Render/Fonts.h"
 #include "engine/Render/Painter.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::ui_art_contact_sheet {
 namespace {
 
 using engine::Color;
@@ -230,4 +230,4 @@ TEST(UiArtContactSheet, WritesEverySpriteLaidOut) {
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::ui_art_contact_sheet

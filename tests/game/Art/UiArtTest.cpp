@@ -11,7 +11,7 @@
 #include "Art/UiClips.h"
 #include "Modules/Maps/Map.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::ui_art_test {
 namespace {
 
 using engine::Pixel;
@@ -254,4 +254,4 @@ TEST(MapIcon, AMapWithoutCellsGivesThePlateAlone) {
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::ui_art_test

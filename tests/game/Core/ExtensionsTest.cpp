@@ -5,7 +5,7 @@
 #include "engine/Core/Engine.h"
 #include "Extensions.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::extensions_test {
 namespace {
 
 TEST(ExtensionsTest, CountDownText) {
@@ -55,4 +55,4 @@ TEST(ExtensionsTest, LerpReportsTheStartFirstAndTheEndExactlyLast) {
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::extensions_test

@@ -16,7 +16,7 @@
 #include "Extensions.h"
 #include "Utils/TextureCache.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::extensions_web_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -161,4 +161,4 @@ TEST_F(ExtensionsWeb, LoadStopsWithItsHost) {
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::extensions_web_test

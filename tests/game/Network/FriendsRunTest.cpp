@@ -15,7 +15,7 @@
 #include "game/Match/GameFixture.h"
 #include "game/Network/GameProcess.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::friends_run_test {
 namespace {
 
 using services::testing::ServerProcess;
@@ -90,4 +90,4 @@ TEST(FriendsRunTest, OneSendsARequestTheOtherAcceptsAndBothListEachOther) {
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::friends_run_test

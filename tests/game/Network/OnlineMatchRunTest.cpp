@@ -21,7 +21,7 @@
 #include "game/Match/GameFixture.h"
 #include "game/Network/GameProcess.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::online_match_run_test {
 namespace {
 
 using services::testing::RunServerBinary;
@@ -314,4 +314,4 @@ TEST_F(OnlineEarlyEndRunTest, AKilledPlayerLosesByTheClockAndPaysOnceAtItsNextSi
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::online_match_run_test

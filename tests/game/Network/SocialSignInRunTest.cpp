@@ -17,7 +17,7 @@
 #include "game/Match/GameFixture.h"
 #include "game/Network/GameProcess.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::social_sign_in_run_test {
 namespace {
 
 using services::testing::ServerProcess;
@@ -114,4 +114,4 @@ TEST(SocialSignInRunTest, ANewIdentityIsLinkedAndAnotherDeviceMovesToItOnlyAfter
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::social_sign_in_run_test

@@ -15,7 +15,7 @@
 #include "game/Match/GameFixture.h"
 #include "game/Network/GameProcess.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::two_players_chat_run_test {
 namespace {
 
 using services::testing::ServerProcess;
@@ -108,4 +108,4 @@ TEST(TwoPlayersChatRunTest, EachReadsTheOthersLineByNameAndItsOwnMarked) {
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::two_players_chat_run_test

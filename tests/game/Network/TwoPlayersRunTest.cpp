@@ -15,7 +15,7 @@
 #include "game/Match/GameFixture.h"
 #include "game/Network/GameProcess.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::two_players_run_test {
 namespace {
 
 using services::testing::ServerProcess;
@@ -101,4 +101,4 @@ TEST(TwoPlayersRunTest, EachSignsInRenamesAndReadsTheOtherOnTheLeaderboard) {
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::two_players_run_test

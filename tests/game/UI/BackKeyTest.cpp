@@ -18,7 +18,7 @@
 #include "UI/Views/ViewOverlay.h"
 #include "UI/Views/ViewStore.h"
 
-namespace Tessil::Testing {
+namespace Tessil::Testing::back_key_test {
 namespace {
 
 class BackKeyTest : public InterfaceFixture {
@@ -142,4 +142,4 @@ TEST_F(BackKeyTest, OnePressActsOnce) {
 }
 
 }  // namespace
-}  // namespace Tessil::Testing
+}  // namespace Tessil::Testing::back_key_test

@@ -10,7 +10,7 @@
 #include "RelayTestClient.h"
 #include "services/relay/RelayServer.h"
 
-namespace services::relay::testing {
+namespace services::relay::testing::relay_match_test {
 namespace {
 
 using wire::ClientMessage;
@@ -203,4 +203,4 @@ TEST_F(RelayMatchTest, RefusedSearchesSayWhy) {
 }
 
 }  // namespace
-}  // namespace services::relay::testing
+}  // namespace services::relay::testing::relay_match_test

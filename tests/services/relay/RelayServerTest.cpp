@@ -15,7 +15,7 @@
 #include "services/common/PlayerToken.h"
 #include "services/relay/wire/Position.h"
 
-namespace services::relay::testing {
+namespace services::relay::testing::relay_server_test {
 namespace {
 
 using wire::ClientMessage;
@@ -589,4 +589,4 @@ TEST_F(RelayServerTest, AReaderTooSlowIsLetGoBeforeItsQueueGrowsPastTheBound) {
 }
 
 }  // namespace
-}  // namespace services::relay::testing
+}  // namespace services::relay::testing::relay_server_test
