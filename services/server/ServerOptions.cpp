@@ -160,7 +160,7 @@ std::string ServerUsage() {
                  (known.portFlag == "--port" ? "" : ", or a free one with --port 0") + "\n";
     }
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
-           "                       [--tls-cert FILE --tls-key FILE]\n"
+           "                       [--tls-cert FILE --tls-key FILE] [--metrics-listen ADDR:PORT]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
