@@ -181,6 +181,15 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
     const Operation& op = found->second;
     const std::string ticket = request.Header(kTicketHeader);
     const std::string origin = OriginOf(request);
+    // Only what may change something needs its answer kept; reading twice does no harm.
+    const bool keyed = !clientRequestId.empty() && op.needsTicket && op.access == Access::Write;
+    const auto answerAgain = [&](const nlohmann::json& data) {
+        replays_.Add();
+        response.SetHeader("X-Client-Request-Replayed", "true");
+        LogInfo(Describe(requestId, operation, playerId) + " answered as the client's request " + clientRequestId +
+                " was first");
+        Answer(response, 200, {{"data", data}});
+    };
     nlohmann::json checked;
     if (op.prepare) {
         // Asks what must not hold the database while it waits; the ticket is checked again below.
@@ -190,6 +199,15 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
                 early.playerId = db_.InTransaction(
                     [&](soci::session& sql) { return PlayerOfTicket(sql, ticket, NowSeconds()); }, Access::Read);
             playerId = early.playerId;
+            // A retry is answered as the first was without asking again: the preparation may wait
+            // on the social network for its whole time limit.
+            if (keyed) {
+                const RequestKey key{playerId, clientRequestId, operation, BodyHashOf(body)};
+                const auto stored = db_.InTransaction(
+                    [&](soci::session& sql) { return FindAnswer(sql, key, NowSeconds(), settings_.requestAnswerSeconds); },
+                    Access::Read);
+                if (stored) return answerAgain(*stored);
+            }
             checked = op.prepare(early, db_);
         } catch (const ApiError& error) {
             return refuse(error.code(), error.what());
@@ -198,8 +216,6 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
             return AnswerError(response, requestId, ErrorCode::InternalError, "the server could not complete the request");
         }
     }
-    // Only what may change something needs its answer kept; reading twice does no harm.
-    const bool keyed = !clientRequestId.empty() && op.needsTicket && op.access == Access::Write;
     for (int attempt = 1;; ++attempt) {
         Call call{body, settings_, {}, requestId, origin};
         call.checked = checked;
@@ -220,15 +236,9 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
                 return answer;
             }, op.access);
             playerId = call.playerId;
-            if (replayed) {
-                replays_.Add();
-                response.SetHeader("X-Client-Request-Replayed", "true");
-                LogInfo(Describe(requestId, operation, playerId) + " answered as the client's request " +
-                        clientRequestId + " was first");
-            } else {
-                LogInfo(Describe(requestId, operation, playerId) + " done");
-            }
             if (keyed) SweepExpiredAnswers();
+            if (replayed) return answerAgain(data);
+            LogInfo(Describe(requestId, operation, playerId) + " done");
             return Answer(response, 200, {{"data", data}});
         } catch (const RetryTransaction&) {
             if (attempt < kAttempts) continue;

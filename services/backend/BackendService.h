@@ -8,7 +8,10 @@
 // the operation reads. The operation and the ticket check run in one
 // transaction; an error anywhere rolls it back, so a refused request changes
 // nothing. Every request gets an id of the server's, logged with its outcome
-// and written into the ledger rows it causes.
+// (and named by every other line written while it is served) and written into
+// the ledger rows it causes. A writing request may also carry an id of the
+// client's (X-Client-Request-Id), under which its first answer is kept so that
+// sending it again never does it twice (RequestAnswers.h).
 //
 // Beside the API, GET /content/KEY serves the content files (see Content.h).
 #include <atomic>

@@ -8,6 +8,28 @@
 
 namespace services::backend {
 
+namespace {
+
+// The answer stored for key and younger than expired; nullopt when there is none (or its
+// request has not committed it yet).
+std::optional<nlohmann::json> ReadAnswer(soci::session& sql, const RequestKey& key, long long expired) {
+    std::string operation, bodyHash, answer;
+    long long createdAt = 0;
+    sql << "SELECT operation, body_hash, answer, created_at FROM request_answers WHERE player_id = :p AND "
+           "request_id = :r",
+        soci::use(key.playerId), soci::use(key.requestId), soci::into(operation), soci::into(bodyHash),
+        soci::into(answer), soci::into(createdAt);
+    if (!sql.got_data() || createdAt <= expired || answer.empty()) return std::nullopt;
+    if (operation != key.operation || bodyHash != key.bodyHash)
+        throw ApiError(ErrorCode::RequestIdReused, "the request id \"" + key.requestId +
+                                                       "\" was used for another request; make a new one per request");
+    auto stored = nlohmann::json::parse(answer, nullptr, false);
+    if (stored.is_discarded()) throw std::runtime_error("the stored answer of request " + key.requestId + " is damaged");
+    return stored;
+}
+
+}  // namespace
+
 bool IsClientRequestId(std::string_view id) {
     return !id.empty() && id.size() <= kMaxClientRequestIdLength && std::all_of(id.begin(), id.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '-' || c == '_';
@@ -34,18 +56,15 @@ std::optional<nlohmann::json> ClaimRequest(soci::session& sql, const RequestKey&
         soci::use(at), soci::into(claimed, inserted);
     if (sql.got_data() && inserted == soci::i_ok) return std::nullopt;
 
-    std::string operation, bodyHash, answer;
-    sql << "SELECT operation, body_hash, answer FROM request_answers WHERE player_id = :p AND request_id = :r",
-        soci::use(key.playerId), soci::use(key.requestId), soci::into(operation), soci::into(bodyHash),
-        soci::into(answer);
+    auto stored = ReadAnswer(sql, key, expired);
     // Gone between the two statements (swept, or its request rolled back): claim it afresh.
-    if (!sql.got_data()) throw RetryTransaction{};
-    if (operation != key.operation || bodyHash != key.bodyHash)
-        throw ApiError(ErrorCode::RequestIdReused, "the request id \"" + key.requestId +
-                                                       "\" was used for another request; make a new one per request");
-    auto stored = nlohmann::json::parse(answer, nullptr, false);
-    if (stored.is_discarded()) throw std::runtime_error("the stored answer of request " + key.requestId + " is damaged");
+    if (!stored) throw RetryTransaction{};
     return stored;
+}
+
+std::optional<nlohmann::json> FindAnswer(soci::session& sql, const RequestKey& key, std::int64_t now,
+                                         std::int64_t lifetimeSeconds) {
+    return ReadAnswer(sql, key, now - lifetimeSeconds);
 }
 
 void StoreAnswer(soci::session& sql, const RequestKey& key, const nlohmann::json& data) {

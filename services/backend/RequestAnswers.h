@@ -47,6 +47,12 @@ std::string BodyHashOf(const nlohmann::json& body);
 std::optional<nlohmann::json> ClaimRequest(soci::session& sql, const RequestKey& key, std::int64_t now,
                                            std::int64_t lifetimeSeconds);
 
+// The answer stored for key by an earlier request, without claiming anything: for what runs
+// before the transaction (asking the social network), so that a retry does not depend on what
+// the first run needed. Throws ApiError (RequestIdReused) as ClaimRequest does.
+std::optional<nlohmann::json> FindAnswer(soci::session& sql, const RequestKey& key, std::int64_t now,
+                                         std::int64_t lifetimeSeconds);
+
 void StoreAnswer(soci::session& sql, const RequestKey& key, const nlohmann::json& data);
 
 // Removes every stored answer older than the lifetime; returns how many.

@@ -11,6 +11,7 @@
 
 #include "RawHttp.h"
 #include "TestBackend.h"
+#include "TestSocial.h"
 #include "services/backend/RequestAnswers.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
@@ -224,6 +225,24 @@ TEST_P(RequestRetriesTest, AnExpiredAnswerNoLongerStandsForItsRequest) {
         EXPECT_EQ(backend::ForgetExpiredAnswers(sql, NowSeconds(), lifetime), 1);
     });
     EXPECT_EQ(backend->Count("request_answers"), 0);
+}
+
+// The like reward asks the social network before its transaction; its retry is answered with the
+// first answer while the network is gone, without a second reward.
+TEST_P(RequestRetriesTest, ARetryIsAnsweredAsTheFirstWasThoughWhatTheFirstAskedIsGone) {
+    auto social = std::make_unique<TestSocial>(*backend);
+    social->MakeAccount("Liker");
+    const std::string token = social->SignIn("Liker");
+    ASSERT_EQ(backend->Call("LinkFacebookAccount", {{"accessToken", token}}, player.ticket).status, 200);
+    social->Like(token);
+    const nlohmann::json like = {{"functionName", "GetFacebookLikeReward"}};
+    const Keyed first = Send("ExecuteScript", like, "like");
+    ASSERT_EQ(first.body["data"]["functionResult"]["status"], true) << first.body;
+    social.reset();
+    const Keyed retry = Send("ExecuteScript", like, "like");
+    EXPECT_TRUE(retry.replayed);
+    EXPECT_EQ(retry.body, first.body);
+    EXPECT_EQ(ReadWallet().balance, 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, RequestRetriesTest, kBothStorages, StorageParamName);
