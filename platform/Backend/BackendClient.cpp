@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -32,6 +34,8 @@ std::string TextOf(const nlohmann::json& object, const char* key) {
 // What a worker brings back: the raw answer, read on the main thread.
 struct Outcome {
     bool noAnswer = false;
+    // No answer because the connection broke or the time ran out: the request may have run.
+    bool lost = false;
     std::string why;  // noAnswer: the reason
     int status = 0;
     std::string body;
@@ -42,7 +46,30 @@ struct Job {
     std::string operation;
     std::string body;
     std::string ticket;
+    // Empty: sent once. Else the back-end's key of this request for its repeats.
+    std::string requestId;
 };
+
+// The scripts whose run pays or charges coins.
+bool ScriptMovesCoins(std::string_view name) {
+    static const std::set<std::string, std::less<>> scripts = {
+        "PayOnlineMatchFee", "GetMatchReward", "GetGameoverExtraCoins",
+        "GetStoreReward",    "GetHourlyBonus", "GetFacebookLikeReward",
+    };
+    return scripts.find(name) != scripts.end();
+}
+
+// 128 random bits in hex: unique per request without asking anyone.
+std::string NewRequestId() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(generator()),
+                  static_cast<unsigned long long>(generator()));
+    return text;
+}
+
+// Pauses between the attempts of a lost request: a server that is restarting gets a moment.
+constexpr std::chrono::milliseconds kRetryPause{250};
 
 }  // namespace
 
@@ -147,8 +174,7 @@ struct BackendClient::Impl {
                 job = std::move(s.queue.front());
                 s.queue.pop_front();
             }
-            Outcome outcome = http.is_valid() ? Send(http, s, job, settings.timeout)
-                                              : Outcome{true, "not a usable address: " + settings.baseUrl, 0, {}};
+            Outcome outcome = SendWithRetries(http, s, job, settings);
             std::weak_ptr<Shared> weak = owned;
             {
                 // Posting under the lock: once the client has said stop, nothing more reaches the queue.
@@ -168,12 +194,28 @@ struct BackendClient::Impl {
         s.clients.erase(&http);
     }
 
+    // Sends job, and again with the same request id while its answer is lost, kAttempts in all.
+    static Outcome SendWithRetries(httplib::Client& http, Shared& s, const Job& job, const BackendConfig& settings) {
+        if (!http.is_valid()) return Outcome{true, false, "not a usable address: " + settings.baseUrl, 0, {}};
+        for (int attempt = 1;; ++attempt) {
+            Outcome outcome = Send(http, s, job, settings.timeout);
+            if (!outcome.lost || job.requestId.empty()) return outcome;
+            if (attempt == kAttempts) {
+                outcome.why = "no answer in " + std::to_string(kAttempts) + " attempts: " + outcome.why;
+                return outcome;
+            }
+            std::unique_lock lock(s.mutex);
+            if (s.work.wait_for(lock, kRetryPause * attempt, [&] { return s.stopping; })) return outcome;
+        }
+    }
+
     static Outcome Send(httplib::Client& http, Shared& s, const Job& job, std::chrono::milliseconds limit) {
         httplib::Request request;
         request.method = "POST";
         request.path = "/api/" + job.operation;
         request.headers = {{"Content-Type", "application/json"}};
         if (!job.ticket.empty()) request.headers.emplace(kTicketHeader, job.ticket);
+        if (!job.requestId.empty()) request.headers.emplace(kRequestIdHeader, job.requestId);
         request.body = job.body;
         // Each read is bounded by the connection's limits; the whole answer is too, however slowly
         // it trickles in, and so is its size.
@@ -186,19 +228,22 @@ struct BackendClient::Impl {
             return !overdue && !tooLarge && !s.stopping;
         };
         const httplib::Result result = http.send(request);
-        if (overdue) return {true, "no answer within " + std::to_string(limit.count()) + " ms", 0, {}};
-        if (tooLarge) return {true, "answer larger than " + std::to_string(kMaxAnswerBytes) + " bytes", 0, {}};
+        if (overdue) return {true, true, "no answer within " + std::to_string(limit.count()) + " ms", 0, {}};
+        if (tooLarge) return {true, false, "answer larger than " + std::to_string(kMaxAnswerBytes) + " bytes", 0, {}};
         if (!result) {
             const httplib::Error error = result.error();
             std::string why = httplib::to_string(error);
             if (error == httplib::Error::Read || error == httplib::Error::ConnectionTimeout ||
                 error == httplib::Error::Write)
                 why += " (time limit " + std::to_string(limit.count()) + " ms)";
-            return {true, why, 0, {}};
+            // Stopped by the client's own end: nobody waits for a repeat.
+            const bool lost = error != httplib::Error::Canceled && error != httplib::Error::SSLServerVerification &&
+                              error != httplib::Error::SSLConnection;
+            return {true, lost, why, 0, {}};
         }
         if (result->body.size() > kMaxAnswerBytes)
-            return {true, "answer larger than " + std::to_string(kMaxAnswerBytes) + " bytes", 0, {}};
-        return {false, {}, result->status, result->body};
+            return {true, false, "answer larger than " + std::to_string(kMaxAnswerBytes) + " bytes", 0, {}};
+        return {false, false, {}, result->status, result->body};
     }
 
     uint64_t Enqueue(Kind kind, std::string operation, const nlohmann::json& body, BackendResult onResult,
@@ -212,10 +257,12 @@ struct BackendClient::Impl {
         entry.host = engine::Handle<engine::Component>(host);
         entry.hasHost = host != nullptr;
         pending.emplace(id, std::move(entry));
+        std::string requestId = kind != Kind::Login && IsRetriedOnLoss(operation, body) ? NewRequestId() : std::string();
         {
             std::lock_guard lock(shared->mutex);
             shared->queue.push_back(Job{id, std::move(operation),
-                                        body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), ticket});
+                                        body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), ticket,
+                                        std::move(requestId)});
         }
         shared->work.notify_one();
         return id;
@@ -294,6 +341,13 @@ struct BackendClient::Impl {
         }
     }
 };
+
+bool BackendClient::IsRetriedOnLoss(std::string_view operation, const nlohmann::json& body) {
+    if (operation == "PurchaseItem") return true;
+    if (operation != "ExecuteScript" || !body.is_object()) return false;
+    const auto name = body.find("functionName");
+    return name != body.end() && name->is_string() && ScriptMovesCoins(name->get_ref<const std::string&>());
+}
 
 BackendClient::BackendClient(engine::Engine& engine) : impl_(std::make_unique<Impl>(*this, engine)) {}
 

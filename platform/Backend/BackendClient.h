@@ -28,12 +28,22 @@
 // its ticket (unknown, expired, or a ban since the sign-in) signs the client
 // out and raises OnSignedOut, so the game signs in again.
 //
-// Not here: retries (the sign-in module retries), caching, batching.
+// A request that moves coins or items (IsRetriedOnLoss) carries a request id
+// of its own, made once when the game calls (one call per player's action):
+// when its answer is lost (the connection broke, or the time limit passed) it
+// is sent again with the same id, at most kAttempts times in all, and the
+// back-end answers a repeat with the first answer instead of paying, charging
+// or granting twice. Only after the last attempt does the caller hear of the
+// failure (code 0), so such a call waits at most kAttempts time limits and the
+// short pauses between them.
+//
+// Not here: retries of other calls (the sign-in module retries), caching, batching.
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -72,6 +82,12 @@ public:
     static constexpr std::size_t kMaxAnswerBytes = 4u << 20;
     static constexpr int kMaxAnswerDepth = 32;
     static constexpr int kWorkers = 4;
+    static constexpr int kAttempts = 3;
+    static constexpr const char* kRequestIdHeader = "X-Client-Request-Id";
+
+    // Whether this call moves coins or items, and so is sent with a request id and sent again
+    // when its answer is lost.
+    static bool IsRetriedOnLoss(std::string_view operation, const nlohmann::json& body);
 
     explicit BackendClient(engine::Engine& engine);
     ~BackendClient() override;

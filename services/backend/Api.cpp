@@ -16,6 +16,7 @@ const char* NameOf(ErrorCode code) {
         case ErrorCode::UnknownScript: return "UnknownScript";
         case ErrorCode::MethodNotAllowed: return "MethodNotAllowed";
         case ErrorCode::PlayerNotFound: return "PlayerNotFound";
+        case ErrorCode::RequestIdReused: return "RequestIdReused";
         case ErrorCode::StatisticsNotPlausible: return "StatisticsNotPlausible";
         case ErrorCode::UnknownStatistic: return "UnknownStatistic";
         case ErrorCode::NoMatchToScore: return "NoMatchToScore";
@@ -51,6 +52,7 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::ItemNotFound:
         case ErrorCode::ContentNotFound: return 404;
         case ErrorCode::NoMatchToScore:
+        case ErrorCode::RequestIdReused:
         case ErrorCode::UserDataFull:
         case ErrorCode::DeviceLinkedElsewhere:
         case ErrorCode::SocialIdentityLinkedElsewhere:

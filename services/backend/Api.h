@@ -38,6 +38,7 @@ enum class ErrorCode : int {
     UnknownScript = 1009,
     MethodNotAllowed = 1010,
     PlayerNotFound = 1011,
+    RequestIdReused = 1012,
     // The catalog, purchases and content.
     ItemNotFound = 1020,
     PriceMismatch = 1021,
@@ -92,6 +93,9 @@ struct BackendSettings {
     std::int64_t minMatchSeconds = 30;
     // The store's rewarded video pays at most once in this many seconds.
     std::int64_t videoCooldownSeconds = 120;
+    // How long the first answer of a request named by the client's id is kept for its retries
+    // (RequestAnswers.h): as long as the ticket that sent it lives.
+    std::int64_t requestAnswerSeconds = 24 * 60 * 60;
     // Files served under /content/KEY; empty serves none.
     std::string contentDir;
     // Signs the tokens of the room service and the chat; never logged.

@@ -3,6 +3,7 @@
 #include <soci/postgresql/soci-postgresql.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "services/backend/Events.h"
 #include "services/backend/Friends.h"
 #include "services/backend/Leaderboard.h"
+#include "services/backend/RequestAnswers.h"
 #include "services/backend/RoomToken.h"
 #include "services/backend/Scripts/Scripts.h"
 #include "services/backend/SocialLogin.h"
@@ -60,6 +62,34 @@ std::string OriginOf(const HttpRequest& request) {
            std::to_string(request.localPort);
 }
 
+// Expired stored answers are swept at most this often, off the request that triggers it.
+constexpr std::int64_t kSweepSeconds = 60;
+
+// Records a request's operation, status and latency when its handling ends, however it ends.
+class Measured {
+public:
+    Measured(RequestMetrics& metrics, std::string operation, const HttpResponse& response)
+        : metrics_(metrics), operation_(std::move(operation)), response_(response),
+          start_(std::chrono::steady_clock::now()) {}
+    ~Measured() {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
+        metrics_.Record(operation_, response_.status, took.count());
+    }
+    Measured(const Measured&) = delete;
+    Measured& operator=(const Measured&) = delete;
+
+private:
+    RequestMetrics& metrics_;
+    std::string operation_;
+    const HttpResponse& response_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// The label of requests the server refused before any operation was chosen.
+constexpr const char* kUnrouted = "(unrouted)";
+// The label of calls of an operation the server does not have: their names are the client's.
+constexpr const char* kUnknownOperation = "(unknown)";
+
 std::string Describe(const std::string& requestId, const std::string& operation, const std::string& playerId) {
     std::string text = "request " + requestId + " " + operation;
     if (!playerId.empty()) text += " player " + playerId;
@@ -94,7 +124,8 @@ void BackendService::Install(HttpRoutes& routes) {
     });
     // Whatever the server refuses itself (an oversized body, an unknown path, another method, a
     // request it cannot read) is answered in the API's own error form.
-    routes.OnRefusal([](const HttpRequest& request, HttpResponse& response) {
+    routes.OnRefusal([this](const HttpRequest& request, HttpResponse& response) {
+        const Measured measured(requests_, kUnrouted, response);
         const std::string requestId = RandomHex(8);
         ErrorCode code = ErrorCode::InvalidRequest;
         std::string message = "the request is malformed";
@@ -122,15 +153,23 @@ void BackendService::Install(HttpRoutes& routes) {
 }
 
 void BackendService::Handle(const std::string& operation, const HttpRequest& request, HttpResponse& response) {
+    const auto found = operations_.find(operation);
+    const Measured measured(requests_, found == operations_.end() ? kUnknownOperation : operation, response);
     const std::string requestId = RandomHex(8);
+    const LogRequestScope logScope(requestId);
     response.SetHeader("X-Request-Id", requestId);
     std::string playerId;
     const auto refuse = [&](ErrorCode code, const std::string& message) {
         LogWarning(Describe(requestId, operation, playerId) + " refused: " + NameOf(code) + ": " + message);
         AnswerError(response, requestId, code, message);
     };
+    const std::string clientRequestId = request.Header(kClientRequestHeader);
+    if (!clientRequestId.empty() && !IsClientRequestId(clientRequestId))
+        return refuse(ErrorCode::InvalidRequest, std::string("the header ") + kClientRequestHeader + " must be 1 to " +
+                                                     std::to_string(kMaxClientRequestIdLength) +
+                                                     " letters, digits, '-' or '_'");
+    if (!clientRequestId.empty()) LogInfo("request " + requestId + " is the client's request " + clientRequestId);
 
-    const auto found = operations_.find(operation);
     if (found == operations_.end()) return refuse(ErrorCode::UnknownOperation, "no operation is named \"" + operation + "\"");
     std::string problem;
     const auto parsed = request.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object())
@@ -142,6 +181,15 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
     const Operation& op = found->second;
     const std::string ticket = request.Header(kTicketHeader);
     const std::string origin = OriginOf(request);
+    // Only what may change something needs its answer kept; reading twice does no harm.
+    const bool keyed = !clientRequestId.empty() && op.needsTicket && op.access == Access::Write;
+    const auto answerAgain = [&](const nlohmann::json& data) {
+        replays_.Add();
+        response.SetHeader("X-Client-Request-Replayed", "true");
+        LogInfo(Describe(requestId, operation, playerId) + " answered as the client's request " + clientRequestId +
+                " was first");
+        Answer(response, 200, {{"data", data}});
+    };
     nlohmann::json checked;
     if (op.prepare) {
         // Asks what must not hold the database while it waits; the ticket is checked again below.
@@ -151,6 +199,15 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
                 early.playerId = db_.InTransaction(
                     [&](soci::session& sql) { return PlayerOfTicket(sql, ticket, NowSeconds()); }, Access::Read);
             playerId = early.playerId;
+            // A retry is answered as the first was without asking again: the preparation may wait
+            // on the social network for its whole time limit.
+            if (keyed) {
+                const RequestKey key{playerId, clientRequestId, operation, BodyHashOf(body)};
+                const auto stored = db_.InTransaction(
+                    [&](soci::session& sql) { return FindAnswer(sql, key, NowSeconds(), settings_.requestAnswerSeconds); },
+                    Access::Read);
+                if (stored) return answerAgain(*stored);
+            }
             checked = op.prepare(early, db_);
         } catch (const ApiError& error) {
             return refuse(error.code(), error.what());
@@ -162,13 +219,25 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
     for (int attempt = 1;; ++attempt) {
         Call call{body, settings_, {}, requestId, origin};
         call.checked = checked;
+        bool replayed = false;
         try {
             nlohmann::json data = db_.InTransaction([&](soci::session& sql) {
-                if (op.needsTicket) call.playerId = PlayerOfTicket(sql, ticket, NowSeconds());
+                const std::int64_t now = NowSeconds();
+                if (op.needsTicket) call.playerId = PlayerOfTicket(sql, ticket, now);
                 playerId = call.playerId;
-                return op.run(call, sql);
+                if (!keyed) return op.run(call, sql);
+                const RequestKey key{call.playerId, clientRequestId, operation, BodyHashOf(body)};
+                if (auto stored = ClaimRequest(sql, key, now, settings_.requestAnswerSeconds)) {
+                    replayed = true;
+                    return std::move(*stored);
+                }
+                nlohmann::json answer = op.run(call, sql);
+                StoreAnswer(sql, key, answer);
+                return answer;
             }, op.access);
             playerId = call.playerId;
+            if (keyed) SweepExpiredAnswers();
+            if (replayed) return answerAgain(data);
             LogInfo(Describe(requestId, operation, playerId) + " done");
             return Answer(response, 200, {{"data", data}});
         } catch (const RetryTransaction&) {
@@ -210,6 +279,27 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
     }
 }
 
+void BackendService::WriteMetrics(MetricsText& text) const {
+    requests_.Write(text, "bacteria_backend");
+    text.Family("bacteria_backend_replayed_answers_total", "counter",
+                "Requests answered with the stored first answer of their client request id.");
+    text.Sample("bacteria_backend_replayed_answers_total", static_cast<double>(replays_.Value()));
+}
+
+void BackendService::SweepExpiredAnswers() {
+    const std::int64_t now = NowSeconds();
+    std::int64_t last = lastSweep_.load();
+    if (now - last < kSweepSeconds || !lastSweep_.compare_exchange_strong(last, now)) return;
+    try {
+        const long long removed = db_.InTransaction(
+            [&](soci::session& sql) { return ForgetExpiredAnswers(sql, now, settings_.requestAnswerSeconds); });
+        if (removed > 0) LogInfo("swept " + std::to_string(removed) + " expired request answers");
+    } catch (const std::exception& error) {
+        // The next sweep tries again; an expired answer meanwhile only takes room.
+        LogWarning(std::string("sweeping expired request answers failed: ") + error.what());
+    }
+}
+
 namespace {
 
 HttpRoutes BackendRoutes(BackendService& service) {
@@ -228,5 +318,13 @@ BackendServer::~BackendServer() { Stop(); }
 int BackendServer::Start(const std::string& host, int port) { return http_->Start(host, port); }
 
 void BackendServer::Stop() { http_->Stop(); }
+
+void BackendServer::ExportMetrics(MetricsRegistry& registry) {
+    registry.Add([this](MetricsText& text) {
+        service_.WriteMetrics(text);
+        text.Family("bacteria_backend_open_connections", "gauge", "HTTP connections open now.");
+        text.Sample("bacteria_backend_open_connections", static_cast<double>(ConnectionCount()));
+    });
+}
 
 }  // namespace services::backend

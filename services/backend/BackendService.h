@@ -8,9 +8,14 @@
 // the operation reads. The operation and the ticket check run in one
 // transaction; an error anywhere rolls it back, so a refused request changes
 // nothing. Every request gets an id of the server's, logged with its outcome
-// and written into the ledger rows it causes.
+// (and named by every other line written while it is served) and written into
+// the ledger rows it causes. A writing request may also carry an id of the
+// client's (X-Client-Request-Id), under which its first answer is kept so that
+// sending it again never does it twice (RequestAnswers.h).
 //
 // Beside the API, GET /content/KEY serves the content files (see Content.h).
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +24,7 @@
 #include "services/common/HttpLimits.h"
 #include "services/common/HttpRoutes.h"
 #include "services/common/HttpServer.h"
+#include "services/common/Metrics.h"
 
 namespace services::backend {
 
@@ -34,10 +40,19 @@ public:
     // Answers one call of operation; the whole API goes through here.
     void Handle(const std::string& operation, const HttpRequest& request, HttpResponse& response);
 
+    // The API's requests by operation and status with their latency, and the requests answered
+    // from a stored first answer (bacteria_backend_*).
+    void WriteMetrics(MetricsText& text) const;
+
 private:
+    void SweepExpiredAnswers();
+
     Database& db_;
     BackendSettings settings_;
     OperationTable operations_;
+    std::atomic<std::int64_t> lastSweep_{0};
+    RequestMetrics requests_;
+    Counter replays_;
 };
 
 // The back-end served on one address: over HTTPS when given a certificate and its key, else
@@ -57,6 +72,8 @@ public:
     bool Secure() const { return http_->Secure(); }
     // Connections open now.
     std::size_t ConnectionCount() const { return http_->ConnectionCount(); }
+    // Adds the back-end's figures to registry; this server must outlive its scrapes.
+    void ExportMetrics(MetricsRegistry& registry);
 
 private:
     BackendService service_;

@@ -1,6 +1,7 @@
 #include "services/chat/ChatServer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <optional>
@@ -118,6 +119,14 @@ struct ChatServer::Impl final : ChatHub {
     SteadyClock::time_point countSentAt{};
     bool countTimerArmed = false;
     std::deque<StoredMessage> history;  // the newest historyLines, oldest first
+    // Copies of the io thread's counts for other threads to read.
+    std::atomic<std::size_t> openConnections{0}, admittedConnections{0}, onlinePlayers{0};
+    std::atomic<std::uint64_t> publishedLines{0};
+    void UpdateFigures() {
+        openConnections = connections.size();
+        admittedConnections = admitted.size();
+        onlinePlayers = connectionsOfPlayer.size();
+    }
     std::vector<StoredMessage> unstored;
     bool storing = false;
     std::int64_t lastAnnouncement = 0;
@@ -148,6 +157,7 @@ void ChatServer::Impl::Accept() {
         ++fromThere;
         auto connection = std::make_shared<ChatConnection>(std::move(socket), *this, address);
         connections.emplace(connection.get(), connection);
+        UpdateFigures();
         connection->Start();
         Accept();
     });
@@ -171,6 +181,7 @@ void ChatServer::Impl::Admit(const ConnectionPtr& connection, const std::string&
             for (const StoredMessage& old : history)
                 connection->Send(MakeLine(OldMessageLine(old.playerId, old.displayName, old.escapedText, old.sentAtMs)));
             const bool newPlayer = ++held == 1;
+            UpdateFigures();
             // The count goes to everyone at once, or to the newcomer alone while the others wait.
             if (!(newPlayer && CountChanged())) connection->Send(MakeLine(OnlineAmountLine(connectionsOfPlayer.size())));
             connection->ResumeReading();
@@ -252,6 +263,7 @@ void ChatServer::Impl::CheckSenders() {
 void ChatServer::Impl::PublishNow(const ConnectionPtr& connection, std::string escapedText) {
     StoredMessage message{connection->PlayerId(), connection->DisplayName(), std::move(escapedText), NowMs()};
     Broadcast(MakeLine(MessageLine(message.playerId, message.displayName, message.escapedText)));
+    publishedLines.fetch_add(1, std::memory_order_relaxed);
     history.push_back(message);
     while (history.size() > settings.historyLines) history.pop_front();
     unstored.push_back(std::move(message));
@@ -336,13 +348,14 @@ void ChatServer::Impl::Closed(ChatConnection& closed) {
         connections.erase(found);
         const auto address = connectionsOfAddress.find(connection->Address());
         if (address != connectionsOfAddress.end() && --address->second <= 0) connectionsOfAddress.erase(address);
-        if (!connection->IsAdmitted()) return;
+        if (!connection->IsAdmitted()) return UpdateFigures();
         admitted.erase(std::find(admitted.begin(), admitted.end(), connection));
         const auto player = connectionsOfPlayer.find(connection->PlayerId());
         if (--player->second == 0) {
             connectionsOfPlayer.erase(player);
             CountChanged();
         }
+        UpdateFigures();
     });
 }
 
@@ -404,6 +417,11 @@ void ChatServer::Impl::PollAnnouncements() {
 ChatServer::ChatServer(Database& db, ChatSettings settings) : impl_(std::make_unique<Impl>(db, std::move(settings))) {}
 
 ChatServer::~ChatServer() { Stop(); }
+
+ChatServer::Figures ChatServer::Now() const {
+    return {impl_->openConnections.load(), impl_->admittedConnections.load(), impl_->onlinePlayers.load(),
+            impl_->publishedLines.load(std::memory_order_relaxed)};
+}
 
 int ChatServer::Start(const std::string& host, int port) {
     Impl& s = *impl_;

@@ -76,6 +76,15 @@ public:
     // Closes every connection and writes the history still pending. Idempotent.
     void Stop();
 
+    // What the chat holds and has carried, readable from any thread (the operator's figures).
+    struct Figures {
+        std::size_t connections = 0;  // open, signed in or not
+        std::size_t clients = 0;      // signed-in connections
+        std::size_t players = 0;      // the online count
+        std::uint64_t lines = 0;      // messages published since the start
+    };
+    Figures Now() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -77,7 +77,11 @@ Database::~Database() = default;
 
 Database::Lease::Lease(Database& db) : db_(db) {
     std::unique_lock lock(db_.mutex_);
-    db_.released_.wait(lock, [&] { return !db_.idle_.empty(); });
+    if (db_.idle_.empty()) {
+        const auto since = std::chrono::steady_clock::now();
+        db_.released_.wait(lock, [&] { return !db_.idle_.empty(); });
+        db_.CountWait(since);
+    }
     session_ = db_.idle_.back();
     db_.idle_.pop_back();
 }
@@ -88,6 +92,20 @@ Database::Lease::~Lease() {
         db_.idle_.push_back(session_);
     }
     db_.released_.notify_one();
+}
+
+Database::PoolWaits Database::Waits() const { return {waits_.load(), waitNanoseconds_.load()}; }
+
+void Database::WaitForWriter(std::unique_lock<std::mutex>& writer) {
+    const auto since = std::chrono::steady_clock::now();
+    writer.lock();
+    CountWait(since);
+}
+
+void Database::CountWait(std::chrono::steady_clock::time_point since) {
+    const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - since);
+    waits_.fetch_add(1, std::memory_order_relaxed);
+    waitNanoseconds_.fetch_add(static_cast<std::uint64_t>(waited.count()), std::memory_order_relaxed);
 }
 
 void Database::Begin(soci::session& sql, Access access) {

@@ -27,7 +27,10 @@
 // operation is all that a restart of PostgreSQL costs each session.
 //
 // Not here: the schema (services/backend/Schema.h).
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -69,11 +72,20 @@ public:
 
     DatabaseKind Kind() const { return address_.kind; }
 
+    // Operations that found every session (or SQLite's writer) busy and waited for one, and how
+    // long they waited in all: a pool too small for the work shows here first.
+    struct PoolWaits {
+        std::uint64_t waits = 0;
+        std::uint64_t waitNanoseconds = 0;
+    };
+    PoolWaits Waits() const;
+
     // Runs work(session) in one transaction and returns what it returns.
     template <class Work>
     auto InTransaction(Work&& work, Access access = Access::Write) {
         if (address_.kind == DatabaseKind::Sqlite && access == Access::Write) {
-            std::lock_guard<std::mutex> writer(sqliteWriter_);
+            std::unique_lock<std::mutex> writer(sqliteWriter_, std::try_to_lock);
+            if (!writer.owns_lock()) WaitForWriter(writer);
             return RunTransaction(*sqliteWriterSession_, work, access);
         }
         Lease lease(*this);
@@ -114,6 +126,8 @@ private:
         soci::session* session_;
     };
 
+    void WaitForWriter(std::unique_lock<std::mutex>& writer);
+    void CountWait(std::chrono::steady_clock::time_point since);
     void Begin(soci::session& sql, Access access);
     void Commit(soci::session& sql);
     void Rollback(soci::session& sql) noexcept;
@@ -126,6 +140,8 @@ private:
     std::condition_variable released_;
     std::mutex sqliteWriter_;
     soci::session* sqliteWriterSession_ = nullptr;
+    std::atomic<std::uint64_t> waits_{0};
+    std::atomic<std::uint64_t> waitNanoseconds_{0};
 };
 
 }  // namespace services

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <chrono>
 #include <exception>
 // GCC 12 sees std::regex's compiled states as maybe uninitialised (a false positive of its own
 // headers at -O1).
@@ -11,6 +12,7 @@
 #endif
 #include <regex>
 
+#include "services/common/Metrics.h"
 #include "services/common/ServerLog.h"
 
 namespace services {
@@ -20,6 +22,7 @@ struct HttpRoutes::Route {
     std::string prefix;  // a route under a prefix has no pattern
     std::regex pattern;
     HttpHandler handler;
+    std::string name;  // the pattern as written, for the metrics
 
     bool Matches(const std::string& path, std::vector<std::string>& matches) const {
         if (!prefix.empty()) {
@@ -112,25 +115,38 @@ void SplitTarget(HttpRequest& request) {
 }
 
 void HttpRoutes::Get(const std::string& pattern, HttpHandler handler) {
-    routes_.push_back(std::make_shared<const Route>(Route{"GET", {}, std::regex(pattern), std::move(handler)}));
+    routes_.push_back(std::make_shared<const Route>(Route{"GET", {}, std::regex(pattern), std::move(handler), pattern}));
 }
 
 void HttpRoutes::Post(const std::string& pattern, HttpHandler handler) {
-    routes_.push_back(std::make_shared<const Route>(Route{"POST", {}, std::regex(pattern), std::move(handler)}));
+    routes_.push_back(std::make_shared<const Route>(Route{"POST", {}, std::regex(pattern), std::move(handler), pattern}));
 }
 
 void HttpRoutes::GetUnder(const std::string& prefix, HttpHandler handler) {
-    routes_.push_back(std::make_shared<const Route>(Route{"GET", prefix, {}, std::move(handler)}));
+    routes_.push_back(std::make_shared<const Route>(Route{"GET", prefix, {}, std::move(handler), prefix + "*"}));
 }
 
+namespace {
+
+constexpr const char* kUnroutedName = "(unrouted)";
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
 HttpResponse HttpRoutes::Refuse(const HttpRequest& request, int status) const {
+    const auto start = std::chrono::steady_clock::now();
     HttpResponse response;
     response.status = status;
     if (refusal_) refusal_(request, response);
+    if (metrics_) metrics_->Record(kUnroutedName, response.status, SecondsSince(start));
     return response;
 }
 
 HttpResponse HttpRoutes::Answer(HttpRequest& request) const {
+    const auto start = std::chrono::steady_clock::now();
     const std::string& method = request.method == "HEAD" ? std::string("GET") : request.method;
     for (const auto& each : routes_) {
         const Route& route = *each;
@@ -141,8 +157,11 @@ HttpResponse HttpRoutes::Answer(HttpRequest& request) const {
         } catch (const std::exception& error) {
             // Handlers answer their own failures; one that throws has met something unforeseen.
             LogError(std::string("HTTP ") + request.method + " handler failed: " + error.what());
-            return Refuse(request, 500);
+            response = HttpResponse{};
+            response.status = 500;
+            if (refusal_) refusal_(request, response);
         }
+        if (metrics_) metrics_->Record(route.name, response.status, SecondsSince(start));
         return response;
     }
     return Refuse(request, 404);

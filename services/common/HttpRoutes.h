@@ -16,6 +16,8 @@
 
 namespace services {
 
+class RequestMetrics;
+
 using HttpFields = std::vector<std::pair<std::string, std::string>>;
 
 inline constexpr std::size_t kMaxPatternPathBytes = 1024;
@@ -74,6 +76,10 @@ public:
     // when it is called; without one the answer has an empty body.
     void OnRefusal(HttpHandler refusal) { refusal_ = std::move(refusal); }
 
+    // Counts every answer into metrics, by the route's pattern (a prefix route as PREFIX*) and
+    // status, refusals as "(unrouted)". A service that labels its requests itself leaves it out.
+    void MeasureInto(std::shared_ptr<RequestMetrics> metrics) { metrics_ = std::move(metrics); }
+
     // The answer to request: its route's, or a refusal. Fills request.matches.
     HttpResponse Answer(HttpRequest& request) const;
     // A refusal with this status, for a request the server could not route at all.
@@ -83,6 +89,7 @@ private:
     struct Route;  // the compiled pattern stays in the .cpp file
     std::vector<std::shared_ptr<const Route>> routes_;
     HttpHandler refusal_;
+    std::shared_ptr<RequestMetrics> metrics_;
 };
 
 // %XX sequences decoded; with plusIsSpace (queries and forms) '+' is a space too. A malformed

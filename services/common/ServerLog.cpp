@@ -6,6 +6,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace services {
 
@@ -13,6 +14,7 @@ namespace {
 
 std::atomic<LogLevel> minimumLevel{LogLevel::Info};
 std::mutex writeMutex;
+thread_local std::string currentRequest;
 
 const char* Name(LogLevel level) {
     switch (level) {
@@ -27,6 +29,10 @@ const char* Name(LogLevel level) {
 
 void SetLogLevel(LogLevel level) { minimumLevel = level; }
 
+LogRequestScope::LogRequestScope(std::string requestId) : outer_(std::exchange(currentRequest, std::move(requestId))) {}
+
+LogRequestScope::~LogRequestScope() { currentRequest = std::move(outer_); }
+
 void WriteLog(LogLevel level, std::string_view text) {
     if (level < minimumLevel.load()) return;
     const auto now = std::chrono::system_clock::now();
@@ -36,6 +42,8 @@ void WriteLog(LogLevel level, std::string_view text) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
     std::string line = std::string(stamp) + " " + Name(level) + ": ";
+    if (!currentRequest.empty() && text.find(currentRequest) == std::string_view::npos)
+        line += "request " + currentRequest + ": ";
     // Control characters from a request would let a client forge log lines.
     for (char c : text) line += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
     line += '\n';

@@ -18,6 +18,22 @@ std::optional<int> ParsePort(const std::string& text) {
     }
 }
 
+// "HOST:PORT" or "[V6]:PORT"; false when it is neither.
+bool ParseListenAddress(const std::string& text, std::string& host, int& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string name = text.substr(0, colon);
+    if (name.front() == '[') {
+        if (name.size() < 3 || name.back() != ']') return false;
+        name = name.substr(1, name.size() - 2);
+    }
+    const auto number = ParsePort(text.substr(colon + 1));
+    if (!number) return false;
+    host = name;
+    port = *number;
+    return true;
+}
+
 const KnownService* FindService(const std::string& name) {
     const auto& known = KnownServices();
     const auto found = std::find_if(known.begin(), known.end(), [&](const KnownService& s) { return s.name == name; });
@@ -73,6 +89,7 @@ int ServerOptions::PortOf(const std::string& service) const {
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& problem) {
     ServerOptions options;
     std::vector<std::string> portGiven;
+    bool metricsGiven = false;
     for (const KnownService& known : KnownServices()) {
         options.services.push_back(known.name);
         options.ports.emplace_back(known.name, known.defaultPort);
@@ -94,6 +111,13 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         else if (flag == "--tls-cert") options.tls.certificate = value;
         else if (flag == "--tls-key") options.tls.privateKey = value;
         else if (flag == "--social-url") options.socialUrl = value;
+        else if (flag == "--metrics-listen") {
+            if (!ParseListenAddress(value, options.metricsHost, options.metricsPort)) {
+                problem = "--metrics-listen: an address is HOST:PORT (PORT 0 picks a free one)";
+                return std::nullopt;
+            }
+            metricsGiven = true;
+        }
         else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
@@ -119,6 +143,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     if (options.PortOf("backend") == 0)
         for (auto& [name, p] : options.ports)
             if (std::find(portGiven.begin(), portGiven.end(), name) == portGiven.end()) p = 0;
+    if (options.PortOf("backend") == 0 && !metricsGiven) options.metricsPort = 0;
     if (options.tls.certificate.empty() != options.tls.privateKey.empty()) {
         problem = "--tls-cert and --tls-key go together";
         return std::nullopt;
@@ -135,7 +160,7 @@ std::string ServerUsage() {
                  (known.portFlag == "--port" ? "" : ", or a free one with --port 0") + "\n";
     }
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
-           "                       [--tls-cert FILE --tls-key FILE]\n"
+           "                       [--tls-cert FILE --tls-key FILE] [--metrics-listen ADDR:PORT]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
@@ -146,7 +171,10 @@ std::string ServerUsage() {
            "  --tls-cert FILE   serve the back-end over HTTPS with this PEM certificate (chain)\n"
            "  --tls-key FILE    and this PEM private key\n"
            "  --social-url URL  the social network the back-end asks (http://HOST:PORT) when this server\n"
-           "                    does not run it; default the social service of this server\n";
+           "                    does not run it; default the social service of this server\n"
+           "  --metrics-listen ADDR:PORT  the operator's port with /metrics; default 127.0.0.1:" +
+           std::to_string(kDefaultMetricsPort) + ",\n"
+           "                    or a free one with --port 0\n";
 }
 
 }  // namespace services::server

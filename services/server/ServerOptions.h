@@ -13,6 +13,8 @@
 
 namespace services::server {
 
+inline constexpr int kDefaultMetricsPort = 8790;
+
 struct KnownService {
     std::string name;
     std::string portFlag;
@@ -31,6 +33,10 @@ struct ServerOptions {
     TlsFiles tls;
     // The social network of a back-end that does not run it itself.
     std::string socialUrl;
+    // The operator's port with /metrics: loopback unless the operator names another address, a
+    // free port with --port 0.
+    std::string metricsHost = "127.0.0.1";
+    int metricsPort = kDefaultMetricsPort;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 

@@ -12,11 +12,13 @@
 #include "services/backend/BackendService.h"
 #include "services/chat/ChatServer.h"
 #include "services/chat/ChatStore.h"
+#include "services/common/MetricsServer.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/relay/RelayServer.h"
 #include "services/server/Admin.h"
 #include "services/server/ServerOptions.h"
+#include "services/server/ServiceMetrics.h"
 #include "services/server/Storage.h"
 #include "services/social/SocialService.h"
 
@@ -65,6 +67,9 @@ int main(int argc, char** argv) {
     try {
         const std::string dataDir = services::server::PrepareDataDir(options->dataDir);
         auto db = services::server::OpenStorage(dataDir, options->dbUrl, kDatabaseSessions);
+        // Declared before the services: its collectors read them, so it is stopped first (below).
+        services::MetricsRegistry metrics;
+        services::server::ExportDatabaseMetrics(metrics, *db);
         std::unique_ptr<services::backend::BackendServer> backend;
         std::shared_ptr<services::backend::ServicePorts> servicePorts;  // null without the back-end
         // Where the back-end asks the social network: its own service below, or --social-url.
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
             backend = std::make_unique<services::backend::BackendServer>(*db, settings, services::HttpLimits{}, options->tls);
+            backend->ExportMetrics(metrics);
             const int port = backend->Start(options->listen, options->PortOf("backend"));
             std::printf("backend listening on %s://%s:%d\n", backend->Secure() ? "https" : "http",
                         options->listen.c_str(), port);
@@ -92,6 +98,7 @@ int main(int argc, char** argv) {
                     [&](soci::session& sql) { return services::chat::BannedAmong(sql, ids); }, services::Access::Read);
             };
             relay = std::make_unique<services::relay::RelayServer>(relaySettings);
+            services::server::ExportRelayMetrics(metrics, *relay);
             const int port = relay->Start(options->listen, options->PortOf("relay"));
             if (servicePorts) servicePorts->Set("relay", port);
             std::printf("relay listening on %s:%d\n", options->listen.c_str(), port);
@@ -102,6 +109,7 @@ int main(int argc, char** argv) {
             services::chat::ChatSettings settings;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             chat = std::make_unique<services::chat::ChatServer>(*db, settings);
+            services::server::ExportChatMetrics(metrics, *chat);
             const int port = chat->Start(options->listen, options->PortOf("chat"));
             std::printf("chat listening on %s:%d\n", options->listen.c_str(), port);
             std::fflush(stdout);
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
             services::social::SocialSettings socialSettings;
             socialSettings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             social = std::make_unique<services::social::SocialServer>(*db, socialSettings);
+            social->ExportMetrics(metrics);
             const int port = social->Start(options->listen, options->PortOf("social"));
             const std::string url = "http://" + options->listen + ":" + std::to_string(port);
             if (options->socialUrl.empty()) socialNetwork->Set(url);
@@ -119,10 +128,17 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             if (servicePorts) servicePorts->Set("social", port);
         }
+        services::MetricsServer metricsServer(metrics);
+        const int metricsPort = metricsServer.Start(options->metricsHost, options->metricsPort);
+        const bool ipv6 = options->metricsHost.find(':') != std::string::npos;
+        std::printf("metrics listening on http://%s%s%s:%d/metrics\n", ipv6 ? "[" : "", options->metricsHost.c_str(),
+                    ipv6 ? "]" : "", metricsPort);
+        std::fflush(stdout);
         services::LogInfo("serving, data in " + dataDir);
         int signal = 0;
         sigwait(&signals, &signal);
         services::LogInfo("stopping on signal " + std::to_string(signal));
+        metricsServer.Stop();
         if (social) social->Stop();
         if (chat) chat->Stop();
         if (relay) relay->Stop();

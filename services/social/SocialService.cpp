@@ -243,6 +243,7 @@ SocialServer::SocialServer(Database& db, SocialSettings settings, HttpLimits lim
                           {"type", "GraphMethodException"},
                           {"code", status == 413 ? kBadParameter : kUnknownObject}}}});
     });
+    table.MeasureInto(requests_);
     http_ = std::make_unique<HttpServer>(std::move(table), limits);
 }
 
@@ -251,5 +252,13 @@ SocialServer::~SocialServer() { Stop(); }
 int SocialServer::Start(const std::string& host, int port) { return http_->Start(host, port); }
 
 void SocialServer::Stop() { http_->Stop(); }
+
+void SocialServer::ExportMetrics(MetricsRegistry& registry) {
+    registry.Add([this](MetricsText& text) {
+        requests_->Write(text, "bacteria_social");
+        text.Family("bacteria_social_open_connections", "gauge", "HTTP connections open now.");
+        text.Sample("bacteria_social_open_connections", static_cast<double>(http_->ConnectionCount()));
+    });
+}
 
 }  // namespace services::social

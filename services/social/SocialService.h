@@ -17,6 +17,7 @@
 #include "services/common/Database.h"
 #include "services/common/HttpLimits.h"
 #include "services/common/HttpServer.h"
+#include "services/common/Metrics.h"
 #include "services/social/SocialStore.h"
 
 namespace services::social {
@@ -40,8 +41,12 @@ public:
     int Start(const std::string& host, int port);
     void Stop();
 
+    // Adds the network's figures (bacteria_social_*) to registry; this server must outlive its scrapes.
+    void ExportMetrics(MetricsRegistry& registry);
+
 private:
     struct Routes;
+    std::shared_ptr<RequestMetrics> requests_ = std::make_shared<RequestMetrics>();
     Database& db_;
     SocialSettings settings_;
     std::unique_ptr<HttpServer> http_;
