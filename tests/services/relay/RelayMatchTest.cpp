@@ -145,6 +145,9 @@ TEST_F(RelayMatchTest, PlayersWaitingInRoomsOfTheirOwnAreBroughtTogether) {
         const auto own = first->AwaitMatched();
         ASSERT_TRUE(own.created);
         first->Send(ClientMessage::SetRoomVisible, {Value::Bool(false)});
+        // One connection's messages are handled in order: the answer to a ping says the room is hidden.
+        first->Send(ClientMessage::Ping, {});
+        first->Await(ServerMessage::Pong);
         auto second = Player("second", "timer");
         second->SendMatchRoom(-1, 5);
         ASSERT_TRUE(second->AwaitMatched().created);
