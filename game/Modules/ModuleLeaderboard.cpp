@@ -11,6 +11,9 @@
 #include "platform/Backend/BackendClient.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "UI/Views/ViewHome.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -224,7 +227,7 @@ void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done)
         list.push_back({{"StatisticName", record.StatisticName}, {"Value", record.Value}});
     OnLocalStatsUpdated.Raise(stats);
     backend->Call(
-        "UpdatePlayerStatistics", {{"statistics", list}},
+        op::UpdatePlayerStatistics, {{"statistics", list}},
         [this, stats, done = std::move(done)](const nlohmann::json& answer) {
             Stats stored = stats;
             if (answer.is_object() && answer.contains("statistics")) {
@@ -271,7 +274,7 @@ void ModuleLeaderboard::GetHighscores(std::function<void(std::vector<Leaderboard
     const nlohmann::json body = {{"statisticName", "rank"}, {"startPosition", 0},
                                  {"maxResultsCount", std::clamp(topPlayersLimit, 1, 100)}};
     backend->Call(
-        "GetLeaderboard", body,
+        op::GetLeaderboard, body,
         [this, result = std::move(result)](const nlohmann::json& answer) {
             std::vector<LeaderboardEntry> entries = EntriesOf(answer);
             for (const LeaderboardEntry& entry : entries) CacheLeaderboardPlayer(entry);
@@ -292,7 +295,7 @@ void ModuleLeaderboard::GetPlayerHighscore(std::function<void(std::optional<Lead
     // falls back on the statistics.
     auto shared = std::make_shared<std::function<void(std::optional<LeaderboardEntry>)>>(std::move(result));
     backend->Call(
-        "GetLeaderboardAroundPlayer", body,
+        op::GetLeaderboardAroundPlayer, body,
         [this, shared](const nlohmann::json& answer) {
             std::optional<LeaderboardEntry> own;
             for (LeaderboardEntry& entry : EntriesOf(answer))

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Storage/JsonInput.h"
+#include "protocol/BackendOperations.h"
 
 namespace platform {
 
@@ -19,9 +20,12 @@ namespace {
 
 constexpr const char* kTicketHeader = "X-Session-Ticket";
 
-// The back-end's codes that say the ticket no longer signs anyone in: banned since the sign-in,
-// missing, unknown, expired.
-bool RefusesTicket(int code) { return code >= 1002 && code <= 1005; }
+namespace op = protocol::backend::op;
+
+bool RefusesTicket(int code) {
+    const auto known = protocol::backend::ErrorCodeOf(code);
+    return known && protocol::backend::RefusesTicket(*known);
+}
 
 // A member's text, empty when it is absent or not text: answers come from outside.
 std::string TextOf(const nlohmann::json& object, const char* key) {
@@ -322,21 +326,21 @@ void BackendClient::ExecuteScript(std::string name, nlohmann::json argument, Bac
     if (!IsSignedIn()) return;
     nlohmann::json body = {{"functionName", std::move(name)}};
     if (!argument.is_null()) body["functionParameter"] = std::move(argument);
-    impl_->Enqueue(Impl::Kind::Script, "ExecuteScript", body, std::move(onResult), std::move(onError), host);
+    impl_->Enqueue(Impl::Kind::Script, op::ExecuteScript, body, std::move(onResult), std::move(onError), host);
 }
 
 void BackendClient::LoginWithDevice(std::string deviceId, bool createAccount, BackendResult onResult,
                                     BackendFailure onError, engine::Component* host) {
     if (!IsConfigured()) return;
     const nlohmann::json body = {{"deviceId", std::move(deviceId)}, {"createAccount", createAccount}};
-    impl_->Enqueue(Impl::Kind::Login, "LoginWithDevice", body, std::move(onResult), std::move(onError), host);
+    impl_->Enqueue(Impl::Kind::Login, op::LoginWithDevice, body, std::move(onResult), std::move(onError), host);
 }
 
 void BackendClient::LoginWithSocialToken(std::string accessToken, BackendResult onResult, BackendFailure onError,
                                          engine::Component* host) {
     if (!IsConfigured()) return;
     const nlohmann::json body = {{"accessToken", std::move(accessToken)}};
-    impl_->Enqueue(Impl::Kind::Login, "LoginWithFacebook", body, std::move(onResult), std::move(onError), host);
+    impl_->Enqueue(Impl::Kind::Login, op::LoginWithFacebook, body, std::move(onResult), std::move(onError), host);
 }
 
 bool BackendClient::IsSignedIn() const { return impl_->configured && !impl_->ticket.empty(); }

@@ -24,6 +24,9 @@ namespace services::backend {
 
 inline constexpr const char* kTicketHeader = "X-Session-Ticket";
 
+// Every operation of the API, under its name.
+OperationTable AllOperations();
+
 class BackendService {
 public:
     BackendService(Database& db, BackendSettings settings);
