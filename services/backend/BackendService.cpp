@@ -216,23 +216,13 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
     }
 }
 
-namespace {
-
-HttpRoutes BackendRoutes(BackendService& service) {
+BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits, const TlsFiles& tls)
+    : service_(db, std::move(settings)) {
     HttpRoutes routes;
-    service.Install(routes);
-    return routes;
+    service_.Install(routes);
+    Serve(std::move(routes), limits, tls);
 }
 
-}  // namespace
-
-BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits, const TlsFiles& tls)
-    : service_(db, std::move(settings)), http_(std::make_unique<HttpServer>(BackendRoutes(service_), limits, tls)) {}
-
 BackendServer::~BackendServer() { Stop(); }
-
-int BackendServer::Start(const std::string& host, int port) { return http_->Start(host, port); }
-
-void BackendServer::Stop() { http_->Stop(); }
 
 }  // namespace services::backend

@@ -243,13 +243,9 @@ SocialServer::SocialServer(Database& db, SocialSettings settings, HttpLimits lim
                           {"type", "GraphMethodException"},
                           {"code", status == 413 ? kBadParameter : kUnknownObject}}}});
     });
-    http_ = std::make_unique<HttpServer>(std::move(table), limits);
+    Serve(std::move(table), limits);
 }
 
 SocialServer::~SocialServer() { Stop(); }
-
-int SocialServer::Start(const std::string& host, int port) { return http_->Start(host, port); }
-
-void SocialServer::Stop() { http_->Stop(); }
 
 }  // namespace services::social

@@ -16,7 +16,7 @@
 
 #include "services/common/Database.h"
 #include "services/common/HttpLimits.h"
-#include "services/common/HttpServer.h"
+#include "services/common/HttpService.h"
 #include "services/social/SocialStore.h"
 
 namespace services::social {
@@ -28,23 +28,15 @@ struct SocialSettings {
     int passwordIterations = 200000;
 };
 
-class SocialServer {
+class SocialServer final : public HttpService {
 public:
     SocialServer(Database& db, SocialSettings settings, HttpLimits limits = {});
     ~SocialServer();
-    SocialServer(const SocialServer&) = delete;
-    SocialServer& operator=(const SocialServer&) = delete;
-
-    // Binds host:port (0 picks a free one), starts answering and returns the port. Throws
-    // std::runtime_error when the address cannot be bound.
-    int Start(const std::string& host, int port);
-    void Stop();
 
 private:
     struct Routes;
     Database& db_;
     SocialSettings settings_;
-    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace services::social
