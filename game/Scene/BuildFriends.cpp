@@ -109,18 +109,13 @@ void BuildFriendsScreen(const ScreenContext& context, UI::View& view) {
 
     Kit::ScreenTitle(engine, root, "lbl_friends_title");
 
-    const float panelHeight = kListHeight + 2 * kPanelPadding;
-    GameObject& panel = At(engine, root, "panel", kTop, {0, kPanelTop}, {kPanelWidth, panelHeight}, {0.5f, 1});
-    Image(panel, art.panel, true, true);
-
-    GameObject& list = At(engine, panel, "scroll", Kit::kCentre, {0, 0}, {kPanelWidth - 2 * kPanelPadding, kListHeight});
-    list.AddComponent<engine::RectMask>();
-    auto& scroll = list.AddComponent<engine::ScrollRect>();
-    GameObject& content = At(engine, list, "content", {0.5f, 1}, {0, 0}, {kPanelWidth - 2 * kPanelPadding, 0}, {0.5f, 1});
-    content.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
-    content.GetComponent<RectTransform>()->sizeDelta = {0, 0};
-    scroll.content = content.GetComponent<RectTransform>();
-    screen.content = scroll.content;
+    const Kit::ScrollPanelParts list = Kit::ScrollPanel(
+        engine, root,
+        {.top = kPanelTop, .width = kPanelWidth, .listHeight = kListHeight, .padding = kPanelPadding, .face = art.panel,
+         .mask = true});
+    GameObject& panel = *list.panel;
+    GameObject& content = *list.content;
+    screen.content = list.scroll->content;
     screen.itemHeight = kLineHeight;
     screen.loadingParts = {&content};
     screen.makeLine = [&engine](GameObject& parent, LineKind kind) { return MakeLine(engine, parent, kind); };

@@ -80,18 +80,13 @@ void BuildLeaderboardScreen(const ScreenContext& context, UI::View& view) {
 
     Kit::ScreenTitle(engine, root, "lbl_leaderboard_title");
 
-    const float panelHeight = kListHeight + 2 * kPanelPadding;
-    GameObject& panel = At(engine, root, "panel", kTop, {0, kPanelTop}, {kPanelWidth, panelHeight}, {0.5f, 1});
-    Image(panel, art.panel, true, true);
-
     // The list scrolls when the scene asks for more lines than fit.
-    GameObject& list = At(engine, panel, "scroll", Kit::kCentre, {0, 0}, {kPanelWidth - 2 * kPanelPadding, kListHeight});
-    auto& scroll = list.AddComponent<engine::ScrollRect>();
-    GameObject& content = At(engine, list, "content", {0.5f, 1}, {0, 0}, {kPanelWidth - 2 * kPanelPadding, 0}, {0.5f, 1});
-    content.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
-    content.GetComponent<RectTransform>()->sizeDelta = {0, 0};
-    scroll.content = content.GetComponent<RectTransform>();
-    board.content = scroll.content;
+    const Kit::ScrollPanelParts list = Kit::ScrollPanel(
+        engine, root,
+        {.top = kPanelTop, .width = kPanelWidth, .listHeight = kListHeight, .padding = kPanelPadding, .face = art.panel});
+    GameObject& panel = *list.panel;
+    GameObject& content = *list.content;
+    board.content = list.scroll->content;
     board.itemHeight = kLineHeight;
     board.loadingParts = {&content};
 
