@@ -191,6 +191,7 @@ void ModuleLeaderboard::PenaliseAbandonedMatch() {
         const int change = Leaderboard::ValueOf(after, "rank").value_or(0) - Leaderboard::ValueOf(stats, "rank").value_or(0);
         SetStats(after, [this, change] {
             penaltyInFlight_ = false;
+            if (match) match->OnLeavePenaltyTaken(change);
             OnMatchLeaveAccept.Raise(change);
         });
     });

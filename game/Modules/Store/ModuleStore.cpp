@@ -43,6 +43,11 @@ void ModuleStore::OnInit() {
         match->OnCancel.Subscribe([this](Player::Types winner) {
             if (match->LastWinner() == match->PlayerType()) OnMatchEnd(winner, true);
         }, this);
+        match->OnOnlineMatchFeeDue.Subscribe([this] {
+            PayOnlineMatchFee([this](const CloudScript::VirtualPurchaseState& state) {
+                if (!state.status && match) match->OnOnlineMatchFeeRefused();
+            });
+        }, this);
     }
     InitCatalog();
     InitBonus();
