@@ -113,25 +113,23 @@ void BuildFriendsScreen(const ScreenContext& context, UI::View& view) {
         engine, root,
         {.top = kPanelTop, .width = kPanelWidth, .listHeight = kListHeight, .padding = kPanelPadding, .face = art.panel,
          .mask = true});
-    GameObject& panel = *list.panel;
-    GameObject& content = *list.content;
     screen.content = list.scroll->content;
     screen.itemHeight = kLineHeight;
-    screen.loadingParts = {&content};
+    screen.loadingParts = {list.content};
     screen.makeLine = [&engine](GameObject& parent, LineKind kind) { return MakeLine(engine, parent, kind); };
 
-    GameObject& loader = At(engine, panel, "Loader", Kit::kCentre, {0, 0}, {800, 120});
+    GameObject& loader = At(engine, *list.panel, "Loader", Kit::kCentre, {0, 0}, {800, 120});
     Localize(Label(engine, loader, "txtLoading", {56, Palette::UiGreyDark}), "loading");
     screen.Loader = &loader;
 
-    GameObject& hint = At(engine, panel, "txtMoreFriends", Kit::kCentre, {0, 0}, {860, 400});
+    GameObject& hint = At(engine, *list.panel, "txtMoreFriends", Kit::kCentre, {0, 0}, {860, 400});
     Localize(Label(engine, hint, "txtHint", {50, Palette::UiGreyDark, engine::TextAlignment::Center, true, false}),
              "lbl_friends_empty");
     screen.txtMoreFriends = &hint;
 
     // What shows when the list cannot be had: why, and a way to try again.
     const Kit::FailedParts failed =
-        Kit::FailedPanel(engine, panel, art, "lbl_friends_failed", Palette::UiInk, Kit::kCentre, {0, 0});
+        Kit::FailedPanel(engine, *list.panel, art, "lbl_friends_failed", Palette::UiInk, Kit::kCentre, {0, 0});
     screen.btnRetry = failed.retry;
     screen.failed = failed.root;
 

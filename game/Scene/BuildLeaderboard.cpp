@@ -84,11 +84,9 @@ void BuildLeaderboardScreen(const ScreenContext& context, UI::View& view) {
     const Kit::ScrollPanelParts list = Kit::ScrollPanel(
         engine, root,
         {.top = kPanelTop, .width = kPanelWidth, .listHeight = kListHeight, .padding = kPanelPadding, .face = art.panel});
-    GameObject& panel = *list.panel;
-    GameObject& content = *list.content;
     board.content = list.scroll->content;
     board.itemHeight = kLineHeight;
-    board.loadingParts = {&content};
+    board.loadingParts = {list.content};
 
     // Transparent until a line turns semidark: then the same ink at a faint alpha.
     const Color stripe{Palette::UiBlueDark.r, Palette::UiBlueDark.g, Palette::UiBlueDark.b, 0};
@@ -100,13 +98,13 @@ void BuildLeaderboardScreen(const ScreenContext& context, UI::View& view) {
     };
     board.placeIcons = {{{art.icons.trophy, Palette::UiGold}, {art.icons.trophy, kSilver}, {art.icons.trophy, kBronze}}};
 
-    GameObject& loader = At(engine, panel, "Loader", Kit::kCentre, {0, 0}, {800, 120});
+    GameObject& loader = At(engine, *list.panel, "Loader", Kit::kCentre, {0, 0}, {800, 120});
     Localize(Label(engine, loader, "txtLoading", {56, Palette::UiGreyDark}), "loading");
     board.Loader = &loader;
 
     // What shows when the list cannot be had: why, and a way to try again.
     const Kit::FailedParts failed =
-        Kit::FailedPanel(engine, panel, art, "lbl_leaderboard_failed", Palette::UiInk, Kit::kCentre, {0, 0});
+        Kit::FailedPanel(engine, *list.panel, art, "lbl_leaderboard_failed", Palette::UiInk, Kit::kCentre, {0, 0});
     board.btnRetry = failed.retry;
     board.failed = failed.root;
 
