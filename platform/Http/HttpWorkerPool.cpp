@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <set>
 
@@ -48,12 +49,14 @@ void Bound(httplib::Client& http, const HttpPoolSettings& settings) {
     if (!settings.caFile.empty()) http.set_ca_cert_path(settings.caFile);
 }
 
-HttpAnswer Fetch(httplib::Client& http, std::mutex& mutex, const bool& stopping, const HttpJob& job,
+// client: null when the address could not even make one.
+HttpAnswer Fetch(httplib::Client* client, std::mutex& mutex, const bool& stopping, const HttpJob& job,
                  const HttpPoolSettings& settings) {
     using Failure = HttpAnswer::Failure;
     const std::string limitText = std::to_string(settings.timeout.count()) + " ms";
     const std::string sizeText = std::to_string(settings.maxAnswerBytes) + " bytes";
-    if (!http.is_valid()) return {Failure::BadAddress, "not a usable address: " + settings.baseUrl, 0, {}};
+    if (!client || !client->is_valid()) return {Failure::BadAddress, "not a usable address: " + settings.baseUrl, 0, {}};
+    httplib::Client& http = *client;
     httplib::Request request;
     request.method = job.method;
     request.path = job.path;
@@ -118,11 +121,18 @@ HttpWorkerPool::~HttpWorkerPool() {
 void HttpWorkerPool::WorkerLoop(engine::Engine& engine, const std::shared_ptr<Shared>& owned,
                                 const HttpPoolSettings& settings) {
     Shared& s = *owned;
-    httplib::Client http(settings.baseUrl);
-    Bound(http, settings);
-    {
+    // The address comes from outside (options, title data): one the library refuses outright (a
+    // scheme it does not speak) makes every request fail, not the worker's thread end the game.
+    std::unique_ptr<httplib::Client> http;
+    try {
+        http = std::make_unique<httplib::Client>(settings.baseUrl);
+        Bound(*http, settings);
+    } catch (const std::exception&) {
+        http.reset();
+    }
+    if (http) {
         std::lock_guard lock(s.mutex);
-        s.clients.insert(&http);
+        s.clients.insert(http.get());
     }
     for (;;) {
         QueuedJob queued;
@@ -133,7 +143,7 @@ void HttpWorkerPool::WorkerLoop(engine::Engine& engine, const std::shared_ptr<Sh
             queued = std::move(s.queue.front());
             s.queue.pop_front();
         }
-        HttpAnswer answer = Fetch(http, s.mutex, s.stopping, queued.job, settings);
+        HttpAnswer answer = Fetch(http.get(), s.mutex, s.stopping, queued.job, settings);
         std::weak_ptr<Shared> weak = owned;
         {
             // Posting under the lock: once the pool has said stop, nothing more reaches the queue.
@@ -150,7 +160,7 @@ void HttpWorkerPool::WorkerLoop(engine::Engine& engine, const std::shared_ptr<Sh
         s.answered.notify_all();
     }
     std::lock_guard lock(s.mutex);
-    s.clients.erase(&http);
+    s.clients.erase(http.get());
 }
 
 void HttpWorkerPool::Send(HttpJob job, std::function<void(const HttpAnswer&)> done, engine::Component* host) {
