@@ -19,7 +19,6 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
-using engine::Vec2;
 namespace Palette = Art::Palette;
 using Kit::At;
 using Kit::Image;
@@ -27,7 +26,6 @@ using Kit::Label;
 using Kit::Localize;
 using UI::Views::Friends::LineKind;
 
-constexpr Vec2 kTop{0.5f, 1};
 constexpr float kLineHeight = 150;
 constexpr float kPanelWidth = 1000;
 constexpr float kPanelTop = -210;  // below the title
