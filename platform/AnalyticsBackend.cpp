@@ -2,6 +2,9 @@
 
 #include "platform/Analytics.h"
 #include "platform/Backend/BackendClient.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace platform {
 
@@ -13,7 +16,7 @@ constexpr int kBodyTooLarge = 1007;
 void SendAnalyticsThroughBackend(Analytics& analytics, BackendClient& backend) {
     analytics.SetTransport(
         [&backend](nlohmann::json body, std::function<void(Analytics::Outcome)> done) {
-            backend.Call("WriteEvents", std::move(body),
+            backend.Call(op::WriteEvents, std::move(body),
                          [done](const nlohmann::json&) { done(Analytics::Outcome::Accepted); },
                          [done](const BackendError& error) {
                              const bool malformed = error.code == kInvalidRequest || error.code == kBodyTooLarge;

@@ -1,5 +1,6 @@
 #include "protocol/ChatLines.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace protocol::chat {
@@ -36,6 +37,12 @@ std::string SafeName(std::string_view name) {
 }
 
 }  // namespace
+
+bool MaySend(Sender sender, int type) {
+    return std::any_of(kCommands.begin(), kCommands.end(), [&](const CommandRule& rule) {
+        return rule.sentBy == sender && static_cast<int>(rule.type) == type;
+    });
+}
 
 std::string EscapeText(std::string_view text) {
     std::string out;

@@ -17,6 +17,7 @@
 // TEXT of a message is escaped: "[" -> "&#93", "]" -> "&#91", ":" -> "&#58" (the codes of
 // the two brackets are swapped against HTML's; both sides map them back the same way).
 // Display names go unescaped: the name rules keep these characters out of them.
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -33,6 +34,27 @@ enum class CommandType : int {
     Announcement = 5,
     Authenticate = 6,
 };
+
+enum class Sender { Client, Server };
+
+// Who may send which command: a message goes both ways, everything else one way only.
+struct CommandRule {
+    CommandType type;
+    Sender sentBy;
+};
+inline constexpr std::array<CommandRule, 8> kCommands = {{
+    {CommandType::Greetings, Sender::Server},
+    {CommandType::OnlineAmount, Sender::Server},
+    {CommandType::Message, Sender::Server},
+    {CommandType::OldMessage, Sender::Server},
+    {CommandType::MuteWarning, Sender::Server},
+    {CommandType::Announcement, Sender::Server},
+    {CommandType::Authenticate, Sender::Client},
+    {CommandType::Message, Sender::Client},
+}};
+
+// Whether a command of this type number may come from sender (a number no command has may not).
+bool MaySend(Sender sender, int type);
 
 std::string EscapeText(std::string_view text);
 // Replaces "&#93", then "&#91", then "&#58", in that order.

@@ -11,6 +11,9 @@
 #include "platform/Backend/BackendClient.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "UI/Views/ViewHome.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -188,6 +191,7 @@ void ModuleLeaderboard::PenaliseAbandonedMatch() {
         const int change = Leaderboard::ValueOf(after, "rank").value_or(0) - Leaderboard::ValueOf(stats, "rank").value_or(0);
         SetStats(after, [this, change] {
             penaltyInFlight_ = false;
+            if (match) match->OnLeavePenaltyTaken(change);
             OnMatchLeaveAccept.Raise(change);
         });
     });
@@ -224,7 +228,7 @@ void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done)
         list.push_back({{"StatisticName", record.StatisticName}, {"Value", record.Value}});
     OnLocalStatsUpdated.Raise(stats);
     backend->Call(
-        "UpdatePlayerStatistics", {{"statistics", list}},
+        op::UpdatePlayerStatistics, {{"statistics", list}},
         [this, stats, done = std::move(done)](const nlohmann::json& answer) {
             Stats stored = stats;
             if (answer.is_object() && answer.contains("statistics")) {
@@ -271,7 +275,7 @@ void ModuleLeaderboard::GetHighscores(std::function<void(std::vector<Leaderboard
     const nlohmann::json body = {{"statisticName", "rank"}, {"startPosition", 0},
                                  {"maxResultsCount", std::clamp(topPlayersLimit, 1, 100)}};
     backend->Call(
-        "GetLeaderboard", body,
+        op::GetLeaderboard, body,
         [this, result = std::move(result)](const nlohmann::json& answer) {
             std::vector<LeaderboardEntry> entries = EntriesOf(answer);
             for (const LeaderboardEntry& entry : entries) CacheLeaderboardPlayer(entry);
@@ -292,7 +296,7 @@ void ModuleLeaderboard::GetPlayerHighscore(std::function<void(std::optional<Lead
     // falls back on the statistics.
     auto shared = std::make_shared<std::function<void(std::optional<LeaderboardEntry>)>>(std::move(result));
     backend->Call(
-        "GetLeaderboardAroundPlayer", body,
+        op::GetLeaderboardAroundPlayer, body,
         [this, shared](const nlohmann::json& answer) {
             std::optional<LeaderboardEntry> own;
             for (LeaderboardEntry& entry : EntriesOf(answer))

@@ -6,6 +6,9 @@
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/Network/ModuleNetwork.h"
 #include "platform/Backend/BackendClient.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -52,7 +55,7 @@ void ModuleMain::LoadTitleData() {
     if (!backend || !backend->IsSignedIn() || loading_) return;
     loading_ = true;
     backend->Call(
-        "GetTitleData", nlohmann::json::object(),
+        op::GetTitleData, nlohmann::json::object(),
         [this](const nlohmann::json& answer) {
             loading_ = false;
             TitleData data;

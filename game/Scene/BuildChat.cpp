@@ -36,7 +36,6 @@ constexpr float kPanelWidth = 1000;
 constexpr float kPanelTop = -270;     // below the title and the online count
 constexpr float kPanelHeight = 1190;
 constexpr float kPanelPadding = 20;
-constexpr float kListWidth = kPanelWidth - 2 * kPanelPadding;
 constexpr float kLineGap = 12;
 constexpr float kSendTop = kPanelTop - kPanelHeight - 85;  // the send button's middle, above the tab bar
 
@@ -100,21 +99,23 @@ void BuildChatScreen(const ScreenContext& context, UI::View& view) {
     GameObject& online = At(engine, root, "online", kTop, {0, -192}, {900, 64}, {0.5f, 1});
     chat.txtOnline = &Label(engine, online, "txtOnline", {44, Palette::UiGreenLight});
 
-    GameObject& panel = At(engine, root, "panel", kTop, {0, kPanelTop}, {kPanelWidth, kPanelHeight}, {0.5f, 1});
-    Image(panel, art.listItem, true, true, kBackdrop);
-
-    GameObject& list = At(engine, panel, "scroll", Kit::kCentre, {0, 0}, {kListWidth, kPanelHeight - 2 * kPanelPadding});
-    Image(list, nullptr, false, true, Color{0, 0, 0, 0});  // drags between lines reach the list
-    auto& scroll = list.AddComponent<engine::ScrollRect>();
-    GameObject& content = Kit::Node(engine, list, "content");
-    Kit::Place(content, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+    const Kit::ScrollPanelParts list = Kit::ScrollPanel(engine, root,
+                                                        {.top = kPanelTop,
+                                                         .width = kPanelWidth,
+                                                         .listHeight = kPanelHeight - 2 * kPanelPadding,
+                                                         .padding = kPanelPadding,
+                                                         .face = art.listItem,
+                                                         .tint = kBackdrop,
+                                                         .dragsBetweenLines = true});
+    GameObject& panel = *list.panel;
+    GameObject& content = *list.content;
+    auto& scroll = *list.scroll;
     auto& stack = content.AddComponent<engine::VerticalLayoutGroup>();
     stack.childControlHeight = true;
     stack.childControlWidth = true;
     stack.spacing = kLineGap;
     stack.padding = {kLineGap, kLineGap, kLineGap, kLineGap};
     content.AddComponent<engine::ContentSizeFitter>();
-    scroll.content = content.GetComponent<RectTransform>();
     chat.scroll = &scroll;
     chat.content = scroll.content;
     chat.loadingParts = {&content};

@@ -19,7 +19,6 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
-using engine::Vec2;
 namespace Palette = Art::Palette;
 using Kit::At;
 using Kit::Image;
@@ -27,7 +26,6 @@ using Kit::Label;
 using Kit::Localize;
 using UI::Views::Friends::LineKind;
 
-constexpr Vec2 kTop{0.5f, 1};
 constexpr float kLineHeight = 150;
 constexpr float kPanelWidth = 1000;
 constexpr float kPanelTop = -210;  // below the title
@@ -109,34 +107,27 @@ void BuildFriendsScreen(const ScreenContext& context, UI::View& view) {
 
     Kit::ScreenTitle(engine, root, "lbl_friends_title");
 
-    const float panelHeight = kListHeight + 2 * kPanelPadding;
-    GameObject& panel = At(engine, root, "panel", kTop, {0, kPanelTop}, {kPanelWidth, panelHeight}, {0.5f, 1});
-    Image(panel, art.panel, true, true);
-
-    GameObject& list = At(engine, panel, "scroll", Kit::kCentre, {0, 0}, {kPanelWidth - 2 * kPanelPadding, kListHeight});
-    list.AddComponent<engine::RectMask>();
-    auto& scroll = list.AddComponent<engine::ScrollRect>();
-    GameObject& content = At(engine, list, "content", {0.5f, 1}, {0, 0}, {kPanelWidth - 2 * kPanelPadding, 0}, {0.5f, 1});
-    content.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
-    content.GetComponent<RectTransform>()->sizeDelta = {0, 0};
-    scroll.content = content.GetComponent<RectTransform>();
-    screen.content = scroll.content;
+    const Kit::ScrollPanelParts list = Kit::ScrollPanel(
+        engine, root,
+        {.top = kPanelTop, .width = kPanelWidth, .listHeight = kListHeight, .padding = kPanelPadding, .face = art.panel,
+         .mask = true});
+    screen.content = list.scroll->content;
     screen.itemHeight = kLineHeight;
-    screen.loadingParts = {&content};
+    screen.loadingParts = {list.content};
     screen.makeLine = [&engine](GameObject& parent, LineKind kind) { return MakeLine(engine, parent, kind); };
 
-    GameObject& loader = At(engine, panel, "Loader", Kit::kCentre, {0, 0}, {800, 120});
+    GameObject& loader = At(engine, *list.panel, "Loader", Kit::kCentre, {0, 0}, {800, 120});
     Localize(Label(engine, loader, "txtLoading", {56, Palette::UiGreyDark}), "loading");
     screen.Loader = &loader;
 
-    GameObject& hint = At(engine, panel, "txtMoreFriends", Kit::kCentre, {0, 0}, {860, 400});
+    GameObject& hint = At(engine, *list.panel, "txtMoreFriends", Kit::kCentre, {0, 0}, {860, 400});
     Localize(Label(engine, hint, "txtHint", {50, Palette::UiGreyDark, engine::TextAlignment::Center, true, false}),
              "lbl_friends_empty");
     screen.txtMoreFriends = &hint;
 
     // What shows when the list cannot be had: why, and a way to try again.
     const Kit::FailedParts failed =
-        Kit::FailedPanel(engine, panel, art, "lbl_friends_failed", Palette::UiInk, Kit::kCentre, {0, 0});
+        Kit::FailedPanel(engine, *list.panel, art, "lbl_friends_failed", Palette::UiInk, Kit::kCentre, {0, 0});
     screen.btnRetry = failed.retry;
     screen.failed = failed.root;
 

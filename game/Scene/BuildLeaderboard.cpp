@@ -80,20 +80,13 @@ void BuildLeaderboardScreen(const ScreenContext& context, UI::View& view) {
 
     Kit::ScreenTitle(engine, root, "lbl_leaderboard_title");
 
-    const float panelHeight = kListHeight + 2 * kPanelPadding;
-    GameObject& panel = At(engine, root, "panel", kTop, {0, kPanelTop}, {kPanelWidth, panelHeight}, {0.5f, 1});
-    Image(panel, art.panel, true, true);
-
     // The list scrolls when the scene asks for more lines than fit.
-    GameObject& list = At(engine, panel, "scroll", Kit::kCentre, {0, 0}, {kPanelWidth - 2 * kPanelPadding, kListHeight});
-    auto& scroll = list.AddComponent<engine::ScrollRect>();
-    GameObject& content = At(engine, list, "content", {0.5f, 1}, {0, 0}, {kPanelWidth - 2 * kPanelPadding, 0}, {0.5f, 1});
-    content.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
-    content.GetComponent<RectTransform>()->sizeDelta = {0, 0};
-    scroll.content = content.GetComponent<RectTransform>();
-    board.content = scroll.content;
+    const Kit::ScrollPanelParts list = Kit::ScrollPanel(
+        engine, root,
+        {.top = kPanelTop, .width = kPanelWidth, .listHeight = kListHeight, .padding = kPanelPadding, .face = art.panel});
+    board.content = list.scroll->content;
     board.itemHeight = kLineHeight;
-    board.loadingParts = {&content};
+    board.loadingParts = {list.content};
 
     // Transparent until a line turns semidark: then the same ink at a faint alpha.
     const Color stripe{Palette::UiBlueDark.r, Palette::UiBlueDark.g, Palette::UiBlueDark.b, 0};
@@ -105,13 +98,13 @@ void BuildLeaderboardScreen(const ScreenContext& context, UI::View& view) {
     };
     board.placeIcons = {{{art.icons.trophy, Palette::UiGold}, {art.icons.trophy, kSilver}, {art.icons.trophy, kBronze}}};
 
-    GameObject& loader = At(engine, panel, "Loader", Kit::kCentre, {0, 0}, {800, 120});
+    GameObject& loader = At(engine, *list.panel, "Loader", Kit::kCentre, {0, 0}, {800, 120});
     Localize(Label(engine, loader, "txtLoading", {56, Palette::UiGreyDark}), "loading");
     board.Loader = &loader;
 
     // What shows when the list cannot be had: why, and a way to try again.
     const Kit::FailedParts failed =
-        Kit::FailedPanel(engine, panel, art, "lbl_leaderboard_failed", Palette::UiInk, Kit::kCentre, {0, 0});
+        Kit::FailedPanel(engine, *list.panel, art, "lbl_leaderboard_failed", Palette::UiInk, Kit::kCentre, {0, 0});
     board.btnRetry = failed.retry;
     board.failed = failed.root;
 

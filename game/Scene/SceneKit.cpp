@@ -3,7 +3,9 @@
 #include "Art/UiArt.h"
 #include "engine/Anim/ClipAnimation.h"
 #include "engine/UI/Button.h"
+#include "engine/UI/RectMask.h"
 #include "engine/UI/RectTransform.h"
+#include "engine/UI/ScrollRect.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UIImage.h"
 #include "Modules/Languages/LanguageApplier.h"
@@ -75,6 +77,21 @@ engine::Text& Label(engine::Engine& engine, engine::GameObject& parent, const st
     text.wrap = !style.fitLine;
     text.raycastTarget = false;
     return text;
+}
+
+ScrollPanelParts ScrollPanel(engine::Engine& engine, engine::GameObject& root, const ScrollPanelStyle& style) {
+    const float listWidth = style.width - 2 * style.padding;
+    engine::GameObject& panel = At(engine, root, "panel", {0.5f, 1}, {0, style.top},
+                                   {style.width, style.listHeight + 2 * style.padding}, {0.5f, 1});
+    Image(panel, style.face, true, true, style.tint);
+    engine::GameObject& list = At(engine, panel, "scroll", kCentre, {0, 0}, {listWidth, style.listHeight});
+    if (style.dragsBetweenLines) Image(list, nullptr, false, true, engine::Color{0, 0, 0, 0});
+    if (style.mask) list.AddComponent<engine::RectMask>();
+    auto& scroll = list.AddComponent<engine::ScrollRect>();
+    engine::GameObject& content = Node(engine, list, "content");
+    Place(content, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+    scroll.content = content.GetComponent<engine::RectTransform>();
+    return {&panel, &scroll, &content};
 }
 
 void Inset(engine::RectTransform& rect, float left, float right, float bottom, float top) {

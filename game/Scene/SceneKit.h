@@ -16,6 +16,7 @@ namespace engine {
 class Button;
 class ClipAnimation;
 class RectTransform;
+class ScrollRect;
 class UIImage;
 }
 
@@ -102,6 +103,29 @@ struct FailedParts {
 FailedParts FailedPanel(engine::Engine& engine, engine::GameObject& parent, const Art::UiArt& art,
                         const std::string& messageId, engine::Color ink, engine::Vec2 anchor, engine::Vec2 position,
                         engine::Vec2 pivot = kCentre);
+
+// A tab screen's panel holding a list that scrolls: the panel ("panel", its top edge `top` below
+// the top of the canvas, centred), the list inside it less the padding on every side ("scroll",
+// with its ScrollRect) and the list's content ("content", as wide as the list, growing down from
+// its top; the screen puts its lines there).
+struct ScrollPanelStyle {
+    float top = 0;
+    float width = 1000;
+    float listHeight = 0;
+    float padding = 24;
+    engine::SpritePtr face;  // 9-sliced
+    engine::Color tint = engine::Color::White();
+    // Clips the lines at the list's edges, for lists whose lines scroll out of it.
+    bool mask = false;
+    // A clear image on the list, so a drag that starts between two lines still scrolls it.
+    bool dragsBetweenLines = false;
+};
+struct ScrollPanelParts {
+    engine::GameObject* panel = nullptr;
+    engine::ScrollRect* scroll = nullptr;
+    engine::GameObject* content = nullptr;
+};
+ScrollPanelParts ScrollPanel(engine::Engine& engine, engine::GameObject& root, const ScrollPanelStyle& style);
 
 // Stretched over the parent, less the given margins.
 void Inset(engine::RectTransform& rect, float left, float right, float bottom, float top);

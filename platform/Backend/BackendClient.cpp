@@ -1,19 +1,12 @@
 #include "platform/Backend/BackendClient.h"
 
-#include <httplib.h>
-
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <random>
 #include <set>
-#include <thread>
-#include <vector>
 
 #include "engine/Storage/JsonInput.h"
+#include "platform/Http/HttpWorkerPool.h"
+#include "protocol/BackendOperations.h"
 
 namespace platform {
 
@@ -21,34 +14,18 @@ namespace {
 
 constexpr const char* kTicketHeader = "X-Session-Ticket";
 
-// The back-end's codes that say the ticket no longer signs anyone in: banned since the sign-in,
-// missing, unknown, expired.
-bool RefusesTicket(int code) { return code >= 1002 && code <= 1005; }
+namespace op = protocol::backend::op;
+
+bool RefusesTicket(int code) {
+    const auto known = protocol::backend::ErrorCodeOf(code);
+    return known && protocol::backend::RefusesTicket(*known);
+}
 
 // A member's text, empty when it is absent or not text: answers come from outside.
 std::string TextOf(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
-
-// What a worker brings back: the raw answer, read on the main thread.
-struct Outcome {
-    bool noAnswer = false;
-    // No answer because the connection broke or the time ran out: the request may have run.
-    bool lost = false;
-    std::string why;  // noAnswer: the reason
-    int status = 0;
-    std::string body;
-};
-
-struct Job {
-    uint64_t id = 0;
-    std::string operation;
-    std::string body;
-    std::string ticket;
-    // Empty: sent once. Else the back-end's key of this request for its repeats.
-    std::string requestId;
-};
 
 // The scripts whose run pays or charges coins.
 bool ScriptMovesCoins(std::string_view name) {
@@ -80,205 +57,62 @@ std::string BackendError::Report() const {
 }
 
 struct BackendClient::Impl {
-    // What the workers and the posted deliveries share; the deliveries hold it weakly, so one that
-    // runs after the client is gone finds nothing.
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable work;
-        std::condition_variable answered;
-        std::deque<Job> queue;
-        bool stopping = false;
-        uint64_t answersPosted = 0;
-        uint64_t answersDrained = 0;  // main thread only
-        std::set<httplib::Client*> clients;  // stopped when the service goes
-        Impl* owner = nullptr;               // touched on the main thread only
-    };
-
     enum class Kind { Plain, Script, Login };
     struct Pending {
         Kind kind = Kind::Plain;
         std::string operation;
         BackendResult onResult;
         BackendFailure onError;
-        engine::Handle<engine::Component> host;
-        bool hasHost = false;
     };
 
     Impl(BackendClient& c, engine::Engine& e) : client(c), engine(e) {}
-    ~Impl() { StopWorkers(); }
 
     BackendClient& client;
     engine::Engine& engine;
     BackendConfig config;
     bool configured = false;
-    std::shared_ptr<Shared> shared;
-    std::vector<std::thread> workers;
-    std::map<uint64_t, Pending> pending;  // main thread only
-    uint64_t lastId = 0;
+    std::unique_ptr<HttpWorkerPool> pool;
     std::string ticket;
     std::string playerId;
 
     void StartWorkers() {
-        shared = std::make_shared<Shared>();
-        shared->owner = this;
-        for (int i = 0; i < kWorkers; ++i)
-            workers.emplace_back([this, s = shared, config = config] { WorkerLoop(s, config); });
+        HttpPoolSettings settings;
+        settings.baseUrl = config.baseUrl;
+        settings.caFile = config.caFile;
+        settings.timeout = config.timeout;
+        settings.maxAnswerBytes = kMaxAnswerBytes;
+        settings.workers = kWorkers;
+        settings.keepAlive = true;
+        settings.logName = "Backend";
+        pool = std::make_unique<HttpWorkerPool>(engine, std::move(settings));
     }
 
-    void StopWorkers() {
-        if (!shared) return;
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->stopping = true;
-            shared->owner = nullptr;
+    // Abandons what is in flight: nothing of it is delivered.
+    void StopWorkers() { pool.reset(); }
+
+    void Enqueue(Kind kind, std::string operation, const nlohmann::json& body, BackendResult onResult,
+                 BackendFailure onError, engine::Component* host) {
+        HttpJob job;
+        job.path = "/api/" + operation;
+        if (!ticket.empty()) job.headers.emplace_back(kTicketHeader, ticket);
+        // Sent again with the same id while its answer is lost: the back-end runs it once.
+        if (kind != Kind::Login && IsRetriedOnLoss(operation, body)) {
+            job.headers.emplace_back(kRequestIdHeader, NewRequestId());
+            job.attempts = kAttempts;
+            job.retryPause = kRetryPause;
         }
-        shared->work.notify_all();
-        // A stop only reaches a connection that exists: a worker that was just opening one when
-        // the first came would wait out its time limit. So stop again until every worker is out.
-        for (;;) {
-            {
-                std::lock_guard lock(shared->mutex);
-                if (shared->clients.empty()) break;
-                for (httplib::Client* c : shared->clients) c->stop();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        for (std::thread& worker : workers) worker.join();
-        workers.clear();
-        shared.reset();
-        pending.clear();
+        job.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        Pending entry{kind, std::move(operation), std::move(onResult), std::move(onError)};
+        pool->Send(std::move(job), [this, entry = std::move(entry)](const HttpAnswer& answer) { Deliver(entry, answer); },
+                   host);
     }
 
-    void WorkerLoop(const std::shared_ptr<Shared>& owned, const BackendConfig& settings) {
-        Shared& s = *owned;
-        httplib::Client http(settings.baseUrl);
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings.timeout);
-        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(settings.timeout - seconds);
-        http.set_connection_timeout(static_cast<time_t>(seconds.count()), static_cast<time_t>(micros.count()));
-        http.set_read_timeout(static_cast<time_t>(seconds.count()), static_cast<time_t>(micros.count()));
-        http.set_write_timeout(static_cast<time_t>(seconds.count()), static_cast<time_t>(micros.count()));
-        http.set_keep_alive(true);
-        http.set_tcp_nodelay(true);
-        http.set_follow_location(false);  // the API never redirects; a redirect is not its answer
-        if (!settings.caFile.empty()) http.set_ca_cert_path(settings.caFile);
-        {
-            std::lock_guard lock(s.mutex);
-            s.clients.insert(&http);
-        }
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(s.mutex);
-                s.work.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
-                if (s.stopping) break;
-                job = std::move(s.queue.front());
-                s.queue.pop_front();
-            }
-            Outcome outcome = SendWithRetries(http, s, job, settings);
-            std::weak_ptr<Shared> weak = owned;
-            {
-                // Posting under the lock: once the client has said stop, nothing more reaches the queue.
-                std::lock_guard lock(s.mutex);
-                if (s.stopping) break;
-                engine.Post([weak, id = job.id, outcome = std::move(outcome)] {
-                    const std::shared_ptr<Shared> alive = weak.lock();
-                    if (!alive) return;
-                    ++alive->answersDrained;
-                    if (alive->owner) alive->owner->Deliver(id, outcome);
-                });
-                ++s.answersPosted;
-            }
-            s.answered.notify_all();
-        }
-        std::lock_guard lock(s.mutex);
-        s.clients.erase(&http);
-    }
-
-    // Sends job, and again with the same request id while its answer is lost, kAttempts in all.
-    static Outcome SendWithRetries(httplib::Client& http, Shared& s, const Job& job, const BackendConfig& settings) {
-        if (!http.is_valid()) return Outcome{true, false, "not a usable address: " + settings.baseUrl, 0, {}};
-        for (int attempt = 1;; ++attempt) {
-            Outcome outcome = Send(http, s, job, settings.timeout);
-            if (!outcome.lost || job.requestId.empty()) return outcome;
-            if (attempt == kAttempts) {
-                outcome.why = "no answer in " + std::to_string(kAttempts) + " attempts: " + outcome.why;
-                return outcome;
-            }
-            std::unique_lock lock(s.mutex);
-            if (s.work.wait_for(lock, kRetryPause * attempt, [&] { return s.stopping; })) return outcome;
-        }
-    }
-
-    static Outcome Send(httplib::Client& http, Shared& s, const Job& job, std::chrono::milliseconds limit) {
-        httplib::Request request;
-        request.method = "POST";
-        request.path = "/api/" + job.operation;
-        request.headers = {{"Content-Type", "application/json"}};
-        if (!job.ticket.empty()) request.headers.emplace(kTicketHeader, job.ticket);
-        if (!job.requestId.empty()) request.headers.emplace(kRequestIdHeader, job.requestId);
-        request.body = job.body;
-        // Each read is bounded by the connection's limits; the whole answer is too, however slowly
-        // it trickles in, and so is its size.
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        bool overdue = false, tooLarge = false;
-        request.progress = [&](uint64_t current, uint64_t) {
-            overdue = std::chrono::steady_clock::now() > deadline;
-            tooLarge = current > kMaxAnswerBytes;
-            std::lock_guard lock(s.mutex);
-            return !overdue && !tooLarge && !s.stopping;
-        };
-        const httplib::Result result = http.send(request);
-        if (overdue) return {true, true, "no answer within " + std::to_string(limit.count()) + " ms", 0, {}};
-        if (tooLarge) return {true, false, "answer larger than " + std::to_string(kMaxAnswerBytes) + " bytes", 0, {}};
-        if (!result) {
-            const httplib::Error error = result.error();
-            std::string why = httplib::to_string(error);
-            if (error == httplib::Error::Read || error == httplib::Error::ConnectionTimeout ||
-                error == httplib::Error::Write)
-                why += " (time limit " + std::to_string(limit.count()) + " ms)";
-            // Stopped by the client's own end: nobody waits for a repeat.
-            const bool lost = error != httplib::Error::Canceled && error != httplib::Error::SSLServerVerification &&
-                              error != httplib::Error::SSLConnection;
-            return {true, lost, why, 0, {}};
-        }
-        if (result->body.size() > kMaxAnswerBytes)
-            return {true, false, "answer larger than " + std::to_string(kMaxAnswerBytes) + " bytes", 0, {}};
-        return {false, false, {}, result->status, result->body};
-    }
-
-    uint64_t Enqueue(Kind kind, std::string operation, const nlohmann::json& body, BackendResult onResult,
-                     BackendFailure onError, engine::Component* host) {
-        const uint64_t id = ++lastId;
-        Pending entry;
-        entry.kind = kind;
-        entry.operation = operation;
-        entry.onResult = std::move(onResult);
-        entry.onError = std::move(onError);
-        entry.host = engine::Handle<engine::Component>(host);
-        entry.hasHost = host != nullptr;
-        pending.emplace(id, std::move(entry));
-        std::string requestId = kind != Kind::Login && IsRetriedOnLoss(operation, body) ? NewRequestId() : std::string();
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->queue.push_back(Job{id, std::move(operation),
-                                        body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), ticket,
-                                        std::move(requestId)});
-        }
-        shared->work.notify_one();
-        return id;
-    }
-
-    // Main thread: the answer of request id, read and handed to its callbacks.
-    void Deliver(uint64_t id, const Outcome& outcome) {
-        auto it = pending.find(id);
-        if (it == pending.end()) return;
-        Pending entry = std::move(it->second);
-        pending.erase(it);
-        if (entry.hasHost && !entry.host.Get()) return;  // asked for a component that is gone
+    // Main thread: the answer of a request, read and handed to its callbacks.
+    void Deliver(const Pending& entry, const HttpAnswer& answer) {
         // A callback that cannot read the answer it was given (a field of the wrong type from a
         // damaged or foreign server) must not take the game down with it.
         try {
-            Answer(entry, outcome);
+            Answer(entry, answer);
         } catch (const std::exception& error) {
             engine.log().Error("[Backend] the answer of " + entry.operation + " could not be used: " + error.what());
         }
@@ -288,8 +122,8 @@ struct BackendClient::Impl {
         if (entry.onError) entry.onError(error);
     }
 
-    void Answer(const Pending& entry, const Outcome& outcome) {
-        if (outcome.noAnswer) return Fail(entry, {BackendError::kNoAnswer, "NoAnswer", outcome.why});
+    void Answer(const Pending& entry, const HttpAnswer& outcome) {
+        if (!outcome.Answered()) return Fail(entry, {BackendError::kNoAnswer, "NoAnswer", outcome.why});
         std::string why;
         const std::optional<nlohmann::json> answer = engine::ParseOutsideJson(outcome.body, kMaxAnswerDepth, &why);
         if (!answer || !answer->is_object())
@@ -342,13 +176,6 @@ struct BackendClient::Impl {
     }
 };
 
-bool BackendClient::IsRetriedOnLoss(std::string_view operation, const nlohmann::json& body) {
-    if (operation == "PurchaseItem") return true;
-    if (operation != "ExecuteScript" || !body.is_object()) return false;
-    const auto name = body.find("functionName");
-    return name != body.end() && name->is_string() && ScriptMovesCoins(name->get_ref<const std::string&>());
-}
-
 BackendClient::BackendClient(engine::Engine& engine) : impl_(std::make_unique<Impl>(*this, engine)) {}
 
 BackendClient::~BackendClient() = default;
@@ -376,35 +203,38 @@ void BackendClient::ExecuteScript(std::string name, nlohmann::json argument, Bac
     if (!IsSignedIn()) return;
     nlohmann::json body = {{"functionName", std::move(name)}};
     if (!argument.is_null()) body["functionParameter"] = std::move(argument);
-    impl_->Enqueue(Impl::Kind::Script, "ExecuteScript", body, std::move(onResult), std::move(onError), host);
+    impl_->Enqueue(Impl::Kind::Script, op::ExecuteScript, body, std::move(onResult), std::move(onError), host);
 }
 
 void BackendClient::LoginWithDevice(std::string deviceId, bool createAccount, BackendResult onResult,
                                     BackendFailure onError, engine::Component* host) {
     if (!IsConfigured()) return;
     const nlohmann::json body = {{"deviceId", std::move(deviceId)}, {"createAccount", createAccount}};
-    impl_->Enqueue(Impl::Kind::Login, "LoginWithDevice", body, std::move(onResult), std::move(onError), host);
+    impl_->Enqueue(Impl::Kind::Login, op::LoginWithDevice, body, std::move(onResult), std::move(onError), host);
 }
 
 void BackendClient::LoginWithSocialToken(std::string accessToken, BackendResult onResult, BackendFailure onError,
                                          engine::Component* host) {
     if (!IsConfigured()) return;
     const nlohmann::json body = {{"accessToken", std::move(accessToken)}};
-    impl_->Enqueue(Impl::Kind::Login, "LoginWithFacebook", body, std::move(onResult), std::move(onError), host);
+    impl_->Enqueue(Impl::Kind::Login, op::LoginWithFacebook, body, std::move(onResult), std::move(onError), host);
 }
 
 bool BackendClient::IsSignedIn() const { return impl_->configured && !impl_->ticket.empty(); }
 const std::string& BackendClient::PlayerId() const { return impl_->playerId; }
 void BackendClient::SignOut() { impl_->ticket.clear(); }
 
-std::size_t BackendClient::InFlight() const { return impl_->pending.size(); }
+std::size_t BackendClient::InFlight() const { return impl_->pool ? impl_->pool->InFlight() : 0; }
 
 void BackendClient::WaitForAnswer(std::chrono::milliseconds limit) {
-    if (!impl_->shared || impl_->pending.empty()) return;
-    Impl::Shared& s = *impl_->shared;
-    std::unique_lock lock(s.mutex);
-    // An answer already posted but not yet drained needs no wait: the next frame delivers it.
-    s.answered.wait_for(lock, limit, [&] { return s.answersPosted != s.answersDrained; });
+    if (impl_->pool) impl_->pool->WaitForAnswer(limit);
+}
+
+bool BackendClient::IsRetriedOnLoss(std::string_view operation, const nlohmann::json& body) {
+    if (operation == op::PurchaseItem) return true;
+    if (operation != op::ExecuteScript || !body.is_object()) return false;
+    const auto name = body.find("functionName");
+    return name != body.end() && name->is_string() && ScriptMovesCoins(name->get_ref<const std::string&>());
 }
 
 }  // namespace platform

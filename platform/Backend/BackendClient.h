@@ -48,11 +48,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Core/Engine.h"
+#include "protocol/BackendErrors.h"
 
 namespace platform {
 
 struct BackendError {
-    // The back-end's code (1001 account not found, 1002 banned, ...); 0: no answer came
+    // The back-end's code (protocol::backend::ErrorCode); 0: no answer came
     // (network, time-out, an answer that is not the back-end's); kScriptError: the server-side
     // script ran and failed, name says how.
     int code = 0;
@@ -61,6 +62,8 @@ struct BackendError {
 
     static constexpr int kNoAnswer = 0;
     static constexpr int kScriptError = 1900;
+
+    bool Is(protocol::backend::ErrorCode known) const { return code == static_cast<int>(known); }
 
     // One line for the log: "CODE NAME: message".
     std::string Report() const;

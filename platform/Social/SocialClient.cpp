@@ -3,20 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <map>
-#include <mutex>
-#include <thread>
 
 #include "engine/Storage/JsonInput.h"
 #include "engine/Storage/ReadFile.h"
+#include "platform/Http/HttpWorkerPool.h"
 
 namespace platform {
 
@@ -24,14 +18,6 @@ namespace {
 
 constexpr int kMaxAnswerDepth = 16;
 constexpr std::size_t kMaxTokenFileBytes = 16 * 1024;
-
-struct Job {
-    uint64_t id = 0;
-    std::string method;  // "GET" or "POST"
-    std::string path;
-    std::string body;
-    std::string bearer;
-};
 
 // What the worker brings back; read on the main thread.
 struct Outcome {
@@ -89,22 +75,6 @@ bool WritePrivately(const std::filesystem::path& file, const std::string& text) 
 }  // namespace
 
 struct SocialClient::Impl {
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable work;
-        std::condition_variable answered;
-        std::deque<Job> queue;
-        bool stopping = false;
-        uint64_t posted = 0;
-        uint64_t drained = 0;
-        httplib::Client* client = nullptr;
-        Impl* owner = nullptr;  // main thread only
-    };
-    struct Pending {
-        std::function<void(const Outcome&)> deliver;
-        engine::Handle<engine::Component> host;
-        bool hasHost = false;
-    };
     struct Login {
         std::vector<std::string> permissions;
         LoginDone result;
@@ -113,7 +83,6 @@ struct SocialClient::Impl {
     };
 
     explicit Impl(engine::Engine& e) : engine(e) {}
-    ~Impl() { Stop(); }
 
     engine::Engine& engine;
     SocialConfig config;
@@ -122,122 +91,49 @@ struct SocialClient::Impl {
     std::string refreshToken;
     std::function<void(const SocialLoginPrompt&)> presenter;
     std::optional<Login> login;
-    std::shared_ptr<Shared> shared;
-    std::thread worker;
-    std::map<uint64_t, Pending> pending;
-    uint64_t lastId = 0;
+    std::unique_ptr<HttpWorkerPool> pool;
 
     void Start() {
-        shared = std::make_shared<Shared>();
-        shared->owner = this;
-        worker = std::thread([this, s = shared, settings = config] { Work(s, settings); });
+        HttpPoolSettings settings;
+        settings.baseUrl = config.baseUrl;
+        settings.timeout = config.timeout;
+        settings.maxAnswerBytes = kMaxAnswerBytes;
+        settings.logName = "Social";
+        pool = std::make_unique<HttpWorkerPool>(engine, std::move(settings));
     }
 
-    void Stop() {
-        if (!shared) return;
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->stopping = true;
-            shared->owner = nullptr;
-        }
-        shared->work.notify_all();
-        for (;;) {
-            {
-                std::lock_guard lock(shared->mutex);
-                if (!shared->client) break;
-                shared->client->stop();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        worker.join();
-        shared.reset();
-        pending.clear();
-    }
+    void Stop() { pool.reset(); }
 
-    void Work(const std::shared_ptr<Shared>& owned, const SocialConfig& settings) {
-        Shared& s = *owned;
-        httplib::Client http(settings.baseUrl);
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings.timeout);
-        const time_t whole = static_cast<time_t>(seconds.count());
-        const time_t micros = static_cast<time_t>(
-            std::chrono::duration_cast<std::chrono::microseconds>(settings.timeout - seconds).count());
-        http.set_connection_timeout(whole, micros);
-        http.set_read_timeout(whole, micros);
-        http.set_write_timeout(whole, micros);
-        http.set_follow_location(false);
-        http.set_tcp_nodelay(true);
-        {
-            std::lock_guard lock(s.mutex);
-            s.client = &http;
+    // The network's answer as the readers take it: its object, or why there is none.
+    static Outcome Read(const HttpAnswer& answer) {
+        using Failure = HttpAnswer::Failure;
+        switch (answer.failure) {
+            case Failure::None: break;
+            case Failure::BadAddress: return {answer.why, 0, nullptr};
+            case Failure::TooLarge: return {"the social network's answer is too large", 0, nullptr};
+            case Failure::Overdue:
+            case Failure::Transport: return {"the social network does not answer: " + answer.why, 0, nullptr};
         }
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(s.mutex);
-                s.work.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
-                if (s.stopping) break;
-                job = std::move(s.queue.front());
-                s.queue.pop_front();
-            }
-            Outcome outcome = Send(http, job, settings.baseUrl);
-            std::weak_ptr<Shared> weak = owned;
-            std::lock_guard lock(s.mutex);
-            if (s.stopping) break;
-            engine.Post([weak, id = job.id, outcome = std::move(outcome)] {
-                const auto alive = weak.lock();
-                if (!alive) return;
-                ++alive->drained;
-                if (alive->owner) alive->owner->Deliver(id, outcome);
-            });
-            ++s.posted;
-            s.answered.notify_all();
-        }
-        std::lock_guard lock(s.mutex);
-        s.client = nullptr;
-    }
-
-    static Outcome Send(httplib::Client& http, const Job& job, const std::string& baseUrl) {
-        if (!http.is_valid()) return {"not a usable address: " + baseUrl, 0, nullptr};
-        httplib::Headers headers;
-        if (!job.bearer.empty()) headers.emplace("Authorization", "Bearer " + job.bearer);
-        const httplib::Result result = job.method == "GET" ? http.Get(job.path, headers)
-                                                           : http.Post(job.path, headers, job.body, "application/json");
-        if (!result) return {"the social network does not answer: " + httplib::to_string(result.error()), 0, nullptr};
-        if (result->body.size() > kMaxAnswerBytes) return {"the social network's answer is too large", 0, nullptr};
         std::string why;
-        auto body = engine::ParseOutsideJson(result->body, kMaxAnswerDepth, &why);
-        if (!body || !body->is_object()) return {"the answer is not the social network's", result->status, nullptr};
-        return {"", result->status, *body};
+        auto body = engine::ParseOutsideJson(answer.body, kMaxAnswerDepth, &why);
+        if (!body || !body->is_object()) return {"the answer is not the social network's", answer.status, nullptr};
+        return {"", answer.status, *body};
     }
 
     void Enqueue(std::string method, std::string path, const nlohmann::json& body, std::string bearer,
                  std::function<void(const Outcome&)> deliver, engine::Component* host) {
-        if (!shared) {
+        if (!pool) {
             // Unconfigured: the answer still comes once, on a later frame.
             engine.Post([deliver] { deliver({"the game knows no social network", 0, nullptr}); });
             return;
         }
-        const uint64_t id = ++lastId;
-        pending.emplace(id, Pending{std::move(deliver), engine::Handle<engine::Component>(host), host != nullptr});
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->queue.push_back(Job{id, std::move(method), std::move(path), body.is_null() ? "" : body.dump(),
-                                        std::move(bearer)});
-        }
-        shared->work.notify_one();
-    }
-
-    void Deliver(uint64_t id, const Outcome& outcome) {
-        const auto it = pending.find(id);
-        if (it == pending.end()) return;
-        Pending entry = std::move(it->second);
-        pending.erase(it);
-        if (entry.hasHost && !entry.host.Get()) return;
-        try {
-            entry.deliver(outcome);
-        } catch (const std::exception& error) {
-            engine.log().Error(std::string("[Social] an answer could not be used: ") + error.what());
-        }
+        HttpJob job;
+        job.method = std::move(method);
+        job.path = std::move(path);
+        job.body = body.is_null() ? "" : body.dump();
+        if (!bearer.empty()) job.headers.emplace_back("Authorization", "Bearer " + bearer);
+        pool->Send(std::move(job), [deliver = std::move(deliver)](const HttpAnswer& answer) { deliver(Read(answer)); },
+                   host);
     }
 
     void Keep(const nlohmann::json& answer) {
@@ -397,13 +293,10 @@ void SocialClient::GraphGet(const std::string& path, std::function<void(const So
 
 std::string SocialClient::PageLink(const std::string& pageId) const { return impl_->config.baseUrl + "/pages/" + pageId; }
 
-std::size_t SocialClient::InFlight() const { return impl_->pending.size(); }
+std::size_t SocialClient::InFlight() const { return impl_->pool ? impl_->pool->InFlight() : 0; }
 
 void SocialClient::WaitForAnswer(std::chrono::milliseconds limit) {
-    if (!impl_->shared || impl_->pending.empty()) return;
-    Impl::Shared& s = *impl_->shared;
-    std::unique_lock lock(s.mutex);
-    s.answered.wait_for(lock, limit, [&] { return s.posted != s.drained; });
+    if (impl_->pool) impl_->pool->WaitForAnswer(limit);
 }
 
 }  // namespace platform

@@ -227,11 +227,11 @@ bool SetBanned(soci::session& sql, const std::string& playerId, bool banned) {
 }
 
 void AddAccountOperations(OperationTable& table) {
-    table["LoginWithDevice"] = {false, Access::Write, LoginWithDevice};
-    table["GetAccountInfo"] = {true, Access::Read, GetAccountInfo};
-    table["UpdateDisplayName"] = {true, Access::Write, UpdateDisplayName};
-    table["GetPlayerProfile"] = {true, Access::Read, GetPlayerProfile};
-    table["UpdateAvatarUrl"] = {true, Access::Write, UpdateAvatarUrl};
+    table[op::LoginWithDevice] = {false, Access::Write, LoginWithDevice};
+    table[op::GetAccountInfo] = {true, Access::Read, GetAccountInfo};
+    table[op::UpdateDisplayName] = {true, Access::Write, UpdateDisplayName};
+    table[op::GetPlayerProfile] = {true, Access::Read, GetPlayerProfile};
+    table[op::UpdateAvatarUrl] = {true, Access::Write, UpdateAvatarUrl};
 }
 
 }  // namespace services::backend

@@ -1,6 +1,6 @@
 #pragma once
 // What every operation of the back-end's HTTP API shares: the error codes a
-// client can meet, the call an operation receives, and the readers that check
+// client can meet (declared with the client in protocol/), the call an operation receives, and the readers that check
 // a request body's fields before anything uses them.
 //
 // An operation reads its fields through Require*/Optional*: a missing field or
@@ -19,53 +19,20 @@
 #include <nlohmann/json.hpp>
 #include <soci/soci.h>
 
+#include "protocol/BackendErrors.h"
+#include "protocol/BackendOperations.h"
 #include "services/backend/SocialNetworkAddress.h"
 #include "services/backend/ServicePorts.h"
 #include "services/common/Database.h"
 
 namespace services::backend {
 
-enum class ErrorCode : int {
-    InvalidRequest = 1000,
-    AccountNotFound = 1001,
-    AccountBanned = 1002,
-    TicketMissing = 1003,
-    TicketUnknown = 1004,
-    TicketExpired = 1005,
-    UnknownOperation = 1006,
-    BodyTooLarge = 1007,
-    InvalidDisplayName = 1008,
-    UnknownScript = 1009,
-    MethodNotAllowed = 1010,
-    PlayerNotFound = 1011,
-    RequestIdReused = 1012,
-    // The catalog, purchases and content.
-    ItemNotFound = 1020,
-    PriceMismatch = 1021,
-    ItemAlreadyOwned = 1022,
-    InsufficientFunds = 1023,
-    ContentNotFound = 1024,
-    // Statistics, leaderboards, profiles, user data and devices.
-    StatisticsNotPlausible = 1030,
-    UnknownStatistic = 1031,
-    NoMatchToScore = 1032,
-    NotInFriendList = 1033,
-    InvalidUserData = 1034,
-    UserDataFull = 1035,
-    InvalidAvatarUrl = 1036,
-    DeviceLinkedElsewhere = 1037,
-    DeviceNotLinked = 1038,
-    // The social network.
-    SocialTokenInvalid = 1040,
-    SocialNetworkUnavailable = 1041,
-    SocialIdentityLinkedElsewhere = 1042,
-    AccountLinkedToOtherIdentity = 1043,
-    SocialPermissionMissing = 1044,
-    InternalError = 1500,
-};
-
-const char* NameOf(ErrorCode code);
-int HttpStatusOf(ErrorCode code);
+// The error codes are the contract's, shared with the game's client.
+using protocol::backend::ErrorCode;
+using protocol::backend::HttpStatusOf;
+using protocol::backend::NameOf;
+// The operations' names, under which the handlers are registered.
+namespace op = protocol::backend::op;
 
 // Thrown by an operation to answer with an error; the operation's transaction is rolled back.
 class ApiError : public std::runtime_error {

@@ -98,23 +98,29 @@ std::string Describe(const std::string& requestId, const std::string& operation,
 
 }  // namespace
 
-BackendService::BackendService(Database& db, BackendSettings settings) : db_(db), settings_(std::move(settings)) {
+OperationTable AllOperations() {
+    OperationTable table;
+    AddAccountOperations(table);
+    AddTitleDataOperations(table);
+    AddWalletOperations(table);
+    AddScriptOperations(table);
+    AddRoomTokenOperations(table);
+    AddStatisticsOperations(table);
+    AddLeaderboardOperations(table);
+    AddFriendOperations(table);
+    AddUserDataOperations(table);
+    AddDeviceOperations(table);
+    AddCatalogOperations(table);
+    AddContentOperations(table);
+    AddEventOperations(table);
+    AddSocialOperations(table);
+    return table;
+}
+
+BackendService::BackendService(Database& db, BackendSettings settings)
+    : db_(db), settings_(std::move(settings)), operations_(AllOperations()) {
     // The seeded catalog names its pictures: a new data folder gets them before the first request.
     if (!settings_.contentDir.empty()) InstallCatalogPictures(settings_.contentDir);
-    AddAccountOperations(operations_);
-    AddTitleDataOperations(operations_);
-    AddWalletOperations(operations_);
-    AddScriptOperations(operations_);
-    AddRoomTokenOperations(operations_);
-    AddStatisticsOperations(operations_);
-    AddLeaderboardOperations(operations_);
-    AddFriendOperations(operations_);
-    AddUserDataOperations(operations_);
-    AddDeviceOperations(operations_);
-    AddCatalogOperations(operations_);
-    AddContentOperations(operations_);
-    AddEventOperations(operations_);
-    AddSocialOperations(operations_);
 }
 
 void BackendService::Install(HttpRoutes& routes) {
@@ -300,24 +306,14 @@ void BackendService::SweepExpiredAnswers() {
     }
 }
 
-namespace {
-
-HttpRoutes BackendRoutes(BackendService& service) {
+BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits, const TlsFiles& tls)
+    : service_(db, std::move(settings)) {
     HttpRoutes routes;
-    service.Install(routes);
-    return routes;
+    service_.Install(routes);
+    Serve(std::move(routes), limits, tls);
 }
 
-}  // namespace
-
-BackendServer::BackendServer(Database& db, BackendSettings settings, HttpLimits limits, const TlsFiles& tls)
-    : service_(db, std::move(settings)), http_(std::make_unique<HttpServer>(BackendRoutes(service_), limits, tls)) {}
-
 BackendServer::~BackendServer() { Stop(); }
-
-int BackendServer::Start(const std::string& host, int port) { return http_->Start(host, port); }
-
-void BackendServer::Stop() { http_->Stop(); }
 
 void BackendServer::ExportMetrics(MetricsRegistry& registry) {
     registry.Add([this](MetricsText& text) {

@@ -24,11 +24,15 @@
 #include "services/common/HttpLimits.h"
 #include "services/common/HttpRoutes.h"
 #include "services/common/HttpServer.h"
+#include "services/common/HttpService.h"
 #include "services/common/Metrics.h"
 
 namespace services::backend {
 
 inline constexpr const char* kTicketHeader = "X-Session-Ticket";
+
+// Every operation of the API, under its name.
+OperationTable AllOperations();
 
 class BackendService {
 public:
@@ -57,27 +61,16 @@ private:
 
 // The back-end served on one address: over HTTPS when given a certificate and its key, else
 // plain HTTP.
-class BackendServer {
+class BackendServer final : public HttpService {
 public:
     // Throws std::runtime_error when the certificate or the key cannot be used.
     BackendServer(Database& db, BackendSettings settings, HttpLimits limits = {}, const TlsFiles& tls = {});
     ~BackendServer();
-    BackendServer(const BackendServer&) = delete;
-    BackendServer& operator=(const BackendServer&) = delete;
-
-    // Binds host:port (port 0 picks a free one) and starts answering; returns the port.
-    // Throws std::runtime_error when the address cannot be bound.
-    int Start(const std::string& host, int port);
-    void Stop();
-    bool Secure() const { return http_->Secure(); }
-    // Connections open now.
-    std::size_t ConnectionCount() const { return http_->ConnectionCount(); }
     // Adds the back-end's figures to registry; this server must outlive its scrapes.
     void ExportMetrics(MetricsRegistry& registry);
 
 private:
     BackendService service_;
-    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace services::backend

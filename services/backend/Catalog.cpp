@@ -129,8 +129,8 @@ nlohmann::json InventoryOf(soci::session& sql, const std::string& playerId) {
 }
 
 void AddCatalogOperations(OperationTable& table) {
-    table["GetCatalogItems"] = {true, Access::Read, GetCatalogItems};
-    table["PurchaseItem"] = {true, Access::Write, PurchaseItem};
+    table[op::GetCatalogItems] = {true, Access::Read, GetCatalogItems};
+    table[op::PurchaseItem] = {true, Access::Write, PurchaseItem};
 }
 
 }  // namespace services::backend

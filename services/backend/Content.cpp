@@ -108,7 +108,7 @@ void InstallContentRoute(HttpRoutes& routes, const BackendSettings& settings) {
 }
 
 void AddContentOperations(OperationTable& table) {
-    table["GetContentDownloadUrl"] = {true, Access::Read, GetContentDownloadUrl};
+    table[op::GetContentDownloadUrl] = {true, Access::Read, GetContentDownloadUrl};
 }
 
 }  // namespace services::backend

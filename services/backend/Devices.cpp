@@ -54,8 +54,8 @@ nlohmann::json UnlinkDevice(Call& call, soci::session& sql) {
 }  // namespace
 
 void AddDeviceOperations(OperationTable& table) {
-    table["LinkDevice"] = {true, Access::Write, LinkDevice};
-    table["UnlinkDevice"] = {true, Access::Write, UnlinkDevice};
+    table[op::LinkDevice] = {true, Access::Write, LinkDevice};
+    table[op::UnlinkDevice] = {true, Access::Write, UnlinkDevice};
 }
 
 }  // namespace services::backend

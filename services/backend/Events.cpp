@@ -98,6 +98,6 @@ std::vector<EventCount> CountEventsByName(soci::session& sql, std::int64_t since
     return counts;
 }
 
-void AddEventOperations(OperationTable& table) { table["WriteEvents"] = {true, Access::Write, WriteEvents}; }
+void AddEventOperations(OperationTable& table) { table[op::WriteEvents] = {true, Access::Write, WriteEvents}; }
 
 }  // namespace services::backend

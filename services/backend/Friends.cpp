@@ -135,8 +135,8 @@ std::string UtcTimeText(std::int64_t unixSeconds) {
 }
 
 void AddFriendOperations(OperationTable& table) {
-    table["GetFriendsList"] = {true, Access::Read, GetFriendsList, PrepareSocialFriends};
-    table["SetFriendTags"] = {true, Access::Write, SetFriendTags};
+    table[op::GetFriendsList] = {true, Access::Read, GetFriendsList, PrepareSocialFriends};
+    table[op::SetFriendTags] = {true, Access::Write, SetFriendTags};
 }
 
 }  // namespace services::backend

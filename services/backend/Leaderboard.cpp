@@ -115,8 +115,8 @@ nlohmann::json GetLeaderboardAroundPlayer(Call& call, soci::session& sql) {
 }  // namespace
 
 void AddLeaderboardOperations(OperationTable& table) {
-    table["GetLeaderboard"] = {true, Access::Read, GetLeaderboard};
-    table["GetLeaderboardAroundPlayer"] = {true, Access::Read, GetLeaderboardAroundPlayer};
+    table[op::GetLeaderboard] = {true, Access::Read, GetLeaderboard};
+    table[op::GetLeaderboardAroundPlayer] = {true, Access::Read, GetLeaderboardAroundPlayer};
 }
 
 }  // namespace services::backend

@@ -19,8 +19,8 @@ nlohmann::json GetChatToken(Call& call, soci::session&) { return TokenFor(kChatA
 }  // namespace
 
 void AddRoomTokenOperations(OperationTable& table) {
-    table["GetRoomServiceToken"] = {true, Access::Read, GetRoomServiceToken};
-    table["GetChatToken"] = {true, Access::Read, GetChatToken};
+    table[op::GetRoomServiceToken] = {true, Access::Read, GetRoomServiceToken};
+    table[op::GetChatToken] = {true, Access::Read, GetChatToken};
 }
 
 }  // namespace services::backend

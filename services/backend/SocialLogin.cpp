@@ -138,8 +138,8 @@ nlohmann::json PrepareLikeCheck(const Call& call, Database& db) {
 }
 
 void AddSocialOperations(OperationTable& table) {
-    table["LoginWithFacebook"] = {false, Access::Write, LoginWithFacebook, IdentityOfToken};
-    table["LinkFacebookAccount"] = {true, Access::Write, LinkFacebookAccount, CheckedLinkRequest};
+    table[op::LoginWithFacebook] = {false, Access::Write, LoginWithFacebook, IdentityOfToken};
+    table[op::LinkFacebookAccount] = {true, Access::Write, LinkFacebookAccount, CheckedLinkRequest};
 }
 
 }  // namespace services::backend

@@ -146,7 +146,7 @@ nlohmann::json StatisticsJson(const PlayerStatistics& statistics) {
 }
 
 void AddStatisticsOperations(OperationTable& table) {
-    table["UpdatePlayerStatistics"] = {true, Access::Write, UpdatePlayerStatistics};
+    table[op::UpdatePlayerStatistics] = {true, Access::Write, UpdatePlayerStatistics};
 }
 
 }  // namespace services::backend

@@ -176,8 +176,8 @@ std::string AddTitleNews(soci::session& sql, const std::string& title, const std
 }
 
 void AddTitleDataOperations(OperationTable& table) {
-    table["GetTitleData"] = {true, Access::Read, GetTitleData};
-    table["GetTitleNews"] = {true, Access::Read, GetTitleNews};
+    table[op::GetTitleData] = {true, Access::Read, GetTitleData};
+    table[op::GetTitleNews] = {true, Access::Read, GetTitleNews};
 }
 
 }  // namespace services::backend

@@ -106,8 +106,8 @@ nlohmann::json UpdateUserData(Call& call, soci::session& sql) {
 }  // namespace
 
 void AddUserDataOperations(OperationTable& table) {
-    table["GetUserData"] = {true, Access::Read, GetUserData};
-    table["UpdateUserData"] = {true, Access::Write, UpdateUserData};
+    table[op::GetUserData] = {true, Access::Read, GetUserData};
+    table[op::UpdateUserData] = {true, Access::Write, UpdateUserData};
 }
 
 }  // namespace services::backend

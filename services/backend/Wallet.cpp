@@ -48,6 +48,6 @@ LedgerSummary SummarizeLedger(soci::session& sql, const std::string& playerId) {
     return {sumPresent == soci::i_ok ? sum : 0, entries};
 }
 
-void AddWalletOperations(OperationTable& table) { table["GetUserInventory"] = {true, Access::Read, GetUserInventory}; }
+void AddWalletOperations(OperationTable& table) { table[op::GetUserInventory] = {true, Access::Read, GetUserInventory}; }
 
 }  // namespace services::backend

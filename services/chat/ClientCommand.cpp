@@ -34,8 +34,9 @@ ClientCommand ReadClientCommand(std::string_view inside, bool admitted, std::siz
         }
         return command;
     }
+    if (!MaySend(Sender::Client, parsed->type)) return Drop("a command of type " + std::to_string(parsed->type));
+    // A second authentication changes nothing: the connection keeps the player it was admitted as.
     if (type == CommandType::Authenticate) return command;
-    if (type != CommandType::Message) return Drop("a command of type " + std::to_string(parsed->type));
     const auto fields = SplitMessage(parsed->arguments);
     if (!fields) return Drop("a message without id, name and text");
     // The sender's id and name are not taken from the line: the server knows both.

@@ -244,20 +244,16 @@ SocialServer::SocialServer(Database& db, SocialSettings settings, HttpLimits lim
                           {"code", status == 413 ? kBadParameter : kUnknownObject}}}});
     });
     table.MeasureInto(requests_);
-    http_ = std::make_unique<HttpServer>(std::move(table), limits);
+    Serve(std::move(table), limits);
 }
 
 SocialServer::~SocialServer() { Stop(); }
-
-int SocialServer::Start(const std::string& host, int port) { return http_->Start(host, port); }
-
-void SocialServer::Stop() { http_->Stop(); }
 
 void SocialServer::ExportMetrics(MetricsRegistry& registry) {
     registry.Add([this](MetricsText& text) {
         requests_->Write(text, "bacteria_social");
         text.Family("bacteria_social_open_connections", "gauge", "HTTP connections open now.");
-        text.Sample("bacteria_social_open_connections", static_cast<double>(http_->ConnectionCount()));
+        text.Sample("bacteria_social_open_connections", static_cast<double>(ConnectionCount()));
     });
 }
 

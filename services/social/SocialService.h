@@ -16,7 +16,7 @@
 
 #include "services/common/Database.h"
 #include "services/common/HttpLimits.h"
-#include "services/common/HttpServer.h"
+#include "services/common/HttpService.h"
 #include "services/common/Metrics.h"
 #include "services/social/SocialStore.h"
 
@@ -29,17 +29,10 @@ struct SocialSettings {
     int passwordIterations = 200000;
 };
 
-class SocialServer {
+class SocialServer final : public HttpService {
 public:
     SocialServer(Database& db, SocialSettings settings, HttpLimits limits = {});
     ~SocialServer();
-    SocialServer(const SocialServer&) = delete;
-    SocialServer& operator=(const SocialServer&) = delete;
-
-    // Binds host:port (0 picks a free one), starts answering and returns the port. Throws
-    // std::runtime_error when the address cannot be bound.
-    int Start(const std::string& host, int port);
-    void Stop();
 
     // Adds the network's figures (bacteria_social_*) to registry; this server must outlive its scrapes.
     void ExportMetrics(MetricsRegistry& registry);
@@ -49,7 +42,6 @@ private:
     std::shared_ptr<RequestMetrics> requests_ = std::make_shared<RequestMetrics>();
     Database& db_;
     SocialSettings settings_;
-    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace services::social

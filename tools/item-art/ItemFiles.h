@@ -10,10 +10,6 @@ namespace ItemArt {
 // bytes differ. The number of files written, or -1 with problem set.
 int WritePictures(const std::string& dir, std::string& problem);
 
-// Writes a C++ source defining services::backend::CatalogPictures() with every picture's PNG,
-// rewriting the file only when its text differs. False with problem set when it cannot.
-bool WriteEmbeddedSource(const std::string& path, std::string& problem);
-
 // Every icon bare in the first row, then one row per hat with that hat on every icon.
 engine::ImagePtr ContactSheet();
 bool WriteContactSheet(const std::string& path, std::string& problem);

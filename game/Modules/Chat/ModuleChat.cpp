@@ -13,6 +13,9 @@
 #include "Modules/Social/ModuleSocial.h"
 #include "platform/Backend/BackendClient.h"
 #include "UI/Dialogs/DialogCustom.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -179,7 +182,7 @@ void ModuleChat::ConnectWithToken(const std::string& host, uint16_t port) {
     fetchingToken_ = true;
     // A fresh token for every connection: it is short-lived, and the server signs the player in by it.
     backend->Call(
-        "GetChatToken", nlohmann::json::object(),
+        op::GetChatToken, nlohmann::json::object(),
         [this, host, port](const nlohmann::json& answer) {
             fetchingToken_ = false;
             const auto token = answer.is_object() ? answer.find("token") : answer.end();

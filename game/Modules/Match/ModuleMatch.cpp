@@ -8,18 +8,15 @@
 #include "Modules/ModuleAudio.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/ModuleInput.h"
-#include "Modules/ModuleLeaderboard.h"
 #include "Modules/ModuleMain.h"
 #include "Modules/Network/ModuleNetwork.h"
-#include "Modules/Store/ModuleStore.h"
 #include "UI/Views/ViewPopup.h"
 #include "Utils/TitleDataValue.h"
 
 namespace Tessil::Modules {
 
 ModuleMatch::ModuleMatch()
-    : board(this), bacteria(this), maps(this), input(this), audio(this), network(this), store(this), lang(this),
-      popup(this), leaderboard(this) {}
+    : board(this), bacteria(this), maps(this), input(this), audio(this), network(this), lang(this), popup(this) {}
 ModuleMatch::~ModuleMatch() = default;
 
 engine::Prefs& ModuleMatch::Prefs() { return *engine().FindService<engine::Prefs>(); }
@@ -35,15 +32,6 @@ void ModuleMatch::OnInit() {
         if (isEnded_) CreateMatch(type_);
     }, this);
     OnRestart.Subscribe([this] { CreateMatch(type_); }, this);
-    // The penalty for an abandoned match was taken: it is not asked for again.
-    if (leaderboard)
-        leaderboard->OnMatchLeaveAccept.Subscribe([this](int rankChange) {
-            isMatchLeft.Set(Prefs(), false);
-            // The player is told what leaving cost, or the rank would drop for no reason they can see.
-            if (popup && lang)
-                popup->Show(Extensions::FormatText(lang->GetLocal("warning_match_left"), std::to_string(rankChange)),
-                            0.25f, 4.0f, 1);
-        }, this);
     if (network) {
         network->OnJoined.Subscribe([this](Network::Place place) { OnJoined(place); }, this);
         network->OnEnemyConnected.Subscribe([this](const Network::RoomPlayer&) { OnEnemyConnected(); }, this);
@@ -57,6 +45,21 @@ void ModuleMatch::OnInit() {
 }
 
 bool ModuleMatch::IsInRoom() const { return network && network->IsInRoom(); }
+
+void ModuleMatch::OnOnlineMatchFeeRefused() {
+    if (isEnded_ || !IsOnlineMatch()) return;
+    Cancel();
+    if (popup && lang) popup->Show(lang->GetLocal("warning_no_coins"), 0.25f, 3.5f, 1);
+}
+
+void ModuleMatch::OnLeavePenaltyTaken(int rankChange) {
+    // The penalty is not asked for again.
+    isMatchLeft.Set(Prefs(), false);
+    // The player is told what leaving cost, or the rank would drop for no reason they can see.
+    if (popup && lang)
+        popup->Show(Extensions::FormatText(lang->GetLocal("warning_match_left"), std::to_string(rankChange)), 0.25f, 4.0f,
+                    1);
+}
 
 void ModuleMatch::AskForOnlineMatch() { OnlineMatchAsked.Raise(); }
 
@@ -128,12 +131,7 @@ void ModuleMatch::CreateMatch(Match::Types type) {
         }
         SetTimer(static_cast<float>(onlineTimeLimit));
         // The fee pays for a match against someone: only a match in a room has one.
-        if (store && IsInRoom())
-            store->PayOnlineMatchFee([this](const CloudScript::VirtualPurchaseState& state) {
-                if (state.status || isEnded_ || !IsOnlineMatch()) return;
-                Cancel();
-                if (popup && lang) popup->Show(lang->GetLocal("warning_no_coins"), 0.25f, 3.5f, 1);
-            });
+        if (IsInRoom()) OnOnlineMatchFeeDue.Raise();
     }
     OnMatchCreated.Raise(type);
 }

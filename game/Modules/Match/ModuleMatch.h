@@ -26,9 +26,7 @@ class ModuleInput;
 class ModuleAudio;
 class ModuleMatch;
 class ModuleNetwork;
-class ModuleStore;
 class ModuleLanguage;
-class ModuleLeaderboard;
 
 namespace Network {
 struct MatchMessage;
@@ -110,6 +108,16 @@ public:
     engine::Event<> OnlineMatchAsked;
     engine::Event<> OnlineMatchAskCanceled;
     engine::Event<> OnEnemyLost;  // when IsEnemyLost turns true
+    // A match against someone in a room was created and costs its fee; the store pays it and
+    // answers a refusal with OnOnlineMatchFeeRefused.
+    engine::Event<> OnOnlineMatchFeeDue;
+
+    // The fee of the online match could not be taken (too few coins, no answer): the match is
+    // cancelled and the player told why, unless it has ended or is no online match by now.
+    void OnOnlineMatchFeeRefused();
+    // The leaderboard took the penalty of an online match the app left (rankChange, 0 or less): the
+    // match is no longer owed, and the player is told what leaving cost.
+    void OnLeavePenaltyTaken(int rankChange);
 
     // Ends the match once: normally, or by cancellation (for the reason given).
     void EndMatch(Player::Types winner, bool cancelled, Match::EndReasons reason = Match::EndReasons::Left);
@@ -141,10 +149,8 @@ private:
     Injection::Inject<ModuleInput> input;
     Injection::Inject<ModuleAudio> audio;
     Injection::Inject<ModuleNetwork> network;
-    Injection::Inject<ModuleStore> store;
     Injection::Inject<ModuleLanguage> lang;
     Injection::Inject<UI::Views::ViewPopup> popup;
-    Injection::Inject<ModuleLeaderboard> leaderboard;
 
     Utils::StoredValue isMatchLeft{"IsMatchLeft", false};
 

@@ -22,13 +22,13 @@
 #include "UI/Views/ViewHome.h"
 #include "UI/Views/ViewPopup.h"
 #include "Utils/Version.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
 namespace {
-
-constexpr int kAccountNotFound = 1001;
-constexpr int kAccountBanned = 1002;
 
 // A member's text, empty when it is absent or not text: the answer comes from outside.
 std::string TextOf(const nlohmann::json& object, const char* key) {
@@ -117,7 +117,7 @@ void ModuleNetwork::Login() {
 void ModuleNetwork::PreAuthenticate(const nlohmann::json& result) {
     playerID_ = TextOf(result, "playerId");
     Backend().Call(
-        "GetRoomServiceToken", nlohmann::json::object(),
+        op::GetRoomServiceToken, nlohmann::json::object(),
         [this](const nlohmann::json& token) { AuthenticateRelay(token); },
         [this](const platform::BackendError& error) { OnBackendLoginError(&error); }, this);
     isLoggingIn_ = false;
@@ -146,7 +146,7 @@ void ModuleNetwork::OnBackendLoginError(const platform::BackendError* error) {
     isLoggedIn_ = false;
     lastSignInUnanswered_ = !error || error->code == platform::BackendError::kNoAnswer;
     ShowConnectionOnButton();
-    if (error && error->code == kAccountBanned) {
+    if (error && error->Is(protocol::backend::ErrorCode::AccountBanned)) {
         isPlayerBanned_ = true;
         // A ban does not lift within a second: the retry loop stops; the next focus gain asks again.
         StopRoutine(coCheckOnline);
@@ -157,7 +157,7 @@ void ModuleNetwork::OnBackendLoginError(const platform::BackendError* error) {
         OnPreAuthFailed.Raise();
         return;
     }
-    if (error && error->code == kAccountNotFound) Error("Account not found.");
+    if (error && error->Is(protocol::backend::ErrorCode::AccountNotFound)) Error("Account not found.");
     // The retry loop meets the same failure every second while the back-end is away: it is
     // reported when it first happens and again only when it changes.
     const std::string report = error ? error->Report() : "";

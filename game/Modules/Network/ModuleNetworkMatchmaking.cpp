@@ -20,6 +20,9 @@
 #include "UI/Views/ViewPopup.h"
 #include "Utils/Random.h"
 #include "Utils/Version.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -146,20 +149,20 @@ engine::Routine ModuleNetwork::CR_PrepareForOnlineMatch() {
         }
     }
 
-    // Ban check: the back-end refuses a banned account's calls (1002), which the sign-in's own
+    // Ban check: the back-end refuses a banned account's calls (AccountBanned), which the sign-in's own
     // handler answers with the ban dialog; an answer that says banned is taken the same way.
     {
         // Shared with the answer, which may come after this routine was stopped.
         auto banned = std::make_shared<std::optional<bool>>();
         auto unanswered = std::make_shared<bool>(false);
         Backend().Call(
-            "GetAccountInfo", nlohmann::json::object(),
+            op::GetAccountInfo, nlohmann::json::object(),
             [banned](const nlohmann::json& answer) {
                 const auto info = answer.is_object() ? answer.find("accountInfo") : answer.end();
                 *banned = info != answer.end() && info->is_object() && info->value("banned", false) == true;
             },
             [banned, unanswered](const platform::BackendError& error) {
-                if (error.code == 1002) *banned = true;
+                if (error.Is(protocol::backend::ErrorCode::AccountBanned)) *banned = true;
                 // The server is gone since the sign-in: nothing further can be asked of it.
                 if (error.code == platform::BackendError::kNoAnswer) *unanswered = true;
             },

@@ -12,6 +12,9 @@
 #include "platform/Backend/BackendClient.h"
 #include "UI/Dialogs/DialogCustom.h"
 #include "UI/Views/ViewPopup.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -43,7 +46,7 @@ void ModuleNetwork::LoginWithFacebook() {
             OnFacebookLinkSettled.Raise();
             return;
         }
-        Backend().Call("LinkFacebookAccount", {{"accessToken", token}},
+        Backend().Call(op::LinkFacebookAccount, {{"accessToken", token}},
             [this](const nlohmann::json&) {
                 if (engine::Prefs* prefs = engine().FindService<engine::Prefs>()) facebookLinkedId.Set(*prefs, playerID_);
                 OnFacebookLinkSettled.Raise();
@@ -94,7 +97,7 @@ void ModuleNetwork::LoginWithToken(bool deviceUnlinked) {
             [this, token](const platform::BackendError& error) {
                 if (error.code == kAccountNotFound) {
                     // No account has the identity yet: it joins the one signed in, and the device stays.
-                    Backend().Call("LinkFacebookAccount", {{"accessToken", token}},
+                    Backend().Call(op::LinkFacebookAccount, {{"accessToken", token}},
                         [this](const nlohmann::json&) {
                             if (engine::Prefs* prefs = engine().FindService<engine::Prefs>()) facebookLinkedId.Set(*prefs, playerID_);
                             OnFacebookLinkSettled.Raise();
@@ -118,13 +121,13 @@ void ModuleNetwork::LoginWithToken(bool deviceUnlinked) {
 }
 
 void ModuleNetwork::LinkDevice() {
-    Backend().Call("LinkDevice", {{"deviceId", DeviceID()}}, nullptr,
+    Backend().Call(op::LinkDevice, {{"deviceId", DeviceID()}}, nullptr,
                    [this](const platform::BackendError& error) { Error("The device could not be linked: " + error.Report()); },
                    this);
 }
 
 void ModuleNetwork::UnlinkDevice(std::function<void()> callback) {
-    Backend().Call("UnlinkDevice", {{"deviceId", DeviceID()}},
+    Backend().Call(op::UnlinkDevice, {{"deviceId", DeviceID()}},
                    [callback](const nlohmann::json&) { callback(); },
                    [callback](const platform::BackendError&) { callback(); }, this);
 }

@@ -26,6 +26,9 @@
 #include "UI/Views/ViewPopup.h"
 #include "Utils/Random.h"
 #include "Utils/TextureCache.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -106,7 +109,7 @@ void ModuleSocial::OnPreAuth() {
 void ModuleSocial::LoadOrCreateName() {
     platform::BackendClient& backend = Backend(*this);
     if (!backend.IsSignedIn()) return;
-    backend.Call("GetAccountInfo", nlohmann::json::object(), [this](const nlohmann::json& data) {
+    backend.Call(op::GetAccountInfo, nlohmann::json::object(), [this](const nlohmann::json& data) {
         const std::string current = data.contains("accountInfo") ? TextOf(data["accountInfo"], "displayName") : std::string();
         if (!current.empty()) {
             SetNickname(current);
@@ -115,7 +118,7 @@ void ModuleSocial::LoadOrCreateName() {
         const std::string generated = GenerateDefaultName();
         if (generated.empty()) return;
         SetNickname(generated);
-        Backend(*this).Call("UpdateDisplayName", {{"displayName", generated}}, nullptr, {}, this);
+        Backend(*this).Call(op::UpdateDisplayName, {{"displayName", generated}}, nullptr, {}, this);
     }, {}, this);
 }
 
@@ -146,7 +149,7 @@ bool ModuleSocial::SetNewName(const std::string& nameRequested) {
     const std::string admissible = Social::AdmissibleName(nameRequested);
     if (admissible.empty() || admissible == nickname_) return false;
     renameInFlight_ = true;
-    backend.Call("UpdateDisplayName", {{"displayName", admissible}},
+    backend.Call(op::UpdateDisplayName, {{"displayName", admissible}},
         [this](const nlohmann::json& data) {
             renameInFlight_ = false;
             const std::string accepted = TextOf(data, "displayName");
@@ -211,7 +214,7 @@ void ModuleSocial::GetPlayerData(const std::string& playerId, bool useCache, std
         }
     platform::BackendClient& backend = Backend(*this);
     if (!backend.IsSignedIn()) return;
-    backend.Call("GetPlayerProfile", {{"playerId", playerId}}, [this, playerId, callback](const nlohmann::json& data) {
+    backend.Call(op::GetPlayerProfile, {{"playerId", playerId}}, [this, playerId, callback](const nlohmann::json& data) {
         const nlohmann::json profile = data.value("playerProfile", nlohmann::json::object());
         GetStats(playerId, [this, playerId, profile, callback](const nlohmann::json& statistics) {
             Player player;
@@ -311,7 +314,7 @@ void ModuleSocial::LoadLocalPlayerData() {
 void ModuleSocial::LoadNews() {
     platform::BackendClient& backend = Backend(*this);
     if (!backend.IsSignedIn()) return;
-    backend.Call("GetTitleNews", {{"count", 1}}, [this](const nlohmann::json& data) {
+    backend.Call(op::GetTitleNews, {{"count", 1}}, [this](const nlohmann::json& data) {
         const auto news = data.find("news");
         std::optional<Social::NewsItem> item;
         if (news != data.end() && news->is_array() && !news->empty()) item = Social::NewsItemFromJson(news->front());
@@ -354,7 +357,7 @@ void ModuleSocial::LoadIcon(const std::string& address, std::function<void(const
     result(texIconDefault);
     platform::BackendClient& backend = Backend(*this);
     if (!backend.IsSignedIn()) return;
-    backend.Call("GetContentDownloadUrl", {{"key", address}},
+    backend.Call(op::GetContentDownloadUrl, {{"key", address}},
         [this, address, deliver](const nlohmann::json& data) {
             const std::string url = TextOf(data, "url");
             if (url.empty()) return;

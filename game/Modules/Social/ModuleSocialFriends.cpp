@@ -28,6 +28,9 @@
 #include "UI/Views/ViewHome.h"
 #include "UI/Views/ViewLeaderboard.h"
 #include "UI/Views/ViewPopup.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -81,7 +84,7 @@ engine::Routine ModuleSocial::CR_WatchFriendRequests() {
         platform::BackendClient& backend = Backend(*this);
         if (!backend.IsSignedIn()) continue;
         // Only the count: the cache and the screen's lines change when the list is loaded for them.
-        backend.Call("GetFriendsList", FriendsRequest(false),
+        backend.Call(op::GetFriendsList, FriendsRequest(false),
             [this](const nlohmann::json& data) { OnFriendRequestsLoaded.Raise(Social::RequestsFromCount(Social::FriendsFromAnswer(data))); },
             [this](const platform::BackendError& error) {
                 engine().log().Warning("[" + Type() + "] The friend requests could not be counted: " + error.Report());
@@ -116,7 +119,7 @@ void ModuleSocial::LoadFriends(bool resetCache, FriendsCallback callback) {
         OnFriendsLoadFailed.Raise();
         return;
     }
-    backend.Call("GetFriendsList", FriendsRequest(IsFacebookConnected()),
+    backend.Call(op::GetFriendsList, FriendsRequest(IsFacebookConnected()),
         [this, callback](const nlohmann::json& data) {
             auto first = std::make_shared<FriendList>(Social::FriendsFromAnswer(data));
             LoadFriendsTags([this, first, callback](const FriendList& tagged) {
@@ -139,7 +142,7 @@ void ModuleSocial::LoadFriends(bool resetCache, FriendsCallback callback) {
 
 void ModuleSocial::LoadFriendsTags(std::function<void(const FriendList& tagged)> result) {
     // Only the tags of the back-end's own friendships are read here: the network is not asked twice.
-    Backend(*this).Call("GetFriendsList", FriendsRequest(false),
+    Backend(*this).Call(op::GetFriendsList, FriendsRequest(false),
         [result](const nlohmann::json& data) { result(Social::FriendsFromAnswer(data)); },
         [this](const platform::BackendError& error) {
             Error("The friend tags could not be loaded: " + error.Report());

@@ -14,6 +14,9 @@
 #include "platform/Backend/BackendClient.h"
 #include "UI/Views/ViewHome.h"
 #include "Utils/TextureCache.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -45,7 +48,7 @@ void ModuleSocial::SetIcon(const std::string& itemId) {
     if (itemPicker) itemPicker->SetActiveItem(itemId);
     platform::BackendClient& backend = Backend(*this);
     if (itemId.empty()) {
-        if (backend.IsSignedIn()) backend.Call("UpdateAvatarUrl", {{"avatarUrl", ""}}, nullptr, {}, this);
+        if (backend.IsSignedIn()) backend.Call(op::UpdateAvatarUrl, {{"avatarUrl", ""}}, nullptr, {}, this);
         Player record = LocalRecord();
         record.Icon = texIconDefault;
         record.iconUrl.clear();
@@ -61,7 +64,7 @@ void ModuleSocial::SetIcon(const std::string& itemId) {
         const std::string address = item->ItemImageUrl;
         platform::BackendClient& signedIn = Backend(*this);
         if (signedIn.IsSignedIn())
-            signedIn.Call("UpdateAvatarUrl", {{"avatarUrl", address}}, nullptr,
+            signedIn.Call(op::UpdateAvatarUrl, {{"avatarUrl", address}}, nullptr,
                           [this, itemId](const platform::BackendError& error) {
                               Error("The icon " + itemId + " was not stored: " + error.Report());
                           },
@@ -99,7 +102,7 @@ void ModuleSocial::SetHat(const std::string& itemId) {
         const std::string worn = HatId();
         // An empty id removes the key, so other players read no hat at all.
         nlohmann::json data = {{kHatKey, worn.empty() ? nlohmann::json() : nlohmann::json(worn)}};
-        backend.Call("UpdateUserData", {{"data", data}, {"permission", "Public"}}, nullptr,
+        backend.Call(op::UpdateUserData, {{"data", data}, {"permission", "Public"}}, nullptr,
                      [this, worn](const platform::BackendError& error) {
                          Error("The hat " + worn + " was not stored: " + error.Report());
                          if (HatId() == worn) StoreHat("");
@@ -136,7 +139,7 @@ void ModuleSocial::LoadUserData(const std::string& playerId, const std::string& 
         result(std::nullopt);
         return;
     }
-    backend.Call("GetUserData", {{"playerId", playerId}, {"keys", nlohmann::json::array({key})}},
+    backend.Call(op::GetUserData, {{"playerId", playerId}, {"keys", nlohmann::json::array({key})}},
         [this, local, key, result](const nlohmann::json& answer) {
             std::optional<std::string> value;
             const nlohmann::json data = answer.value("data", nlohmann::json::object());
@@ -216,7 +219,7 @@ void ModuleSocial::FindCatalogItem(const std::string& itemId, std::function<void
         catalogWaiters_.clear();
         for (auto& waiter : waiters) waiter();
     };
-    backend.Call("GetCatalogItems", nlohmann::json::object(),
+    backend.Call(op::GetCatalogItems, nlohmann::json::object(),
         [this, release](const nlohmann::json& data) {
             catalog_ = Store::CatalogOf(data);
             release();
@@ -239,7 +242,7 @@ void ModuleSocial::LoadItemPicture(const Store::CatalogItem& item, std::function
         result(cached);
         return;
     }
-    Backend(*this).Call("GetContentDownloadUrl", {{"key", key}},
+    Backend(*this).Call(op::GetContentDownloadUrl, {{"key", key}},
         [this, key, id, result](const nlohmann::json& data) {
             const std::string url = data.is_object() ? data.value("url", "") : "";
             Extensions::LoadTexture(*this, url, nullptr, [this, id, url, result](engine::ImagePtr image) {

@@ -19,6 +19,9 @@
 #include "UI/Views/ViewHome.h"
 #include "UI/Views/ViewPopup.h"
 #include "Utils/TitleDataValue.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -39,6 +42,11 @@ void ModuleStore::OnInit() {
         // A cancelled match pays only when the local side is the one it was won for.
         match->OnCancel.Subscribe([this](Player::Types winner) {
             if (match->LastWinner() == match->PlayerType()) OnMatchEnd(winner, true);
+        }, this);
+        match->OnOnlineMatchFeeDue.Subscribe([this] {
+            PayOnlineMatchFee([this](const CloudScript::VirtualPurchaseState& state) {
+                if (!state.status && match) match->OnOnlineMatchFeeRefused();
+            });
         }, this);
     }
     InitCatalog();
@@ -166,7 +174,7 @@ void ModuleStore::RequestInventory(std::function<void(const UserInventory*)> cal
     if (clearStore) ClearUserInventory();
     auto shared = std::make_shared<std::function<void(const UserInventory*)>>(std::move(callback));
     backend->Call(
-        "GetUserInventory", nlohmann::json::object(),
+        op::GetUserInventory, nlohmann::json::object(),
         [this, shared](const nlohmann::json& answer) {
             userInventory = InventoryOf(answer);
             SetLocalPlayerBalance(userInventory->Coins());

@@ -25,6 +25,9 @@
 #include "UI/Views/Store/ItemView.h"
 #include "UI/Views/ViewPopup.h"
 #include "UI/Views/ViewStore.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
@@ -88,7 +91,7 @@ void ModuleStore::LoadVirtualProducts(std::function<void(const std::vector<Catal
     if (catalogRequested) return;
     catalogRequested = true;
     backend->Call(
-        "GetCatalogItems", nlohmann::json::object(),
+        op::GetCatalogItems, nlohmann::json::object(),
         [this](const nlohmann::json& answer) {
             catalogRequested = false;
             catalog = Store::CatalogOf(answer);
@@ -125,7 +128,7 @@ void ModuleStore::LoadContentURL(const std::string& key, std::function<void(cons
     }
     auto shared = std::make_shared<std::function<void(const std::string&)>>(std::move(callback));
     backend->Call(
-        "GetContentDownloadUrl", nlohmann::json{{"key", key}},
+        op::GetContentDownloadUrl, nlohmann::json{{"key", key}},
         [this, key, shared](const nlohmann::json& answer) {
             const std::string url = CloudScript::TextOf(answer, "url");
             if (url.empty()) Error("Wrong cdn path: [" + key + "]");
@@ -320,7 +323,7 @@ void ModuleStore::InitiateVirtualPurchase(const CatalogItem& item, std::function
         std::find(userInventory->ItemIds.begin(), userInventory->ItemIds.end(), id) != userInventory->ItemIds.end())
         return;  // owned already: no request, the tile stays marked
     SignedIn(*this)->Call(
-        "PurchaseItem", nlohmann::json{{"itemId", id}, {"price", *price}, {"currency", Store::kCoins}},
+        op::PurchaseItem, nlohmann::json{{"itemId", id}, {"price", *price}, {"currency", Store::kCoins}},
         [this, shared](const nlohmann::json& answer) {
             std::vector<std::string> granted;
             if (const auto items = answer.find("Items"); items != answer.end() && items->is_array())
@@ -347,8 +350,8 @@ void ModuleStore::InitiateVirtualPurchase(const CatalogItem& item, std::function
                 if (*shared) (*shared)(false);
                 return;
             }
-            if (error.code == 1023 && lang) notice(lang->GetLocal("warning_no_coins"));
-            else if (error.code == 1022 && lang) notice(lang->GetLocal(icon ? "info_purchased_icon" : "info_purchased_hat"));
+            if (error.Is(protocol::backend::ErrorCode::InsufficientFunds) && lang) notice(lang->GetLocal("warning_no_coins"));
+            else if (error.Is(protocol::backend::ErrorCode::ItemAlreadyOwned) && lang) notice(lang->GetLocal(icon ? "info_purchased_icon" : "info_purchased_hat"));
             else if (!error.message.empty()) notice(error.message);
             if (*shared) (*shared)(false);
             // The coins shown are the server's, and an item the server says is owned is marked

@@ -56,7 +56,7 @@ nlohmann::json PrepareScript(const Call& call, Database& db) {
 }  // namespace
 
 void AddScriptOperations(OperationTable& table) {
-    table["ExecuteScript"] = {true, Access::Write, ExecuteScript, PrepareScript};
+    table[op::ExecuteScript] = {true, Access::Write, ExecuteScript, PrepareScript};
 }
 
 }  // namespace services::backend

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/Storage/Prefs.h"
 #include "engine/UI/Text.h"
 #include "game/Lobby/SignedInFixture.h"
 #include "Modules/Leaderboard/RankRewards.h"
+#include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleLeaderboard.h"
 #include "UI/Views/Leaderboard/ItemView.h"
 #include "UI/Views/ViewHome.h"
 #include "UI/Views/ViewLeaderboard.h"
+#include "UI/Views/ViewPopup.h"
+#include "Utils/StoredValue.h"
 
 namespace Tessil::Testing {
 namespace {
@@ -70,6 +74,29 @@ TEST_F(LeaderboardBackendTest, TheTopListAndTheOwnPlaceComeInTheServersOrder) {
     // The language of the " (you)" follows a switch of language.
     scene.language->SetLanguage(7);  // Japanese
     EXPECT_EQ(View().personalItem->txtName->text, "Mia (あなた)");
+}
+
+// The app stopped during a paid online match: the next sign-in takes the penalty, once, the match
+// is no longer owed and the player is told what it cost.
+TEST_F(LeaderboardBackendTest, AnOnlineMatchTheAppLeftCostsItsPenaltyAtTheNextSignInAndIsThenSettled) {
+    StartPointed();
+    const services::testing::SignedIn me = server->SignIn(Network().DeviceID());
+    Script(me, "PayOnlineMatchFee");
+    server->Call("UpdatePlayerStatistics",
+                 {{"statistics", {{{"StatisticName", "rank"}, {"Value", 8}}, {{"StatisticName", "wins"}, {"Value", 1}}}}},
+                 me.ticket);
+    Script(me, "PayOnlineMatchFee");  // the match the app left
+    Utils::StoredValue("IsMatchLeft", false).Set(*engine->FindService<engine::Prefs>(), true);
+    ASSERT_TRUE(scene.match->IsMatchLeft());
+
+    SignIn();
+    Settle();
+    EXPECT_FALSE(scene.match->IsMatchLeft()) << "the penalty is asked for once";
+    ASSERT_EQ(scene.interface.popup->ItemsVisible(), 1);
+    const std::string cost = std::to_string(-Module().midReward);
+    EXPECT_EQ(scene.interface.popup->gameObject().children().back()->GetComponentInChildren<engine::Text>()->text,
+              "You left an online match: " + cost + " rank points");
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(LeaderboardBackendTest, AScreenOpenedBeforeTheSignInSaysItCannotLoadThenLoadsWhenItComes) {

@@ -9,6 +9,9 @@
 #include "engine/Core/Engine.h"
 #include "Modules/Store/ModuleStore.h"
 #include "platform/Backend/BackendClient.h"
+#include "protocol/BackendOperations.h"
+
+namespace op = protocol::backend::op;
 
 namespace Tessil::UI::Dialogs::ItemPicker {
 
@@ -47,7 +50,7 @@ void LoadOwnedItems(engine::Component& host, Modules::ModuleStore& store, const 
         return;
     }
     Modules::ModuleStore* storePtr = &store;
-    backend.Call("GetCatalogItems", nlohmann::json::object(),
+    backend.Call(op::GetCatalogItems, nlohmann::json::object(),
         [storePtr, itemClass, result](const nlohmann::json& catalog) {
             storePtr->LoadPlayerInventory(true, [catalog, itemClass, result](const Modules::UserInventory* inventory) {
                 if (!inventory) return result(std::nullopt);
