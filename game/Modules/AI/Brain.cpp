@@ -1,9 +1,11 @@
 #include "Modules/AI/Brain.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "Utils/Random.h"
 #include "Modules/AI/Search.h"
@@ -77,7 +79,7 @@ public:
     }
 
     // The first child's search split across the pool: its replies (Blue's
-    // moves), one task each. The number of replies, or 0 when the first child
+    // moves), one item each. The number of replies, or 0 when the first child
     // is searched whole (too shallow to split, or every value is checked).
     int ListReplies() {
         if (options_.exactValues || Shallow() || cancel_.IsCancelled()) return 0;
@@ -118,6 +120,45 @@ public:
         });
         if (!cancel_.IsCancelled()) RaiseBest(Rank(first.value, 0));
         return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1 ? ReplyDone::kLastChild : ReplyDone::kFirstChild;
+    }
+
+    // The work of a decision on the pool as one list that every worker
+    // taking part pulls from: the first child's replies (or the first child
+    // whole when it is not split), then the other children. A worker goes on
+    // from one item to the next without handing anything back to the pool,
+    // so none falls asleep between the replies and the children and has to
+    // be woken again. An item that needs a bound waits, briefly, for the item
+    // that sets it, which another worker has already taken: the replies after
+    // the first wait for the first, the other children for the first child's
+    // value. Workers may join before the list is known (they are woken while
+    // the candidates are listed, so that waking overlaps that work) and wait
+    // for it; with no search to share the list is empty.
+    void PlanItems(int replies) {
+        replyItems_ = replies;
+        itemCount_ = replies + ChildCount() - (replies > 0 ? 1 : 0);
+        planned_.store(true, std::memory_order_release);
+    }
+    void PlanNoItems() { planned_.store(true, std::memory_order_release); }
+    // True for the worker that finished the last child.
+    bool Drain() {
+        WaitUntil(planned_);
+        bool last = false;
+        for (;;) {
+            const int item = nextItem_.fetch_add(1, std::memory_order_relaxed);
+            if (item >= itemCount_) return last;
+            if (item < replyItems_) {
+                if (item > 0) WaitUntil(firstReplyDone_);
+                const ReplyDone done = SearchReply(item);
+                if (item == 0) firstReplyDone_.store(true, std::memory_order_release);
+                if (done != ReplyDone::kMore) firstChildDone_.store(true, std::memory_order_release);
+                if (done == ReplyDone::kLastChild) last = true;
+                continue;
+            }
+            const int child = item - replyItems_ + (replyItems_ > 0 ? 1 : 0);
+            if (child > 0) WaitUntil(firstChildDone_);
+            if (SearchChild(child)) last = true;
+            if (child == 0) firstChildDone_.store(true, std::memory_order_release);
+        }
     }
 
     // The strictly largest value wins, in candidate order.
@@ -177,8 +218,13 @@ private:
         }
     }
 
-    // Replies are searched at this depth less 2, the first that pays for a task of its own.
+    // Replies are searched at this depth less 2, the first where sharing pays
+    // for waking the other workers (bacteria-ai bench prints the hand-off).
     static constexpr int kShallowestSplit = 4;
+
+    static void WaitUntil(const std::atomic<bool>& flag) {
+        while (!flag.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
 
     void LowerLeastReply(int value) {
         int seen = leastReply_.load(std::memory_order_relaxed);
@@ -285,6 +331,9 @@ private:
     Replies<Words> replies_;
     std::atomic<int> repliesPending_{0};
     std::atomic<int> leastReply_{INT_MAX};
+    int replyItems_ = 0, itemCount_ = 0;
+    std::atomic<int> nextItem_{0};
+    std::atomic<bool> planned_{false}, firstReplyDone_{false}, firstChildDone_{false};
 };
 
 }  // namespace
@@ -317,45 +366,30 @@ void Brain::DecideAsync(BasicState<Words> state, uint64_t seed, engine::ThreadPo
     auto deliver = [job, postToMain = std::move(postToMain), onDecided = std::move(onDecided)] {
         postToMain([onDecided, decision = job->TakeDecision()]() mutable { onDecided(std::move(decision)); });
     };
-    // The first child, the one the ordering puts first, is searched first: its
-    // value is the bound the others start from. Then the rest at once.
-    const auto searchTheRest = [job, &pool, deliver] {
-        for (int i = 1; i < job->ChildCount(); ++i) {
-            pool.Post([job, i, deliver] {
-                if (!job->SearchChild(i)) return;
-                job->Finish();
-                deliver();
-            });
-        }
-    };
-    // After a reply of the first child: once it is the last, the rest follow.
-    const auto replyDone = [job, deliver, searchTheRest](typename Job<Words>::ReplyDone done) {
-        using Done = typename Job<Words>::ReplyDone;
-        if (done == Done::kFirstChild) return searchTheRest();
-        if (done != Done::kLastChild) return;
+    const auto drain = [job, deliver] {
+        if (!job->Drain()) return;
         job->Finish();
         deliver();
     };
-    pool.Post([job, seed, &pool, deliver, searchTheRest, replyDone] {
-        if (!job->Prepare(seed, true)) return deliver();
+    pool.Post([job, seed, &pool, deliver, drain] {
         if (job->Shallow()) {
-            for (int i = 0; i < job->ChildCount(); ++i) job->SearchChild(i);
-            job->Finish();
+            if (job->Prepare(seed, true)) {
+                for (int i = 0; i < job->ChildCount(); ++i) job->SearchChild(i);
+                job->Finish();
+            }
+            return deliver();
+        }
+        // The other workers are woken first: a sleeping worker takes a while
+        // to start, and the candidates are listed meanwhile.
+        for (unsigned i = 1; i < pool.Size(); ++i) pool.Post(drain);
+        if (!job->Prepare(seed, true)) {
+            job->PlanNoItems();
             return deliver();
         }
         // Alone, the first child would keep the other workers idle for much
-        // of the decision: its replies are split among them too.
-        const int replies = job->ListReplies();
-        if (replies == 0) {
-            if (!job->SearchChild(0)) return searchTheRest();
-            job->Finish();
-            return deliver();
-        }
-        const typename Job<Words>::ReplyDone first = job->SearchReply(0);
-        if (first != Job<Words>::ReplyDone::kMore) return replyDone(first);
-        for (int i = 1; i < replies; ++i) {
-            pool.Post([job, i, replyDone] { replyDone(job->SearchReply(i)); });
-        }
+        // of the decision: its replies are shared out too.
+        job->PlanItems(job->ListReplies());
+        drain();
     });
 }
 

@@ -20,12 +20,13 @@
 // value, and the choice, are those of the full-window search; the others may
 // only report a bound. The best so far is one atomic shared by the workers.
 //
-// DecideAsync searches the first candidate first, its replies split among the
-// pool's workers once the first reply has set their bound, then the rest at
-// once, and consumes their values in candidate order, which gives the answer
-// of the one-after-another loop. The workers share one table of searched
-// positions. A shallow decision runs whole on one worker. Candidates with the
-// same child (copies from two pieces to one target) are searched once.
+// DecideAsync searches the first candidate first, its replies shared among
+// the pool's workers once the first reply has set their bound, then the rest,
+// and consumes their values in candidate order, which gives the answer of the
+// one-after-another loop. The workers pull these searches from one list, so
+// each is woken once per decision, and share one table of searched positions.
+// A shallow decision runs whole on one worker. Candidates with the same child
+// (copies from two pieces to one target) are searched once.
 //
 // This answers a Move; finding the Bacterium and Cell it names on the live
 // board is the AI driver's business.
