@@ -114,9 +114,11 @@ void DecisionSection(const BenchOptions& options, const std::vector<BenchPositio
         << " s once it has a run).\n"
         << "\"1 core\" runs the candidates on the calling thread; \"" << pool.Size()
         << " thr\" on a pool of that many workers\n"
-        << "(below depth 4 one worker searches the whole decision; nodes differ where workers share bounds).\n\n"
+        << "(below depth 4 one worker searches the whole decision; nodes differ where workers share bounds).\n"
+        << "\"split\" is the 1-core nodes over the most nodes one worker of the pool searched: the speed-up\n"
+        << "the pool's division of the work allows when its cores are free, whatever the machine's load.\n\n"
         << "map           position   depth   1 core ms       nodes  Mnodes/s   " << pool.Size()
-        << " thr ms       nodes  Mnodes/s  speed-up  move\n";
+        << " thr ms       nodes  Mnodes/s  speed-up   split  move\n";
     for (const BenchPosition& p : positions) {
         for (int depth = 1; depth <= kDeepest; ++depth) {
             const Brain brain(depth, Brain::Options{.forceSearch = true});
@@ -126,11 +128,13 @@ void DecisionSection(const BenchOptions& options, const std::vector<BenchPositio
             const double sharedMs = MedianMilliseconds(
                 options.runs, [&] { shared = brain.Decide(p.state, kBenchSeed, pool); }, options.budgetMs);
             char line[256];
-            std::snprintf(line, sizeof line, "%-13s %-10s %5d %11.3f %11llu %9.2f %10.3f %11llu %9.2f %8.2fx  %s%s\n",
+            const double split =
+                static_cast<double>(alone.nodes) / static_cast<double>(std::max<uint64_t>(shared.busiestWorkerNodes, 1));
+            std::snprintf(line, sizeof line, "%-13s %-10s %5d %11.3f %11llu %9.2f %10.3f %11llu %9.2f %8.2fx %6.2fx  %s%s\n",
                           p.map.c_str(), p.label.c_str(), depth, aloneMs, static_cast<unsigned long long>(alone.nodes),
                           static_cast<double>(alone.nodes) / aloneMs / 1000.0, sharedMs,
                           static_cast<unsigned long long>(shared.nodes),
-                          static_cast<double>(shared.nodes) / sharedMs / 1000.0, aloneMs / sharedMs,
+                          static_cast<double>(shared.nodes) / sharedMs / 1000.0, aloneMs / sharedMs, split,
                           alone.move ? alone.move->ToString().c_str() : "none",
                           alone.move == shared.move ? "" : "  MISMATCH between 1 core and the pool");
             out << line;

@@ -66,8 +66,9 @@ public:
     // to workers that may be asleep: one worker searches it all.
     bool Shallow() const { return depth_ < kShallowestSplit; }
 
-    // True for the search that finished last.
-    bool SearchChild(int index) {
+    // True for the search that finished last. workerNodes, when given, adds
+    // up the nodes of the worker that searched it.
+    bool SearchChild(int index, uint64_t* workerNodes = nullptr) {
         Child& child = children_[static_cast<size_t>(index)];
         if (!cancel_.IsCancelled()) {
             const int alpha = options_.exactValues ? INT_MIN : AlphaFor(index);
@@ -75,6 +76,7 @@ public:
             child.exact = child.value > alpha;
             if (child.exact) RaiseBest(Rank(child.value, index));
         }
+        if (workerNodes != nullptr) *workerNodes += child.nodes;
         return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
     }
 
@@ -101,13 +103,14 @@ public:
     // the least and the least is exact. Search the first reply alone: its
     // value is the others' first bound.
     enum class ReplyDone { kMore, kFirstChild, kLastChild };
-    ReplyDone SearchReply(int index) {
+    ReplyDone SearchReply(int index, uint64_t& workerNodes) {
         if (!cancel_.IsCancelled()) {
             WithSearcher([&](auto& searcher, auto, auto& replies) {
                 const auto& [human, ai] = replies.positions[static_cast<size_t>(index)];
                 const int beta = leastReply_.load(std::memory_order_acquire);
                 const int value = searcher.AlphaBeta(human, ai, depth_ - 2, INT_MIN, beta, true);
                 replies.nodes[static_cast<size_t>(index)] = searcher.Nodes();
+                workerNodes += searcher.Nodes();
                 if (!searcher.Cancelled()) LowerLeastReply(value);
             });
         }
@@ -133,22 +136,27 @@ public:
     // value. Workers may join before the list is known (they are woken while
     // the candidates are listed, so that waking overlaps that work) and wait
     // for it; with no search to share the list is empty.
-    void PlanItems(int replies) {
+    // workers: how many may take part (each keeps its count of nodes).
+    void PlanItems(int replies, int workers) {
         replyItems_ = replies;
         itemCount_ = replies + ChildCount() - (replies > 0 ? 1 : 0);
+        workerNodes_.assign(static_cast<size_t>(workers), 0);
         planned_.store(true, std::memory_order_release);
     }
     void PlanNoItems() { planned_.store(true, std::memory_order_release); }
     // True for the worker that finished the last child.
     bool Drain() {
         WaitUntil(planned_);
+        const size_t worker = static_cast<size_t>(nextWorker_.fetch_add(1, std::memory_order_relaxed));
+        if (worker >= workerNodes_.size()) return false;
+        uint64_t& nodes = workerNodes_[worker];  // counted before each search's end is, so Finish sees them
         bool last = false;
         for (;;) {
             const int item = nextItem_.fetch_add(1, std::memory_order_relaxed);
             if (item >= itemCount_) return last;
             if (item < replyItems_) {
                 if (item > 0) WaitUntil(firstReplyDone_);
-                const ReplyDone done = SearchReply(item);
+                const ReplyDone done = SearchReply(item, nodes);
                 if (item == 0) firstReplyDone_.store(true, std::memory_order_release);
                 if (done != ReplyDone::kMore) firstChildDone_.store(true, std::memory_order_release);
                 if (done == ReplyDone::kLastChild) last = true;
@@ -156,7 +164,7 @@ public:
             }
             const int child = item - replyItems_ + (replyItems_ > 0 ? 1 : 0);
             if (child > 0) WaitUntil(firstChildDone_);
-            if (SearchChild(child)) last = true;
+            if (SearchChild(child, &nodes)) last = true;
             if (child == 0) firstChildDone_.store(true, std::memory_order_release);
         }
     }
@@ -164,6 +172,9 @@ public:
     // The strictly largest value wins, in candidate order.
     void Finish() {
         for (const Child& child : children_) decision_.nodes += child.nodes;
+        decision_.busiestWorkerNodes = decision_.nodes;
+        if (!workerNodes_.empty())
+            decision_.busiestWorkerNodes = *std::max_element(workerNodes_.begin(), workerNodes_.end());
         if (cancel_.IsCancelled()) {
             decision_.cancelled = true;
             return;
@@ -332,7 +343,8 @@ private:
     std::atomic<int> repliesPending_{0};
     std::atomic<int> leastReply_{INT_MAX};
     int replyItems_ = 0, itemCount_ = 0;
-    std::atomic<int> nextItem_{0};
+    std::atomic<int> nextItem_{0}, nextWorker_{0};
+    std::vector<uint64_t> workerNodes_;  // per worker taking part, each written by its own
     std::atomic<bool> planned_{false}, firstReplyDone_{false}, firstChildDone_{false};
 };
 
@@ -388,7 +400,7 @@ void Brain::DecideAsync(BasicState<Words> state, uint64_t seed, engine::ThreadPo
         }
         // Alone, the first child would keep the other workers idle for much
         // of the decision: its replies are shared out too.
-        job->PlanItems(job->ListReplies());
+        job->PlanItems(job->ListReplies(), static_cast<int>(pool.Size()));
         drain();
     });
 }

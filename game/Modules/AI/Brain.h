@@ -55,6 +55,9 @@ struct Decision {
     std::vector<int> values;
     int value = 0;                 // the value of the move, when it came from the search
     uint64_t nodes = 0;            // search nodes visited, over all candidates
+    // The most nodes one worker visited: on free cores the decision takes
+    // about as long as that worker's searches (nodes when on one thread).
+    uint64_t busiestWorkerNodes = 0;
 };
 
 class Brain {
