@@ -1,6 +1,7 @@
 #include "Modules/AI/Brain.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <future>
@@ -80,66 +81,91 @@ public:
         return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
     }
 
-    // The first child's search split across the pool: its replies (Blue's
-    // moves), one item each. The number of replies, or 0 when the first child
-    // is searched whole (too shallow to split, or every value is checked).
+    // The first children's searches split across the pool: their replies
+    // (Blue's moves), one item each. The first child's value is the others'
+    // bound and the second's, more often than not, a better one, so both are
+    // shared out rather than left to one worker while the rest wait on them.
+    // Split children form a prefix of the list; the number split, 0 when the
+    // first child is searched whole (too shallow to split, or every value is
+    // checked).
     int ListReplies() {
         if (options_.exactValues || Shallow() || cancel_.IsCancelled()) return 0;
-        int count = 0;
-        WithSearcher([&](auto& searcher, auto convert, auto& replies) {
-            replies.positions = searcher.Children(convert(children_[0].human), convert(children_[0].ai), depth_ - 1,
-                                                  false);
-            replies.nodes.assign(replies.positions.size(), 0);
-            count = static_cast<int>(replies.positions.size());
-        });
-        if (count < 2) return 0;
-        repliesPending_.store(count, std::memory_order_relaxed);
-        return count;
+        int split = 0;
+        while (split < kSplitChildren && split < ChildCount()) {
+            Split& s = splits_[static_cast<size_t>(split)];
+            int count = 0;
+            WithSearcher(s, [&](auto& searcher, auto convert, auto& replies) {
+                const Child& child = children_[static_cast<size_t>(split)];
+                replies.positions = searcher.Children(convert(child.human), convert(child.ai), depth_ - 1, false);
+                replies.nodes.assign(replies.positions.size(), 0);
+                count = static_cast<int>(replies.positions.size());
+            });
+            if (count < 2) break;
+            s.count = count;
+            s.pending.store(count, std::memory_order_relaxed);
+            ++split;
+        }
+        return split;
     }
 
-    // Searches one reply. The first child's value is the least of its
-    // replies'; each reply is searched below the least found so far, which can
-    // only be larger than the final one, so a reply above it takes no part in
-    // the least and the least is exact. Search the first reply alone: its
-    // value is the others' first bound.
-    enum class ReplyDone { kMore, kFirstChild, kLastChild };
-    ReplyDone SearchReply(int index, uint64_t& workerNodes) {
-        if (!cancel_.IsCancelled()) {
-            WithSearcher([&](auto& searcher, auto, auto& replies) {
+    // Searches one reply of a split child. The child's value is the least of
+    // its replies'; each reply is searched with the child's lower bound (the
+    // value the child must beat to be chosen, fixed once the children before
+    // it are known) and, as upper, the least found so far, which can only be
+    // larger than the final one: a reply at or above it takes no part in the
+    // least. So the least is exact when it lies above the lower bound, and
+    // otherwise the child cannot be chosen and the least is at least its
+    // value. Once the least is at or below the lower bound the remaining
+    // replies are not searched: the child cannot be chosen, and a window
+    // that empty would make a search's answer no bound at all. The first
+    // reply is searched alone: its value is the others' first upper bound.
+    // True when the reply's search was the last child's.
+    bool SearchReply(int childIndex, int index, uint64_t& workerNodes) {
+        Split& s = splits_[static_cast<size_t>(childIndex)];
+        const int alpha = childIndex == 0 ? INT_MIN : AlphaFor(childIndex);
+        const int beta = s.least.load(std::memory_order_acquire);
+        if (!cancel_.IsCancelled() && beta > alpha) {
+            WithSearcher(s, [&](auto& searcher, auto, auto& replies) {
                 const auto& [human, ai] = replies.positions[static_cast<size_t>(index)];
-                const int beta = leastReply_.load(std::memory_order_acquire);
-                const int value = searcher.AlphaBeta(human, ai, depth_ - 2, INT_MIN, beta, true);
+                const int value = searcher.AlphaBeta(human, ai, depth_ - 2, alpha, beta, true);
                 replies.nodes[static_cast<size_t>(index)] = searcher.Nodes();
                 workerNodes += searcher.Nodes();
-                if (!searcher.Cancelled()) LowerLeastReply(value);
+                if (!searcher.Cancelled()) s.LowerLeast(value);
             });
         }
-        if (repliesPending_.fetch_sub(1, std::memory_order_acq_rel) != 1) return ReplyDone::kMore;
-        Child& first = children_[0];
-        first.value = leastReply_.load(std::memory_order_acquire);
-        first.exact = true;  // searched with no lower bound
-        WithSearcher([&](auto&, auto, auto& replies) {
-            for (const uint64_t n : replies.nodes) first.nodes += n;
+        if (index == 0) s.firstReplyDone.store(true, std::memory_order_release);
+        if (s.pending.fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
+        Child& child = children_[static_cast<size_t>(childIndex)];
+        child.value = s.least.load(std::memory_order_acquire);
+        child.exact = child.value > alpha;
+        WithSearcher(s, [&](auto&, auto, auto& replies) {
+            for (const uint64_t n : replies.nodes) child.nodes += n;
         });
-        if (!cancel_.IsCancelled()) RaiseBest(Rank(first.value, 0));
-        return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1 ? ReplyDone::kLastChild : ReplyDone::kFirstChild;
+        if (child.exact && !cancel_.IsCancelled()) RaiseBest(Rank(child.value, childIndex));
+        const bool last = pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
+        childDone_[childIndex].store(true, std::memory_order_release);
+        return last;
     }
 
     // The work of a decision on the pool as one list that every worker
-    // taking part pulls from: the first child's replies (or the first child
-    // whole when it is not split), then the other children. A worker goes on
-    // from one item to the next without handing anything back to the pool,
-    // so none falls asleep between the replies and the children and has to
-    // be woken again. An item that needs a bound waits, briefly, for the item
-    // that sets it, which another worker has already taken: the replies after
-    // the first wait for the first, the other children for the first child's
-    // value. Workers may join before the list is known (they are woken while
-    // the candidates are listed, so that waking overlaps that work) and wait
-    // for it; with no search to share the list is empty.
-    // workers: how many may take part (each keeps its count of nodes).
-    void PlanItems(int replies, int workers) {
-        replyItems_ = replies;
-        itemCount_ = replies + ChildCount() - (replies > 0 ? 1 : 0);
+    // taking part pulls from: the split children's replies, then the other
+    // children. A worker goes on from one item to the next without handing
+    // anything back to the pool, so none falls asleep between items and has
+    // to be woken again. An item that needs a bound waits, briefly, for the
+    // item that sets it, which another worker has already taken: a split
+    // child's first reply for the child before it, its other replies for its
+    // first, and the children searched whole for the last split child (or,
+    // when none is split, for the first child). Workers may join before the
+    // list is known (they are woken while the candidates are listed, so that
+    // waking overlaps that work) and wait for it; with no search to share the
+    // list is empty. workers: how many may take part (each keeps its count
+    // of nodes).
+    void PlanItems(int split, int workers) {
+        splitCount_ = split;
+        int items = 0;
+        for (int i = 0; i < std::min(split, kSplitChildren); ++i) items += splits_[static_cast<size_t>(i)].count;
+        replyItems_ = items;
+        itemCount_ = items + ChildCount() - split;
         workerNodes_.assign(static_cast<size_t>(workers), 0);
         planned_.store(true, std::memory_order_release);
     }
@@ -152,20 +178,20 @@ public:
         uint64_t& nodes = workerNodes_[worker];  // counted before each search's end is, so Finish sees them
         bool last = false;
         for (;;) {
-            const int item = nextItem_.fetch_add(1, std::memory_order_relaxed);
+            int item = nextItem_.fetch_add(1, std::memory_order_relaxed);
             if (item >= itemCount_) return last;
             if (item < replyItems_) {
-                if (item > 0) WaitUntil(firstReplyDone_);
-                const ReplyDone done = SearchReply(item, nodes);
-                if (item == 0) firstReplyDone_.store(true, std::memory_order_release);
-                if (done != ReplyDone::kMore) firstChildDone_.store(true, std::memory_order_release);
-                if (done == ReplyDone::kLastChild) last = true;
+                int child = 0;
+                while (item >= splits_[static_cast<size_t>(child)].count) item -= splits_[static_cast<size_t>(child++)].count;
+                if (item > 0) WaitUntil(splits_[static_cast<size_t>(child)].firstReplyDone);
+                else if (child > 0) WaitUntil(childDone_[child - 1]);
+                if (SearchReply(child, item, nodes)) last = true;
                 continue;
             }
-            const int child = item - replyItems_ + (replyItems_ > 0 ? 1 : 0);
-            if (child > 0) WaitUntil(firstChildDone_);
+            const int child = item - replyItems_ + splitCount_;
+            if (child > 0) WaitUntil(childDone_[std::max(splitCount_, 1) - 1]);
             if (SearchChild(child, &nodes)) last = true;
-            if (child == 0) firstChildDone_.store(true, std::memory_order_release);
+            if (child == 0) childDone_[0].store(true, std::memory_order_release);
         }
     }
 
@@ -237,34 +263,43 @@ private:
         while (!flag.load(std::memory_order_acquire)) std::this_thread::yield();
     }
 
-    void LowerLeastReply(int value) {
-        int seen = leastReply_.load(std::memory_order_relaxed);
-        while (value < seen && !leastReply_.compare_exchange_weak(seen, value, std::memory_order_acq_rel)) {
-        }
-    }
-
     // Replies as the searcher of this board numbers cells.
     template <int W>
     struct Replies {
         std::vector<std::pair<BasicCellMask<W>, BasicCellMask<W>>> positions;
-        std::vector<uint64_t> nodes;  // per reply, each written by its own task
+        std::vector<uint64_t> nodes;  // per reply, each written by its own item
+    };
+    // A child searched as its replies.
+    static constexpr int kSplitChildren = 2;
+    struct Split {
+        Replies<1> narrow;
+        Replies<Words> wide;
+        int count = 0;
+        std::atomic<int> pending{0};
+        std::atomic<int> least{INT_MAX};
+        std::atomic<bool> firstReplyDone{false};
+        void LowerLeast(int value) {
+            int seen = least.load(std::memory_order_relaxed);
+            while (value < seen && !least.compare_exchange_weak(seen, value, std::memory_order_acq_rel)) {
+            }
+        }
     };
 
     // Calls f(searcher, convert, replies) with a searcher of this decision on
     // the narrow board when there is one, the conversion of a mask to its
-    // numbering and the replies kept in that numbering.
+    // numbering and the split child's replies kept in that numbering.
     template <class F>
-    void WithSearcher(F&& f) {
+    void WithSearcher(Split& split, F&& f) {
         const BasicGeometry<Words>& g = state_.Geo();
         if constexpr (Words > 1) {
             if (const NarrowGeometry* narrow = g.Narrow()) {
                 NarrowSearcher searcher(*narrow, depth_ - 1, cancel_.Flag(), narrowStamp_, acrossThreads_);
-                f(searcher, [&g](const CellMask& m) { return g.ToNarrow(m); }, narrowReplies_);
+                f(searcher, [&g](const CellMask& m) { return g.ToNarrow(m); }, split.narrow);
                 return;
             }
         }
         BasicSearcher<Words> searcher(g, depth_ - 1, cancel_.Flag(), stamp_, acrossThreads_);
-        f(searcher, [](const CellMask& m) { return m; }, replies_);
+        f(searcher, [](const CellMask& m) { return m; }, split.wide);
     }
 
     // The child's value with the window (alpha, +inf), on the narrow board when there is one.
@@ -338,14 +373,12 @@ private:
     std::atomic<int64_t> bestRank_{INT64_MIN};
     uint32_t narrowStamp_ = 0, stamp_ = 0;  // 0: a fresh one per search
     bool acrossThreads_ = false;
-    Replies<1> narrowReplies_;
-    Replies<Words> replies_;
-    std::atomic<int> repliesPending_{0};
-    std::atomic<int> leastReply_{INT_MAX};
-    int replyItems_ = 0, itemCount_ = 0;
+    std::array<Split, kSplitChildren> splits_;
+    std::atomic<bool> childDone_[kSplitChildren] = {};  // the child's value is known
+    int splitCount_ = 0, replyItems_ = 0, itemCount_ = 0;
     std::atomic<int> nextItem_{0}, nextWorker_{0};
     std::vector<uint64_t> workerNodes_;  // per worker taking part, each written by its own
-    std::atomic<bool> planned_{false}, firstReplyDone_{false}, firstChildDone_{false};
+    std::atomic<bool> planned_{false};
 };
 
 }  // namespace
