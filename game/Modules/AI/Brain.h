@@ -21,7 +21,8 @@
 // only report a bound. The best so far is one atomic shared by the workers.
 //
 // DecideAsync searches the first candidate first, its replies shared among
-// the pool's workers once the first reply has set their bound, then the rest,
+// the pool's workers once the first reply has set their bound, then the
+// second the same way with the first one's value as its bound, then the rest,
 // and consumes their values in candidate order, which gives the answer of the
 // one-after-another loop. The workers pull these searches from one list, so
 // each is woken once per decision, and share one table of searched positions.
