@@ -115,8 +115,8 @@ void DecisionSection(const BenchOptions& options, const std::vector<BenchPositio
         << "\"1 core\" runs the candidates on the calling thread; \"" << pool.Size()
         << " thr\" on a pool of that many workers\n"
         << "(below depth 4 one worker searches the whole decision; nodes differ where workers share bounds).\n"
-        << "\"split\" is the 1-core nodes over the most nodes one worker of the pool searched: the speed-up\n"
-        << "the pool's division of the work allows when its cores are free, whatever the machine's load.\n\n"
+        << "\"split\" is the 1-core nodes over the most nodes one worker of the pool searched (median): the\n"
+        << "speed-up the pool's division of the work allows when its cores are free.\n\n"
         << "map           position   depth   1 core ms       nodes  Mnodes/s   " << pool.Size()
         << " thr ms       nodes  Mnodes/s  speed-up   split  move\n";
     for (const BenchPosition& p : positions) {
@@ -125,11 +125,18 @@ void DecisionSection(const BenchOptions& options, const std::vector<BenchPositio
             Decision alone, shared;
             const double aloneMs = MedianMilliseconds(
                 options.runs, [&] { alone = brain.Decide(p.state, kBenchSeed); }, options.budgetMs);
+            std::vector<uint64_t> busiest;  // per run: how well the work was divided varies with the timing
             const double sharedMs = MedianMilliseconds(
-                options.runs, [&] { shared = brain.Decide(p.state, kBenchSeed, pool); }, options.budgetMs);
+                options.runs,
+                [&] {
+                    shared = brain.Decide(p.state, kBenchSeed, pool);
+                    busiest.push_back(shared.busiestWorkerNodes);
+                },
+                options.budgetMs);
+            std::sort(busiest.begin(), busiest.end());
             char line[256];
             const double split =
-                static_cast<double>(alone.nodes) / static_cast<double>(std::max<uint64_t>(shared.busiestWorkerNodes, 1));
+                static_cast<double>(alone.nodes) / static_cast<double>(std::max<uint64_t>(busiest[busiest.size() / 2], 1));
             std::snprintf(line, sizeof line, "%-13s %-10s %5d %11.3f %11llu %9.2f %10.3f %11llu %9.2f %8.2fx %6.2fx  %s%s\n",
                           p.map.c_str(), p.label.c_str(), depth, aloneMs, static_cast<unsigned long long>(alone.nodes),
                           static_cast<double>(alone.nodes) / aloneMs / 1000.0, sharedMs,
