@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <ostream>
 
 #include "Modules/AI/Brain.h"
@@ -84,33 +85,80 @@ bool PerftSection(const BenchOptions& options, std::ostream& out, std::string& e
     return true;
 }
 
+// What handing work to the pool costs: the median time from posting a task to
+// an idle (sleeping) worker until it starts, and until its answer is back.
+struct HandOff {
+    double startUs = 0, roundTripUs = 0;
+};
+HandOff MeasureHandOff(engine::ThreadPool& pool, int runs) {
+    std::vector<double> starts, trips;
+    for (int i = 0; i < runs; ++i) {
+        std::promise<std::chrono::steady_clock::time_point> started;
+        std::future<std::chrono::steady_clock::time_point> result = started.get_future();
+        const auto posted = std::chrono::steady_clock::now();
+        pool.Post([&started] { started.set_value(std::chrono::steady_clock::now()); });
+        const auto start = result.get();
+        const auto back = std::chrono::steady_clock::now();
+        starts.push_back(std::chrono::duration<double, std::micro>(start - posted).count());
+        trips.push_back(std::chrono::duration<double, std::micro>(back - posted).count());
+    }
+    std::sort(starts.begin(), starts.end());
+    std::sort(trips.begin(), trips.end());
+    return {starts[starts.size() / 2], trips[trips.size() / 2]};
+}
+
 // The decision (search forced) at every depth, on the calling thread and on the pool.
 void DecisionSection(const BenchOptions& options, const std::vector<BenchPosition>& positions, std::ostream& out) {
     engine::ThreadPool pool(static_cast<unsigned>(options.threads));
     out << "Decision with the search forced, medians (a row stops after " << options.budgetMs / 1000.0
         << " s once it has a run).\n"
         << "\"1 core\" runs the candidates on the calling thread; \"" << pool.Size()
-        << " thr\" on a pool of that many workers.\n\n"
+        << " thr\" on a pool of that many workers\n"
+        << "(below depth 4 one worker searches the whole decision; nodes differ where workers share bounds).\n"
+        << "\"split\" is the 1-core nodes over the most nodes one worker of the pool searched (median): the\n"
+        << "speed-up the pool's division of the work allows when its cores are free.\n\n"
         << "map           position   depth   1 core ms       nodes  Mnodes/s   " << pool.Size()
-        << " thr ms  speed-up  move\n";
+        << " thr ms       nodes  Mnodes/s  speed-up   split  move\n";
     for (const BenchPosition& p : positions) {
         for (int depth = 1; depth <= kDeepest; ++depth) {
             const Brain brain(depth, Brain::Options{.forceSearch = true});
             Decision alone, shared;
             const double aloneMs = MedianMilliseconds(
                 options.runs, [&] { alone = brain.Decide(p.state, kBenchSeed); }, options.budgetMs);
+            std::vector<uint64_t> busiest;  // per run: how well the work was divided varies with the timing
             const double sharedMs = MedianMilliseconds(
-                options.runs, [&] { shared = brain.Decide(p.state, kBenchSeed, pool); }, options.budgetMs);
+                options.runs,
+                [&] {
+                    shared = brain.Decide(p.state, kBenchSeed, pool);
+                    busiest.push_back(shared.busiestWorkerNodes);
+                },
+                options.budgetMs);
+            std::sort(busiest.begin(), busiest.end());
             char line[256];
-            std::snprintf(line, sizeof line, "%-13s %-10s %5d %11.3f %11llu %9.2f %10.3f %8.2fx  %s%s\n", p.map.c_str(),
-                          p.label.c_str(), depth, aloneMs, static_cast<unsigned long long>(alone.nodes),
-                          static_cast<double>(alone.nodes) / aloneMs / 1000.0, sharedMs, aloneMs / sharedMs,
+            const double split =
+                static_cast<double>(alone.nodes) / static_cast<double>(std::max<uint64_t>(busiest[busiest.size() / 2], 1));
+            std::snprintf(line, sizeof line, "%-13s %-10s %5d %11.3f %11llu %9.2f %10.3f %11llu %9.2f %8.2fx %6.2fx  %s%s\n",
+                          p.map.c_str(), p.label.c_str(), depth, aloneMs, static_cast<unsigned long long>(alone.nodes),
+                          static_cast<double>(alone.nodes) / aloneMs / 1000.0, sharedMs,
+                          static_cast<unsigned long long>(shared.nodes),
+                          static_cast<double>(shared.nodes) / sharedMs / 1000.0, aloneMs / sharedMs, split,
                           alone.move ? alone.move->ToString().c_str() : "none",
                           alone.move == shared.move ? "" : "  MISMATCH between 1 core and the pool");
             out << line;
         }
     }
-    out << "\n";
+    // The pool's break-even: a worker woken for a share of a decision starts
+    // only after the hand-off, so sharing pays only when each share is several
+    // times longer. One hand-off is paid by every decision in the game (it
+    // never searches on the main thread), the others only by a shared one.
+    const HandOff handOff = MeasureHandOff(pool, std::max(options.runs, 15) * 4);
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "\nPool hand-off, medians: a task posted to an idle worker starts after %.1f us, its answer is back "
+                  "after %.1f us.\nSharing a decision among %u workers pays once each worker's share is well above "
+                  "that: from about %.2f ms of 1-core search.\n\n",
+                  handOff.startUs, handOff.roundTripUs, pool.Size(), 4.0 * handOff.startUs * pool.Size() / 1000.0);
+    out << line;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "Modules/AI/Brain.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "Utils/Random.h"
 #include "Modules/AI/Search.h"
@@ -64,8 +67,9 @@ public:
     // to workers that may be asleep: one worker searches it all.
     bool Shallow() const { return depth_ < kShallowestSplit; }
 
-    // True for the search that finished last.
-    bool SearchChild(int index) {
+    // True for the search that finished last. workerNodes, when given, adds
+    // up the nodes of the worker that searched it.
+    bool SearchChild(int index, uint64_t* workerNodes = nullptr) {
         Child& child = children_[static_cast<size_t>(index)];
         if (!cancel_.IsCancelled()) {
             const int alpha = options_.exactValues ? INT_MIN : AlphaFor(index);
@@ -73,56 +77,130 @@ public:
             child.exact = child.value > alpha;
             if (child.exact) RaiseBest(Rank(child.value, index));
         }
+        if (workerNodes != nullptr) *workerNodes += child.nodes;
         return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
     }
 
-    // The first child's search split across the pool: its replies (Blue's
-    // moves), one task each. The number of replies, or 0 when the first child
-    // is searched whole (too shallow to split, or every value is checked).
+    // The first children's searches split across the pool: their replies
+    // (Blue's moves), one item each. The first child's value is the others'
+    // bound and the second's, more often than not, a better one, so both are
+    // shared out rather than left to one worker while the rest wait on them.
+    // Split children form a prefix of the list; the number split, 0 when the
+    // first child is searched whole (too shallow to split, or every value is
+    // checked).
     int ListReplies() {
         if (options_.exactValues || Shallow() || cancel_.IsCancelled()) return 0;
-        int count = 0;
-        WithSearcher([&](auto& searcher, auto convert, auto& replies) {
-            replies.positions = searcher.Children(convert(children_[0].human), convert(children_[0].ai), depth_ - 1,
-                                                  false);
-            replies.nodes.assign(replies.positions.size(), 0);
-            count = static_cast<int>(replies.positions.size());
-        });
-        if (count < 2) return 0;
-        repliesPending_.store(count, std::memory_order_relaxed);
-        return count;
+        int split = 0;
+        while (split < kSplitChildren && split < ChildCount()) {
+            Split& s = splits_[static_cast<size_t>(split)];
+            int count = 0;
+            WithSearcher(s, [&](auto& searcher, auto convert, auto& replies) {
+                const Child& child = children_[static_cast<size_t>(split)];
+                replies.positions = searcher.Children(convert(child.human), convert(child.ai), depth_ - 1, false);
+                replies.nodes.assign(replies.positions.size(), 0);
+                count = static_cast<int>(replies.positions.size());
+            });
+            if (count < 2) break;
+            s.count = count;
+            s.pending.store(count, std::memory_order_relaxed);
+            ++split;
+        }
+        return split;
     }
 
-    // Searches one reply. The first child's value is the least of its
-    // replies'; each reply is searched below the least found so far, which can
-    // only be larger than the final one, so a reply above it takes no part in
-    // the least and the least is exact. Search the first reply alone: its
-    // value is the others' first bound.
-    enum class ReplyDone { kMore, kFirstChild, kLastChild };
-    ReplyDone SearchReply(int index) {
-        if (!cancel_.IsCancelled()) {
-            WithSearcher([&](auto& searcher, auto, auto& replies) {
+    // Searches one reply of a split child. The child's value is the least of
+    // its replies'; each reply is searched with the child's lower bound (the
+    // value the child must beat to be chosen, fixed once the children before
+    // it are known) and, as upper, the least found so far, which can only be
+    // larger than the final one: a reply at or above it takes no part in the
+    // least. So the least is exact when it lies above the lower bound, and
+    // otherwise the child cannot be chosen and the least is at least its
+    // value. Once the least is at or below the lower bound the remaining
+    // replies are not searched: the child cannot be chosen, and a window
+    // that empty would make a search's answer no bound at all. The first
+    // reply is searched alone: its value is the others' first upper bound.
+    // True when the reply's search was the last child's.
+    bool SearchReply(int childIndex, int index, uint64_t& workerNodes) {
+        Split& s = splits_[static_cast<size_t>(childIndex)];
+        const int alpha = childIndex == 0 ? INT_MIN : AlphaFor(childIndex);
+        const int beta = s.least.load(std::memory_order_acquire);
+        if (!cancel_.IsCancelled() && beta > alpha) {
+            WithSearcher(s, [&](auto& searcher, auto, auto& replies) {
                 const auto& [human, ai] = replies.positions[static_cast<size_t>(index)];
-                const int beta = leastReply_.load(std::memory_order_acquire);
-                const int value = searcher.AlphaBeta(human, ai, depth_ - 2, INT_MIN, beta, true);
+                const int value = searcher.AlphaBeta(human, ai, depth_ - 2, alpha, beta, true);
                 replies.nodes[static_cast<size_t>(index)] = searcher.Nodes();
-                if (!searcher.Cancelled()) LowerLeastReply(value);
+                workerNodes += searcher.Nodes();
+                if (!searcher.Cancelled()) s.LowerLeast(value);
             });
         }
-        if (repliesPending_.fetch_sub(1, std::memory_order_acq_rel) != 1) return ReplyDone::kMore;
-        Child& first = children_[0];
-        first.value = leastReply_.load(std::memory_order_acquire);
-        first.exact = true;  // searched with no lower bound
-        WithSearcher([&](auto&, auto, auto& replies) {
-            for (const uint64_t n : replies.nodes) first.nodes += n;
+        if (index == 0) s.firstReplyDone.store(true, std::memory_order_release);
+        if (s.pending.fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
+        Child& child = children_[static_cast<size_t>(childIndex)];
+        child.value = s.least.load(std::memory_order_acquire);
+        child.exact = child.value > alpha;
+        WithSearcher(s, [&](auto&, auto, auto& replies) {
+            for (const uint64_t n : replies.nodes) child.nodes += n;
         });
-        if (!cancel_.IsCancelled()) RaiseBest(Rank(first.value, 0));
-        return pending_.fetch_sub(1, std::memory_order_acq_rel) == 1 ? ReplyDone::kLastChild : ReplyDone::kFirstChild;
+        if (child.exact && !cancel_.IsCancelled()) RaiseBest(Rank(child.value, childIndex));
+        const bool last = pending_.fetch_sub(1, std::memory_order_acq_rel) == 1;
+        childDone_[childIndex].store(true, std::memory_order_release);
+        return last;
+    }
+
+    // The work of a decision on the pool as one list that every worker
+    // taking part pulls from: the split children's replies, then the other
+    // children. A worker goes on from one item to the next without handing
+    // anything back to the pool, so none falls asleep between items and has
+    // to be woken again. An item that needs a bound waits, briefly, for the
+    // item that sets it, which another worker has already taken: a split
+    // child's first reply for the child before it, its other replies for its
+    // first, and the children searched whole for the last split child (or,
+    // when none is split, for the first child). Workers may join before the
+    // list is known (they are woken while the candidates are listed, so that
+    // waking overlaps that work) and wait for it; with no search to share the
+    // list is empty. workers: how many may take part (each keeps its count
+    // of nodes).
+    void PlanItems(int split, int workers) {
+        splitCount_ = split;
+        int items = 0;
+        for (int i = 0; i < std::min(split, kSplitChildren); ++i) items += splits_[static_cast<size_t>(i)].count;
+        replyItems_ = items;
+        itemCount_ = items + ChildCount() - split;
+        workerNodes_.assign(static_cast<size_t>(workers), 0);
+        planned_.store(true, std::memory_order_release);
+    }
+    void PlanNoItems() { planned_.store(true, std::memory_order_release); }
+    // True for the worker that finished the last child.
+    bool Drain() {
+        WaitUntil(planned_);
+        const size_t worker = static_cast<size_t>(nextWorker_.fetch_add(1, std::memory_order_relaxed));
+        if (worker >= workerNodes_.size()) return false;
+        uint64_t& nodes = workerNodes_[worker];  // counted before each search's end is, so Finish sees them
+        bool last = false;
+        for (;;) {
+            int item = nextItem_.fetch_add(1, std::memory_order_relaxed);
+            if (item >= itemCount_) return last;
+            if (item < replyItems_) {
+                int child = 0;
+                while (item >= splits_[static_cast<size_t>(child)].count) item -= splits_[static_cast<size_t>(child++)].count;
+                if (item > 0) WaitUntil(splits_[static_cast<size_t>(child)].firstReplyDone);
+                else if (child > 0) WaitUntil(childDone_[child - 1]);
+                if (SearchReply(child, item, nodes)) last = true;
+                continue;
+            }
+            const int child = item - replyItems_ + splitCount_;
+            if (child > 0) WaitUntil(childDone_[std::max(splitCount_, 1) - 1]);
+            if (SearchChild(child, &nodes)) last = true;
+            if (child == 0) childDone_[0].store(true, std::memory_order_release);
+        }
     }
 
     // The strictly largest value wins, in candidate order.
     void Finish() {
         for (const Child& child : children_) decision_.nodes += child.nodes;
+        decision_.busiestWorkerNodes = decision_.nodes;
+        if (!workerNodes_.empty())
+            decision_.busiestWorkerNodes = *std::max_element(workerNodes_.begin(), workerNodes_.end());
         if (cancel_.IsCancelled()) {
             decision_.cancelled = true;
             return;
@@ -177,37 +255,51 @@ private:
         }
     }
 
-    // Replies are searched at this depth less 2, the first that pays for a task of its own.
+    // Replies are searched at this depth less 2, the first where sharing pays
+    // for waking the other workers (bacteria-ai bench prints the hand-off).
     static constexpr int kShallowestSplit = 4;
 
-    void LowerLeastReply(int value) {
-        int seen = leastReply_.load(std::memory_order_relaxed);
-        while (value < seen && !leastReply_.compare_exchange_weak(seen, value, std::memory_order_acq_rel)) {
-        }
+    static void WaitUntil(const std::atomic<bool>& flag) {
+        while (!flag.load(std::memory_order_acquire)) std::this_thread::yield();
     }
 
     // Replies as the searcher of this board numbers cells.
     template <int W>
     struct Replies {
         std::vector<std::pair<BasicCellMask<W>, BasicCellMask<W>>> positions;
-        std::vector<uint64_t> nodes;  // per reply, each written by its own task
+        std::vector<uint64_t> nodes;  // per reply, each written by its own item
+    };
+    // A child searched as its replies.
+    static constexpr int kSplitChildren = 2;
+    struct Split {
+        Replies<1> narrow;
+        Replies<Words> wide;
+        int count = 0;
+        std::atomic<int> pending{0};
+        std::atomic<int> least{INT_MAX};
+        std::atomic<bool> firstReplyDone{false};
+        void LowerLeast(int value) {
+            int seen = least.load(std::memory_order_relaxed);
+            while (value < seen && !least.compare_exchange_weak(seen, value, std::memory_order_acq_rel)) {
+            }
+        }
     };
 
     // Calls f(searcher, convert, replies) with a searcher of this decision on
     // the narrow board when there is one, the conversion of a mask to its
-    // numbering and the replies kept in that numbering.
+    // numbering and the split child's replies kept in that numbering.
     template <class F>
-    void WithSearcher(F&& f) {
+    void WithSearcher(Split& split, F&& f) {
         const BasicGeometry<Words>& g = state_.Geo();
         if constexpr (Words > 1) {
             if (const NarrowGeometry* narrow = g.Narrow()) {
                 NarrowSearcher searcher(*narrow, depth_ - 1, cancel_.Flag(), narrowStamp_, acrossThreads_);
-                f(searcher, [&g](const CellMask& m) { return g.ToNarrow(m); }, narrowReplies_);
+                f(searcher, [&g](const CellMask& m) { return g.ToNarrow(m); }, split.narrow);
                 return;
             }
         }
         BasicSearcher<Words> searcher(g, depth_ - 1, cancel_.Flag(), stamp_, acrossThreads_);
-        f(searcher, [](const CellMask& m) { return m; }, replies_);
+        f(searcher, [](const CellMask& m) { return m; }, split.wide);
     }
 
     // The child's value with the window (alpha, +inf), on the narrow board when there is one.
@@ -281,10 +373,12 @@ private:
     std::atomic<int64_t> bestRank_{INT64_MIN};
     uint32_t narrowStamp_ = 0, stamp_ = 0;  // 0: a fresh one per search
     bool acrossThreads_ = false;
-    Replies<1> narrowReplies_;
-    Replies<Words> replies_;
-    std::atomic<int> repliesPending_{0};
-    std::atomic<int> leastReply_{INT_MAX};
+    std::array<Split, kSplitChildren> splits_;
+    std::atomic<bool> childDone_[kSplitChildren] = {};  // the child's value is known
+    int splitCount_ = 0, replyItems_ = 0, itemCount_ = 0;
+    std::atomic<int> nextItem_{0}, nextWorker_{0};
+    std::vector<uint64_t> workerNodes_;  // per worker taking part, each written by its own
+    std::atomic<bool> planned_{false};
 };
 
 }  // namespace
@@ -317,45 +411,30 @@ void Brain::DecideAsync(BasicState<Words> state, uint64_t seed, engine::ThreadPo
     auto deliver = [job, postToMain = std::move(postToMain), onDecided = std::move(onDecided)] {
         postToMain([onDecided, decision = job->TakeDecision()]() mutable { onDecided(std::move(decision)); });
     };
-    // The first child, the one the ordering puts first, is searched first: its
-    // value is the bound the others start from. Then the rest at once.
-    const auto searchTheRest = [job, &pool, deliver] {
-        for (int i = 1; i < job->ChildCount(); ++i) {
-            pool.Post([job, i, deliver] {
-                if (!job->SearchChild(i)) return;
-                job->Finish();
-                deliver();
-            });
-        }
-    };
-    // After a reply of the first child: once it is the last, the rest follow.
-    const auto replyDone = [job, deliver, searchTheRest](typename Job<Words>::ReplyDone done) {
-        using Done = typename Job<Words>::ReplyDone;
-        if (done == Done::kFirstChild) return searchTheRest();
-        if (done != Done::kLastChild) return;
+    const auto drain = [job, deliver] {
+        if (!job->Drain()) return;
         job->Finish();
         deliver();
     };
-    pool.Post([job, seed, &pool, deliver, searchTheRest, replyDone] {
-        if (!job->Prepare(seed, true)) return deliver();
+    pool.Post([job, seed, &pool, deliver, drain] {
         if (job->Shallow()) {
-            for (int i = 0; i < job->ChildCount(); ++i) job->SearchChild(i);
-            job->Finish();
+            if (job->Prepare(seed, true)) {
+                for (int i = 0; i < job->ChildCount(); ++i) job->SearchChild(i);
+                job->Finish();
+            }
+            return deliver();
+        }
+        // The other workers are woken first: a sleeping worker takes a while
+        // to start, and the candidates are listed meanwhile.
+        for (unsigned i = 1; i < pool.Size(); ++i) pool.Post(drain);
+        if (!job->Prepare(seed, true)) {
+            job->PlanNoItems();
             return deliver();
         }
         // Alone, the first child would keep the other workers idle for much
-        // of the decision: its replies are split among them too.
-        const int replies = job->ListReplies();
-        if (replies == 0) {
-            if (!job->SearchChild(0)) return searchTheRest();
-            job->Finish();
-            return deliver();
-        }
-        const typename Job<Words>::ReplyDone first = job->SearchReply(0);
-        if (first != Job<Words>::ReplyDone::kMore) return replyDone(first);
-        for (int i = 1; i < replies; ++i) {
-            pool.Post([job, i, replyDone] { replyDone(job->SearchReply(i)); });
-        }
+        // of the decision: its replies are shared out too.
+        job->PlanItems(job->ListReplies(), static_cast<int>(pool.Size()));
+        drain();
     });
 }
 

@@ -20,12 +20,14 @@
 // value, and the choice, are those of the full-window search; the others may
 // only report a bound. The best so far is one atomic shared by the workers.
 //
-// DecideAsync searches the first candidate first, its replies split among the
-// pool's workers once the first reply has set their bound, then the rest at
-// once, and consumes their values in candidate order, which gives the answer
-// of the one-after-another loop. The workers share one table of searched
-// positions. A shallow decision runs whole on one worker. Candidates with the
-// same child (copies from two pieces to one target) are searched once.
+// DecideAsync searches the first candidate first, its replies shared among
+// the pool's workers once the first reply has set their bound, then the
+// second the same way with the first one's value as its bound, then the rest,
+// and consumes their values in candidate order, which gives the answer of the
+// one-after-another loop. The workers pull these searches from one list, so
+// each is woken once per decision, and share one table of searched positions.
+// A shallow decision runs whole on one worker. Candidates with the same child
+// (copies from two pieces to one target) are searched once.
 //
 // This answers a Move; finding the Bacterium and Cell it names on the live
 // board is the AI driver's business.
@@ -54,6 +56,9 @@ struct Decision {
     std::vector<int> values;
     int value = 0;                 // the value of the move, when it came from the search
     uint64_t nodes = 0;            // search nodes visited, over all candidates
+    // The most nodes one worker visited: on free cores the decision takes
+    // about as long as that worker's searches (nodes when on one thread).
+    uint64_t busiestWorkerNodes = 0;
 };
 
 class Brain {

@@ -130,6 +130,7 @@ void BasicGeometry<Words>::AdoptShifts() {
             hits += PopCount(terms[t] & playable_.words[0]);
         }
         if (all != OneStep(i).words[0] || hits != OneStep(i).Count()) return;
+        if ((s.Dilate(uint64_t{1} << i) & playable_.words[0]) != all) return;
     }
     shifts_ = s;
     hasShifts_ = true;

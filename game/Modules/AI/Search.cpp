@@ -221,9 +221,25 @@ typename BasicSearcher<Words>::Counts BasicSearcher<Words>::CountsOf(const CellM
     if constexpr (Words == 1) {
         // Cells that are not playable may get counts too; no one reads them.
         if (shifts_ != nullptr) {
-            uint64_t terms[StepShifts::kMaxTerms];
-            const int n = shifts_->Terms(side.words[0], terms);
-            for (int i = 0; i < n; ++i) counts.Add(CellMask{{terms[i]}});
+            uint64_t t[StepShifts::kMaxTerms] = {};  // hexagons leave the last term empty
+            shifts_->Terms(side.words[0], t);
+            // The nine terms summed bit-parallel by full adders (three words
+            // in, their sum and carry out), a third of the work of adding
+            // them one by one into the planes.
+            const auto add = [](uint64_t a, uint64_t b, uint64_t c, uint64_t& carry) {
+                const uint64_t ab = a ^ b;
+                carry = (a & b) | (c & ab);
+                return ab ^ c;
+            };
+            uint64_t c0, c1, c2, c3, c4;
+            const uint64_t s0 = add(t[0], t[1], t[2], c0), s1 = add(t[3], t[4], t[5], c1), s2 = add(t[6], t[7], t[8], c2);
+            const uint64_t ones = add(s0, s1, s2, c3);
+            const uint64_t twos3 = add(c0, c1, c2, c4);  // weight two, carry c4 of weight four
+            const uint64_t twos = twos3 ^ c3, c5 = twos3 & c3;
+            counts.plane[0].words[0] = ones;
+            counts.plane[1].words[0] = twos;
+            counts.plane[2].words[0] = c4 ^ c5;
+            counts.plane[3].words[0] = c4 & c5;
             return counts;
         }
     }

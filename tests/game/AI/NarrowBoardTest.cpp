@@ -52,6 +52,37 @@ TEST_P(NarrowBoard, TakesTheOneWordPathWhenItFitsAndSearchesToTheSameValues) {
     }
 }
 
+// Red's only move jumps into a cell whose every neighbour is Blue, so the
+// leaf's count reaches the largest number of takeovers a cell allows: the
+// shift-built neighbour counts carry into their top bit.
+struct CrowdedCase {
+    const char* name;
+    std::vector<std::string> rows;
+    bool hex;
+    int value;  // Red's count after the jump
+};
+void PrintTo(const CrowdedCase& c, std::ostream* os) { *os << c.name; }
+
+class CrowdedCell : public ::testing::TestWithParam<CrowdedCase> {};
+
+TEST_P(CrowdedCell, CountsEveryTakeoverOnOneWordAsOnTwo) {
+    const CrowdedCase& c = GetParam();
+    const State s = testing::StateOf(c.rows, c.hex);
+    const Geometry& wide = s.Geo();
+    ASSERT_TRUE(wide.Narrow() && wide.Narrow()->Shifts());
+    NarrowSearcher oneWord(*wide.Narrow(), 0);
+    Searcher twoWords(wide, 0);
+    EXPECT_EQ(oneWord.AlphaBeta(wide.ToNarrow(s.Pieces(kHuman)), wide.ToNarrow(s.Pieces(kAi)), 0, INT_MIN, INT_MAX,
+                                true),
+              c.value);
+    EXPECT_EQ(twoWords.AlphaBeta(s.Pieces(kHuman), s.Pieces(kAi), 0, INT_MIN, INT_MAX, true), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, CrowdedCell,
+                         ::testing::Values(CrowdedCase{"Squares", {"111xx", "1-1xx", "111xx", "xxx2x"}, false, 9},
+                                           CrowdedCase{"Hexagons", {"xx1xx", "x1-1x", "x111x", "xx2xx"}, true, 7}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(ShippedMaps, NarrowBoard,
                          ::testing::Values(NarrowCase{"Default/01_Classic", true, true},
                                            NarrowCase{"Default/02_Cross", true, true},
