@@ -31,6 +31,8 @@ struct ServerOptions {
     TlsFiles tls;
     // The social network of a back-end that does not run it itself.
     std::string socialUrl;
+    // Database sessions of the pool (--db-sessions); 0 lets the storage pick (see OpenStorage).
+    std::size_t dbSessions = 0;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 
