@@ -154,6 +154,13 @@ Database::Database(const DatabaseAddress& address, std::size_t poolSize) : addre
     if (address_.kind != DatabaseKind::Sqlite) return;
     sessions_.push_back(std::make_unique<Session>(OpenSession(address_)));
     writerSession_ = sessions_.back().get();
+    // Each work of a batch runs in a savepoint, whose undo pages SQLite would otherwise write
+    // to a temporary file (opened, written and closed for every request); in memory they cost
+    // nothing, and they are never needed after a crash (the WAL holds no uncommitted batch).
+    *writerSession_->sql << "PRAGMA temp_store=MEMORY";
+    // The writer reads the pages of every table and index a write touches: a larger cache keeps
+    // them off the file (64 MiB at most; SQLite's default is 2 MiB).
+    *writerSession_->sql << "PRAGMA cache_size=-65536";
     sqlite_api::sqlite3_wal_hook(SqliteHandle(*writerSession_->sql), NoteWalPages, &walPages_);
     sessions_.push_back(std::make_unique<Session>(OpenSession(address_)));
     checkpointSession_ = sessions_.back().get();
