@@ -75,6 +75,8 @@ TEST(ServerBinaryTest, BadCommandLinesPrintTheUsageAndExitWithTwo) {
         {"--services", "backend,backend"},
         {"--tls-cert", "cert.pem"},
         {"--tls-key", "key.pem", "--port", "0"},
+        {"--db-sessions", "0"},
+        {"--db-sessions", "many"},
         {"admin"},
         {"admin", "frobnicate"},
         {"admin", "grant", "A"},
