@@ -110,8 +110,10 @@ bool CreateAccount(soci::session& sql, const std::string& deviceHash, const Call
                 soci::into(linked));
         return linked == 1;
     }
-    // Writers take turns on SQLite, so the device lookup before this cannot have been overtaken;
-    // the key still guards against another process's writer.
+    // Writers take turns on SQLite (one writer thread, and the write lock against other
+    // processes), so the device lookup before this has not been overtaken; the conflict answer is
+    // kept all the same, so that the rule reads as it does on PostgreSQL. The account comes first:
+    // SQLite checks the device's reference to it at once.
     Execute(sql,
             "INSERT INTO accounts (player_id, display_name, created_at, last_login_at, balance) "
             "VALUES (:p, :n, :c, :l, :b)",
