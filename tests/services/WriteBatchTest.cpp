@@ -126,5 +126,23 @@ TEST_F(WriteBatchTest, WorkIsCommittedWhenItsCallerReturns) {
     }
 }
 
+TEST_F(WriteBatchTest, CheckpointerCopiesTheWalIntoTheFile) {
+    // The writer's commits leave the WAL to the checkpointer: the rows reach the database file
+    // itself (which holds only the schema until a checkpoint) once the WAL has grown enough.
+    const std::string file = folder_ + "/batch.db";
+    const auto before = std::filesystem::file_size(file);
+    const std::string filler(2000, 'x');
+    for (int i = 0; i < 40; ++i)
+        db_->InTransaction([&](soci::session& sql) {
+            for (int j = 0; j < 100; ++j) {
+                const std::string name = std::to_string(i) + "/" + std::to_string(j) + filler;
+                sql << "INSERT INTO items (name, value) VALUES (:n, 0)", soci::use(name);
+            }
+        });
+    // 4,000 rows of 2 kB: some 8 MB of pages, of which the checkpoints copy most.
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(file) > before + 4'000'000; }))
+        << std::filesystem::file_size(file) << " bytes in the file";
+}
+
 }  // namespace
 }  // namespace services::testing
