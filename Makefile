@@ -2,7 +2,8 @@
 # make test  - install what is missing, build under sanitizers, run every test (then the
 #             tests that start threads once more under ThreadSanitizer: make test-threads,
 #             and a quick clang build of the fuzz targets: make check-clang)
-# make bench - release build, run the benchmarks
+# make bench - release build, run the benchmarks (YARDSTICK=BINARY: a minimal server measured
+#              beside the back-end on SQLite, with the ratios)
 # make fuzz  - clang build of the fuzz targets, each run for FUZZ_SECONDS (default 60)
 # make goldens - rewrite the golden screenshots under tests/goldens from the test build
 .PHONY: play test bench goldens deps build build-test clean
@@ -45,6 +46,9 @@ bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done
 	@echo "== $(RELEASE_DIR)/bin/chat-load"; $(RELEASE_DIR)/bin/chat-load
 	@echo "== room service, pinned to two cores"; bash bench/relay/pinned-relay.sh $(RELEASE_DIR)
+	@echo "== back-end on PostgreSQL, pinned to two cores"; bash bench/services/pinned-load.sh $(RELEASE_DIR) postgresql
+	@echo "== back-end on SQLite, pinned to two cores$(if $(YARDSTICK), beside $(YARDSTICK))"; \
+	  YARDSTICK=$(YARDSTICK) bash bench/services/pinned-load.sh $(RELEASE_DIR) sqlite
 
 clean:
 	rm -rf build

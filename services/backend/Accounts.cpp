@@ -43,40 +43,146 @@ nlohmann::json AccountJson(const AccountRecord& account) {
             {"lastLoginAt", account.lastLoginAt}};
 }
 
-// Creates the account of a device seen for the first time, with its starting coins.
-std::string CreateAccount(soci::session& sql, const std::string& deviceHash, const Call& call, std::int64_t now) {
-    const std::string playerId = NewPlayerId();
-    const std::string name = GeneratedDisplayName();
-    const long long createdAt = now;
-    sql << "INSERT INTO accounts (player_id, display_name, created_at, last_login_at) VALUES (:p, :n, :c, :l)",
-        soci::use(playerId), soci::use(name), soci::use(createdAt), soci::use(createdAt);
-    soci::statement link = (sql.prepare << "INSERT INTO devices (device_hash, player_id, linked_at) VALUES (:d, :p, :t) "
-                                           "ON CONFLICT (device_hash) DO NOTHING",
-                            soci::use(deviceHash), soci::use(playerId), soci::use(createdAt));
-    link.execute(true);
-    // Another sign-in of the same device created its account at the same moment (our insert
-    // waited for it): run the whole sign-in again, which then finds that account.
-    if (link.get_affected_rows() == 0) throw RetryTransaction{};
+bool OnPostgresql(soci::session& sql) { return sql.get_backend_name() == "postgresql"; }
+
+// What a sign-in hands out: a new ticket (kept only as its hash) and when it expires.
+struct Ticket {
+    std::string ticket = RandomHex(kTicketBytes);
+    std::string hash = TicketHash(ticket);
+    long long expiresAt = 0;
+};
+
+nlohmann::json SignInAnswer(const std::string& playerId, const std::string& displayName, const Ticket& ticket,
+                            bool created) {
+    return {{"playerId", playerId},
+            {"sessionTicket", ticket.ticket},
+            {"ticketExpiresAt", ticket.expiresAt},
+            {"newlyCreated", created},
+            {"playerProfile", {{"playerId", playerId}, {"displayName", displayName}}}};
+}
+
+// Starts a session of an existing, allowed account: its expired tickets go, the new one is
+// stored and the sign-in time kept. PostgreSQL does the three in one statement (one round trip).
+void IssueTicket(soci::session& sql, const std::string& playerId, const Ticket& ticket, long long now) {
+    if (OnPostgresql(sql)) {
+        Execute(sql,
+                "WITH expired AS (DELETE FROM sessions WHERE player_id = :p AND expires_at <= :t), "
+                "issued AS (INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) "
+                "VALUES (:h, :p, :c, :e)) "
+                "UPDATE accounts SET last_login_at = :t WHERE player_id = :p",
+                soci::use(playerId), soci::use(now), soci::use(ticket.hash), soci::use(playerId), soci::use(now),
+                soci::use(ticket.expiresAt), soci::use(now), soci::use(playerId));
+        return;
+    }
+    Execute(sql, "DELETE FROM sessions WHERE player_id = :p AND expires_at <= :t", soci::use(playerId), soci::use(now));
+    Execute(sql, "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES (:h, :p, :c, :e)",
+            soci::use(ticket.hash), soci::use(playerId), soci::use(now), soci::use(ticket.expiresAt));
+    Execute(sql, "UPDATE accounts SET last_login_at = :t WHERE player_id = :p", soci::use(now), soci::use(playerId));
+}
+
+// Creates the account of a device seen for the first time, with its starting coins (credited
+// through the ledger), its statistics and its first session; a new account has no old tickets to
+// clear and its sign-in time is its creation time. False when another sign-in of the same device
+// created its account at the same moment: the caller rolls back what was written.
+bool CreateAccount(soci::session& sql, const std::string& deviceHash, const Call& call, const std::string& playerId,
+                   const std::string& name, const Ticket& ticket, long long now) {
+    const long long coins = std::max<std::int64_t>(call.settings.startingBalance, 0);
+    const std::string entryId = RandomHex(16);
+    if (OnPostgresql(sql)) {
+        // One statement, so one round trip and whole by itself: everything hangs on the device
+        // row, so a device that another sign-in linked first leaves no trace.
+        long long linked = 0;
+        Execute(sql,
+                "WITH device AS (INSERT INTO devices (device_hash, player_id, linked_at) VALUES (:d, :p, :t) "
+                "ON CONFLICT (device_hash) DO NOTHING RETURNING player_id), "
+                "account AS (INSERT INTO accounts (player_id, display_name, created_at, last_login_at, balance) "
+                "SELECT player_id, :n, CAST(:c AS BIGINT), CAST(:l AS BIGINT), CAST(:b AS BIGINT) FROM device), "
+                "statistics AS (INSERT INTO player_statistics (player_id) SELECT player_id FROM device), "
+                "coins AS (INSERT INTO ledger (entry_id, player_id, amount, reason, request_id, created_at) "
+                "SELECT :e, player_id, CAST(:a AS BIGINT), 'starting_balance', :q, CAST(:w AS BIGINT) FROM device "
+                "WHERE CAST(:z AS BIGINT) > 0), "
+                "issued AS (INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) "
+                "SELECT :h, player_id, CAST(:s AS BIGINT), CAST(:x AS BIGINT) FROM device) "
+                "SELECT COUNT(*) FROM device",
+                soci::use(deviceHash), soci::use(playerId), soci::use(now), soci::use(name), soci::use(now),
+                soci::use(now), soci::use(coins), soci::use(entryId), soci::use(coins), soci::use(call.requestId),
+                soci::use(now), soci::use(coins), soci::use(ticket.hash), soci::use(now), soci::use(ticket.expiresAt),
+                soci::into(linked));
+        return linked == 1;
+    }
+    // Writers take turns on SQLite (one writer thread, and the write lock against other
+    // processes), so the device lookup before this has not been overtaken; the conflict answer is
+    // kept all the same, so that the rule reads as it does on PostgreSQL. The account comes first:
+    // SQLite checks the device's reference to it at once.
+    Execute(sql,
+            "INSERT INTO accounts (player_id, display_name, created_at, last_login_at, balance) "
+            "VALUES (:p, :n, :c, :l, :b)",
+            soci::use(playerId), soci::use(name), soci::use(now), soci::use(now), soci::use(coins));
+    const Executed link = Execute(sql,
+                                  "INSERT INTO devices (device_hash, player_id, linked_at) VALUES (:d, :p, :t) "
+                                  "ON CONFLICT (device_hash) DO NOTHING",
+                                  soci::use(deviceHash), soci::use(playerId), soci::use(now));
+    if (link.affectedRows == 0) return false;
     CreateStatistics(sql, playerId);
-    if (call.settings.startingBalance > 0)
-        MoveCoins(sql, playerId, call.settings.startingBalance, "starting_balance", call.requestId);
-    return playerId;
+    if (coins > 0) AddLedgerEntry(sql, playerId, coins, "starting_balance", call.requestId);
+    Execute(sql, "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES (:h, :p, :c, :e)",
+            soci::use(ticket.hash), soci::use(playerId), soci::use(now), soci::use(ticket.expiresAt));
+    return true;
 }
 
 nlohmann::json LoginWithDevice(Call& call, soci::session& sql) {
     const std::string deviceId = CheckedDeviceId(call.body);
     const bool createAccount = OptionalBool(call.body, "createAccount", false);
     const std::string deviceHash = DeviceHash(deviceId);
-    const std::int64_t now = NowSeconds();
-    std::string playerId;
+    const long long now = NowSeconds();
+    Ticket ticket;
+    ticket.expiresAt = now + call.settings.ticketLifetimeSeconds;
+    std::string playerId, displayName;
+    int banned = 0;
     soci::indicator found = soci::i_null;
-    sql << "SELECT player_id FROM devices WHERE device_hash = :d", soci::use(deviceHash), soci::into(playerId, found);
-    const bool created = found != soci::i_ok;
-    if (created) {
-        if (!createAccount) throw ApiError(ErrorCode::AccountNotFound, "no account is linked to this device");
-        playerId = CreateAccount(sql, deviceHash, call, now);
+    if (OnPostgresql(sql)) {
+        // The whole sign-in of a known device in one statement (one round trip): the device's
+        // player with what a sign-in checks and answers, and, when the account may sign in, its
+        // expired tickets cleared, the new ticket stored and the sign-in time kept.
+        Execute(sql,
+                "WITH found AS (SELECT a.player_id, a.display_name, a.banned FROM devices d "
+                "JOIN accounts a ON a.player_id = d.player_id WHERE d.device_hash = :d), "
+                "allowed AS (SELECT player_id FROM found WHERE banned = 0), "
+                "expired AS (DELETE FROM sessions WHERE player_id IN (SELECT player_id FROM allowed) "
+                "AND expires_at <= :t), "
+                "issued AS (INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) "
+                "SELECT :h, player_id, CAST(:c AS BIGINT), CAST(:e AS BIGINT) FROM allowed), "
+                "login AS (UPDATE accounts SET last_login_at = :l WHERE player_id IN (SELECT player_id FROM allowed)) "
+                "SELECT player_id, display_name, banned FROM found",
+                soci::use(deviceHash), soci::use(now), soci::use(ticket.hash), soci::use(now),
+                soci::use(ticket.expiresAt), soci::use(now), soci::into(playerId, found), soci::into(displayName),
+                soci::into(banned));
+        if (found == soci::i_ok) {
+            if (banned) throw ApiError(ErrorCode::AccountBanned, "this account is banned");
+            call.playerId = playerId;
+            return SignInAnswer(playerId, displayName, ticket, false);
+        }
+    } else {
+        // The device's player with what a sign-in checks and answers, in one read.
+        Execute(sql,
+                "SELECT a.player_id, a.display_name, a.banned FROM devices d JOIN accounts a "
+                "ON a.player_id = d.player_id WHERE d.device_hash = :d",
+                soci::use(deviceHash), soci::into(playerId, found), soci::into(displayName), soci::into(banned));
+        if (found == soci::i_ok) {
+            if (banned) throw ApiError(ErrorCode::AccountBanned, "this account is banned");
+            IssueTicket(sql, playerId, ticket, now);
+            call.playerId = playerId;
+            return SignInAnswer(playerId, displayName, ticket, false);
+        }
     }
-    return StartSession(call, sql, playerId, created);
+    if (!createAccount) throw ApiError(ErrorCode::AccountNotFound, "no account is linked to this device");
+    playerId = NewPlayerId();
+    displayName = GeneratedDisplayName();
+    // Another sign-in of the same device created its account at the same moment (our insert
+    // waited for it): run the whole sign-in again, which then finds that account.
+    if (!CreateAccount(sql, deviceHash, call, playerId, displayName, ticket, now)) throw RetryTransaction{};
+    call.playerId = playerId;
+    return SignInAnswer(playerId, displayName, ticket, true);
 }
 
 nlohmann::json GetAccountInfo(Call& call, soci::session& sql) {
@@ -111,25 +217,15 @@ nlohmann::json GetPlayerProfile(Call& call, soci::session& sql) {
 }  // namespace
 
 nlohmann::json StartSession(Call& call, soci::session& sql, const std::string& playerId, bool created) {
-    const std::int64_t now = NowSeconds();
+    const long long now = NowSeconds();
     const auto account = FindAccount(sql, playerId);
     if (!account) throw ApiError(ErrorCode::AccountNotFound, "no account is linked to this device");
     if (account->banned) throw ApiError(ErrorCode::AccountBanned, "this account is banned");
-
-    const std::string ticket = RandomHex(kTicketBytes);
-    const std::string ticketHash = TicketHash(ticket);
-    const long long expiresAt = now + call.settings.ticketLifetimeSeconds;
-    const long long nowValue = now;
-    sql << "DELETE FROM sessions WHERE player_id = :p AND expires_at <= :t", soci::use(playerId), soci::use(nowValue);
-    sql << "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES (:h, :p, :c, :e)",
-        soci::use(ticketHash), soci::use(playerId), soci::use(nowValue), soci::use(expiresAt);
-    sql << "UPDATE accounts SET last_login_at = :t WHERE player_id = :p", soci::use(nowValue), soci::use(playerId);
+    Ticket ticket;
+    ticket.expiresAt = now + call.settings.ticketLifetimeSeconds;
+    IssueTicket(sql, playerId, ticket, now);
     call.playerId = playerId;
-    return {{"playerId", playerId},
-            {"sessionTicket", ticket},
-            {"ticketExpiresAt", expiresAt},
-            {"newlyCreated", created},
-            {"playerProfile", {{"playerId", playerId}, {"displayName", account->displayName}}}};
+    return SignInAnswer(playerId, account->displayName, ticket, created);
 }
 
 std::string DeviceHash(std::string_view deviceId) { return Sha256Hex("device:" + std::string(deviceId)); }
@@ -186,9 +282,10 @@ std::string PlayerOfTicket(soci::session& sql, std::string_view ticket, std::int
     long long expiresAt = 0;
     int banned = 0;
     soci::indicator found = soci::i_null;
-    sql << "SELECT s.player_id, s.expires_at, a.banned FROM sessions s JOIN accounts a ON a.player_id = s.player_id "
-           "WHERE s.ticket_hash = :h",
-        soci::use(hash), soci::into(playerId, found), soci::into(expiresAt), soci::into(banned);
+    Execute(sql,
+            "SELECT s.player_id, s.expires_at, a.banned FROM sessions s JOIN accounts a ON a.player_id = s.player_id "
+            "WHERE s.ticket_hash = :h",
+            soci::use(hash), soci::into(playerId, found), soci::into(expiresAt), soci::into(banned));
     if (found != soci::i_ok) throw ApiError(ErrorCode::TicketUnknown, "the session ticket is not known; sign in again");
     if (expiresAt <= now) throw ApiError(ErrorCode::TicketExpired, "the session ticket has expired; sign in again");
     if (banned) throw ApiError(ErrorCode::AccountBanned, "this account is banned");
@@ -200,11 +297,12 @@ std::optional<AccountRecord> FindAccount(soci::session& sql, const std::string& 
     long long createdAt = 0, lastLoginAt = 0, balance = 0;
     int banned = 0;
     soci::indicator found = soci::i_null;
-    sql << "SELECT player_id, display_name, avatar_url, created_at, last_login_at, banned, balance FROM accounts "
-           "WHERE player_id = :p",
-        soci::use(playerId), soci::into(account.playerId, found), soci::into(account.displayName),
-        soci::into(account.avatarUrl), soci::into(createdAt), soci::into(lastLoginAt), soci::into(banned),
-        soci::into(balance);
+    Execute(sql,
+            "SELECT player_id, display_name, avatar_url, created_at, last_login_at, banned, balance FROM accounts "
+            "WHERE player_id = :p",
+            soci::use(playerId), soci::into(account.playerId, found), soci::into(account.displayName),
+            soci::into(account.avatarUrl), soci::into(createdAt), soci::into(lastLoginAt), soci::into(banned),
+            soci::into(balance));
     if (found != soci::i_ok) return std::nullopt;
     account.createdAt = createdAt;
     account.lastLoginAt = lastLoginAt;
@@ -227,7 +325,8 @@ bool SetBanned(soci::session& sql, const std::string& playerId, bool banned) {
 }
 
 void AddAccountOperations(OperationTable& table) {
-    table[op::LoginWithDevice] = {false, Access::Write, LoginWithDevice};
+    // Each statement of a sign-in is whole by itself (a race on the device is settled by its key).
+    table[op::LoginWithDevice] = {false, Access::Statements, LoginWithDevice};
     table[op::GetAccountInfo] = {true, Access::Read, GetAccountInfo};
     table[op::UpdateDisplayName] = {true, Access::Write, UpdateDisplayName};
     table[op::GetPlayerProfile] = {true, Access::Read, GetPlayerProfile};

@@ -62,13 +62,13 @@ nlohmann::json PurchaseItem(Call& call, soci::session& sql) {
     const std::string instanceId = RandomHex(16);
     const long long paid = price;
     const long long now = NowSeconds();
-    soci::statement grant = (sql.prepare << "INSERT INTO inventory (instance_id, player_id, item_id, price_paid, currency, "
-                                            "purchased_at, request_id) VALUES (:i, :p, :t, :c, :u, :n, :r) "
-                                            "ON CONFLICT (player_id, item_id) DO NOTHING",
-                             soci::use(instanceId), soci::use(call.playerId), soci::use(itemId), soci::use(paid),
-                             soci::use(currency), soci::use(now), soci::use(call.requestId));
-    grant.execute(true);
-    if (grant.get_affected_rows() == 0) throw ApiError(ErrorCode::ItemAlreadyOwned, "the player already owns \"" + itemId + "\"");
+    const Executed grant = Execute(sql,
+                                   "INSERT INTO inventory (instance_id, player_id, item_id, price_paid, currency, "
+                                   "purchased_at, request_id) VALUES (:i, :p, :t, :c, :u, :n, :r) "
+                                   "ON CONFLICT (player_id, item_id) DO NOTHING",
+                                   soci::use(instanceId), soci::use(call.playerId), soci::use(itemId), soci::use(paid),
+                                   soci::use(currency), soci::use(now), soci::use(call.requestId));
+    if (grant.affectedRows == 0) throw ApiError(ErrorCode::ItemAlreadyOwned, "the player already owns \"" + itemId + "\"");
 
     // Throwing here rolls the grant back with everything else.
     const auto balance = MoveCoins(sql, call.playerId, -price, "purchase", call.requestId);
@@ -96,10 +96,16 @@ std::vector<CatalogItem> ReadCatalog(soci::session& sql) {
 }
 
 std::optional<CatalogItem> FindCatalogItem(soci::session& sql, const std::string& itemId) {
-    soci::rowset<soci::row> rows =
-        (sql.prepare << "SELECT " << kItemColumns << " FROM catalog_items WHERE item_id = :i", soci::use(itemId));
-    for (const soci::row& row : rows) return ItemOfRow(row);
-    return std::nullopt;
+    CatalogItem item;
+    long long price = 0;
+    soci::indicator found = soci::i_null;
+    const Executed read = Execute(sql, std::string("SELECT ") + kItemColumns + " FROM catalog_items WHERE item_id = :i",
+                                  soci::use(itemId), soci::into(item.itemId, found), soci::into(item.itemClass),
+                                  soci::into(item.displayName), soci::into(item.description), soci::into(price),
+                                  soci::into(item.imageKey), soci::into(item.customData));
+    if (!read.gotData || found != soci::i_ok) return std::nullopt;
+    item.price = price;
+    return item;
 }
 
 bool WriteCatalogItem(soci::session& sql, const CatalogItem& item) {

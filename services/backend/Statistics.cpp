@@ -99,7 +99,8 @@ std::int64_t* StatisticNamed(PlayerStatistics& statistics, std::string_view name
 }
 
 void CreateStatistics(soci::session& sql, const std::string& playerId) {
-    sql << "INSERT INTO player_statistics (player_id) VALUES (:p) ON CONFLICT (player_id) DO NOTHING", soci::use(playerId);
+    Execute(sql, "INSERT INTO player_statistics (player_id) VALUES (:p) ON CONFLICT (player_id) DO NOTHING",
+            soci::use(playerId));
 }
 
 std::optional<PlayerStatistics> ReadStatistics(soci::session& sql, const std::string& playerId) {

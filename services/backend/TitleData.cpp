@@ -157,7 +157,7 @@ std::map<std::string, std::string> ReadTitleData(soci::session& sql) {
 std::optional<std::string> ReadTitleDataValue(soci::session& sql, const std::string& key) {
     std::string value;
     soci::indicator found = soci::i_null;
-    sql << "SELECT value FROM title_data WHERE name = :k", soci::use(key), soci::into(value, found);
+    Execute(sql, "SELECT value FROM title_data WHERE name = :k", soci::use(key), soci::into(value, found));
     if (found != soci::i_ok) return std::nullopt;
     return value;
 }

@@ -25,6 +25,11 @@ void AddWalletOperations(OperationTable& table);
 std::optional<std::int64_t> MoveCoins(soci::session& sql, const std::string& playerId, std::int64_t delta,
                                       std::string_view reason, const std::string& requestId);
 
+// Writes a ledger row alone: for a caller that sets the balance itself in the same transaction
+// (a new account starts with its balance).
+void AddLedgerEntry(soci::session& sql, const std::string& playerId, std::int64_t amount, std::string_view reason,
+                    const std::string& requestId);
+
 struct LedgerSummary {
     std::int64_t sum = 0;
     std::int64_t entries = 0;

@@ -107,7 +107,14 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         const std::string& value = args[i + 1];
         if (flag == "--data-dir") options.dataDir = value;
         else if (flag == "--db") options.dbUrl = value;
-        else if (flag == "--listen") options.listen = value;
+        else if (flag == "--db-sessions") {
+            const auto count = ParsePort(value);
+            if (!count || *count < 1 || *count > 1000) {
+                problem = "--db-sessions: a number from 1 to 1000";
+                return std::nullopt;
+            }
+            options.dbSessions = static_cast<std::size_t>(*count);
+        } else if (flag == "--listen") options.listen = value;
         else if (flag == "--tls-cert") options.tls.certificate = value;
         else if (flag == "--tls-key") options.tls.privateKey = value;
         else if (flag == "--social-url") options.socialUrl = value;
@@ -159,13 +166,15 @@ std::string ServerUsage() {
                  "port of the " + known.name + "; 0 picks a free one; default " + std::to_string(known.defaultPort) +
                  (known.portFlag == "--port" ? "" : ", or a free one with --port 0") + "\n";
     }
-    return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
-           "                       [--tls-cert FILE --tls-key FILE] [--metrics-listen ADDR:PORT]\n"
+    return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--db-sessions N] [--listen HOST]\n"
+           "                       [--port P] [--tls-cert FILE --tls-key FILE] [--metrics-listen ADDR:PORT]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
            "  --data-dir DIR    the server's data (database, token key); default $XDG_DATA_HOME/bacteria-server\n"
            "  --db URL          sqlite:PATH or postgresql://...; default sqlite in the data folder\n"
+           "  --db-sessions N   database sessions the requests share; default 24 on PostgreSQL, 4 on SQLite\n"
+           "                    (where they only read: its writes share one session)\n"
            "  --listen HOST     address to listen on; default 127.0.0.1\n" +
            ports +
            "  --tls-cert FILE   serve the back-end over HTTPS with this PEM certificate (chain)\n"

@@ -37,6 +37,8 @@ struct ServerOptions {
     // free port with --port 0.
     std::string metricsHost = "127.0.0.1";
     int metricsPort = kDefaultMetricsPort;
+    // Database sessions of the pool (--db-sessions); 0 lets the storage pick (see OpenStorage).
+    std::size_t dbSessions = 0;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 

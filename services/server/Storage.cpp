@@ -31,11 +31,13 @@ std::string ContentDir(const std::string& dataDir) {
     return dir;
 }
 
+std::size_t DefaultSessions(DatabaseKind kind) { return kind == DatabaseKind::Postgresql ? 24 : 4; }
+
 std::unique_ptr<Database> OpenStorage(const std::string& dataDir, const std::string& dbUrl, std::size_t poolSize) {
     std::string problem;
     const auto address = DatabaseAddressOr(dbUrl, dataDir + "/backend.db", problem);
     if (!address) throw std::runtime_error("--db: " + problem);
-    auto db = std::make_unique<Database>(*address, poolSize);
+    auto db = std::make_unique<Database>(*address, poolSize > 0 ? poolSize : DefaultSessions(address->kind));
     backend::ApplySchema(*db);
     return db;
 }

@@ -20,7 +20,14 @@ std::string PrepareDataDir(const std::string& dataDir);
 // The folder of the files served under /content/ (the catalog's pictures), made when missing.
 std::string ContentDir(const std::string& dataDir);
 
+// The sessions of the pool when the operator names none. PostgreSQL: enough that the handler
+// threads rarely wait for one while others wait on their round trips, far below its default
+// max_connections of 100 for a few nodes. SQLite: the pool only reads (its writes go to one
+// session of their own), and a read is short.
+std::size_t DefaultSessions(DatabaseKind kind);
+
 // Throws std::runtime_error or soci::soci_error with the reason when the database cannot be opened or migrated.
+// A poolSize of 0 takes DefaultSessions.
 std::unique_ptr<Database> OpenStorage(const std::string& dataDir, const std::string& dbUrl, std::size_t poolSize);
 
 }  // namespace services::server

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -43,9 +44,6 @@ void RaiseDescriptorLimit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// Database sessions shared by the back-end's handler threads (HttpLimits::threads).
-constexpr std::size_t kDatabaseSessions = 8;
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +64,7 @@ int main(int argc, char** argv) {
     RaiseDescriptorLimit();
     try {
         const std::string dataDir = services::server::PrepareDataDir(options->dataDir);
-        auto db = services::server::OpenStorage(dataDir, options->dbUrl, kDatabaseSessions);
+        auto db = services::server::OpenStorage(dataDir, options->dbUrl, options->dbSessions);
         // Declared before the services: its collectors read them, so it is stopped first (below).
         services::MetricsRegistry metrics;
         services::server::ExportDatabaseMetrics(metrics, *db);
@@ -81,7 +79,10 @@ int main(int argc, char** argv) {
             settings.socialNetwork = socialNetwork;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
-            backend = std::make_unique<services::backend::BackendServer>(*db, settings, services::HttpLimits{}, options->tls);
+            // A handler thread per session at least, or sessions would stay idle while requests wait.
+            services::HttpLimits limits;
+            limits.threads = std::max(limits.threads, db->PoolSize());
+            backend = std::make_unique<services::backend::BackendServer>(*db, settings, limits, options->tls);
             backend->ExportMetrics(metrics);
             const int port = backend->Start(options->listen, options->PortOf("backend"));
             std::printf("backend listening on %s://%s:%d\n", backend->Secure() ? "https" : "http",

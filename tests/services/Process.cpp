@@ -103,6 +103,14 @@ int ServerProcess::Stop() {
     return ExitCode(status);
 }
 
+void ServerProcess::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
 ServerProcess::~ServerProcess() {
     Stop();
     if (out_ >= 0) close(out_);

@@ -34,6 +34,8 @@ public:
     std::string NextLine();
     // Sends SIGTERM and returns the exit code.
     int Stop();
+    // Ends it with SIGKILL, as a crash would: nothing of it runs after the signal.
+    void Kill();
 
 private:
     int pid_ = -1;

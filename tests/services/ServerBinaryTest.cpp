@@ -79,6 +79,8 @@ TEST(ServerBinaryTest, BadCommandLinesPrintTheUsageAndExitWithTwo) {
         {"--metrics-listen", "127.0.0.1:"},
         {"--metrics-listen", "127.0.0.1:70000"},
         {"--metrics-listen", "[::1:8790"},
+        {"--db-sessions", "0"},
+        {"--db-sessions", "many"},
         {"admin"},
         {"admin", "frobnicate"},
         {"admin", "grant", "A"},

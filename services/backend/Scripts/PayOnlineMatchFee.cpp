@@ -30,13 +30,13 @@ nlohmann::json PayOnlineMatchFee(Call& call, const nlohmann::json&, soci::sessio
         const auto account = FindAccount(sql, call.playerId);
         return {{"status", false}, {"balance", account ? account->balance : 0}};
     }
-    sql << "UPDATE paid_matches SET rewarded = :f WHERE player_id = :p AND rewarded = :w", soci::use(kFeeForfeited),
-        soci::use(call.playerId), soci::use(kFeeWaitingForReward);
+    Execute(sql, "UPDATE paid_matches SET rewarded = :f WHERE player_id = :p AND rewarded = :w", soci::use(kFeeForfeited),
+            soci::use(call.playerId), soci::use(kFeeWaitingForReward));
     const std::string matchId = RandomHex(16);
     const long long fee = price;
     const long long now = NowSeconds();
-    sql << "INSERT INTO paid_matches (match_id, player_id, fee, paid_at, request_id) VALUES (:m, :p, :f, :t, :r)",
-        soci::use(matchId), soci::use(call.playerId), soci::use(fee), soci::use(now), soci::use(call.requestId);
+    Execute(sql, "INSERT INTO paid_matches (match_id, player_id, fee, paid_at, request_id) VALUES (:m, :p, :f, :t, :r)",
+            soci::use(matchId), soci::use(call.playerId), soci::use(fee), soci::use(now), soci::use(call.requestId));
     return {{"status", true}, {"balance", *balance}};
 }
 

@@ -22,9 +22,11 @@ const char* ColumnOf(RewardMoment moment) {
 }  // namespace
 
 void LockRewardsOf(soci::session& sql, const std::string& playerId) {
-    sql << "INSERT INTO player_rewards (player_id) VALUES (:p) ON CONFLICT (player_id) DO NOTHING", soci::use(playerId);
-    // A write that changes nothing still takes the row's lock.
-    sql << "UPDATE player_rewards SET like_rewarded = like_rewarded WHERE player_id = :p", soci::use(playerId);
+    // The row is made if missing; the write that changes nothing still takes the row's lock.
+    Execute(sql,
+            "INSERT INTO player_rewards (player_id) VALUES (:p) "
+            "ON CONFLICT (player_id) DO UPDATE SET like_rewarded = player_rewards.like_rewarded",
+            soci::use(playerId));
 }
 
 std::int64_t LastRewardAt(soci::session& sql, const std::string& playerId, RewardMoment moment) {
