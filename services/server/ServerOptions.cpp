@@ -94,6 +94,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         else if (flag == "--tls-cert") options.tls.certificate = value;
         else if (flag == "--tls-key") options.tls.privateKey = value;
         else if (flag == "--social-url") options.socialUrl = value;
+        else if (flag == "--maps") options.mapsDir = value;
         else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
@@ -146,7 +147,9 @@ std::string ServerUsage() {
            "  --tls-cert FILE   serve the back-end over HTTPS with this PEM certificate (chain)\n"
            "  --tls-key FILE    and this PEM private key\n"
            "  --social-url URL  the social network the back-end asks (http://HOST:PORT) when this server\n"
-           "                    does not run it; default the social service of this server\n";
+           "                    does not run it; default the social service of this server\n"
+           "  --maps DIR        map files (NAME.txt) the room service's matches may be played on besides\n"
+           "                    the game's own; one of the same name here wins\n";
 }
 
 }  // namespace services::server

@@ -31,6 +31,9 @@ struct ServerOptions {
     TlsFiles tls;
     // The social network of a back-end that does not run it itself.
     std::string socialUrl;
+    // A folder of map files the room service knows besides the game's own (NAME.txt), as a game
+    // started with --assets has them; empty: the game's maps only.
+    std::string mapsDir;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 
