@@ -34,7 +34,8 @@ struct RelaySettings {
     std::size_t maxRoomsPerPartition = 100000;
     // Rooms in one lobby list (open rooms with space first); the count of rooms covers them all.
     std::size_t maxListedRooms = 200;
-    // Lobby lists are sent at most this often, with every change since the last one.
+    // Lobby lists are sent at most this often, with every change since the last one; the matches'
+    // turn clocks are looked at as often.
     std::chrono::milliseconds listInterval{200};
     // A room's properties, encoded, and the part of them its lobby entry shows: bounded, so a
     // room's RoomJoined and a lobby's RoomList stay within the frame bound every client holds to.
