@@ -1,6 +1,6 @@
 // The room service's match on any sequence of what its players may do: the first byte picks the
 // board, then every four bytes are one step (a move with its two cells, a leave, a drop, or the
-// clock moving on). Whatever comes, the board keeps to the rules: the pieces never outnumber the
+// clock moving on, a dropped side coming back). Whatever comes, the board keeps to the rules: the pieces never outnumber the
 // cells, the side to move is 0 or 1, a refused move changes nothing, an ended match stays ended
 // and refuses every move, and its report is whole.
 #include <cstddef>
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int side = op & 1;
         const bool wasEnded = match->Ended();
         const std::size_t movesBefore = match->MoveCount();
-        switch ((op >> 1) % 6) {
+        switch ((op >> 1) % 7) {
             case 0:
             case 1:
             case 2: {
@@ -67,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 3: match->Leave(side, now, unixNow); break;
             case 4: match->Drop(side, now, unixNow); break;
+            case 5: {
+                const bool wasDropped = match->IsDropped(side);
+                if (match->Rejoin(side, now, unixNow) && (!wasDropped || match->IsDropped(side))) std::abort();
+                break;
+            }
             default:
                 now += std::chrono::milliseconds(data[at + 1] * 10);
                 unixNow += data[at + 2] % 3;
@@ -78,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto scores = match->Scores();
         if (scores[0] < 0 || scores[1] < 0 || scores[0] + scores[1] > cells) std::abort();
         if (match->Ended() != !match->Deadline().has_value()) std::abort();
+        if (match->TimeLeft(now).count() < 0 || match->Rows().size() != static_cast<std::size_t>(map.Height())) std::abort();
     }
     if (match->Ended()) {
         if (!match->Move(match->SideToMove(), {0, 0}, {1, 1}, now, unixNow)) std::abort();

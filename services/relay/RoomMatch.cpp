@@ -1,5 +1,6 @@
 #include "services/relay/RoomMatch.h"
 
+#include <algorithm>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -130,6 +131,38 @@ void RoomMatch::Drop(int side, Clock::time_point now, std::int64_t unixNow) {
 void RoomMatch::Tick(Clock::time_point now, std::int64_t unixNow) {
     if (end_ || now < turnStarted_ + timing_.moveTime + timing_.grace) return;
     Finish(dropped_[static_cast<std::size_t>(toMove_)] ? End::Dropped : End::Timeout, 1 - toMove_, toMove_, unixNow);
+}
+
+bool RoomMatch::Rejoin(int side, Clock::time_point now, std::int64_t unixNow) {
+    Tick(now, unixNow);
+    if (end_ || !dropped_[static_cast<std::size_t>(side)]) return false;
+    dropped_[static_cast<std::size_t>(side)] = false;
+    return true;
+}
+
+std::chrono::milliseconds RoomMatch::TimeLeft(Clock::time_point now) const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(turnStarted_ + timing_.moveTime - now);
+    return std::max(left, std::chrono::milliseconds(0));
+}
+
+std::vector<std::string> RoomMatch::Rows() const {
+    return std::visit(
+        [](const auto& s) {
+            std::vector<std::string> rows(static_cast<std::size_t>(s.Height()), std::string(static_cast<std::size_t>(s.Width()), '.'));
+            for (int y = 0; y < s.Height(); ++y)
+                for (int x = 0; x < s.Width(); ++x) {
+                    char& cell = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                    switch (s.At(x, y)) {
+                        case AI::CellValue::Blue: cell = '1'; break;
+                        case AI::CellValue::Red: cell = '2'; break;
+                        case AI::CellValue::Brick: cell = 'x'; break;
+                        case AI::CellValue::Hole: cell = 's'; break;
+                        default: break;
+                    }
+                }
+            return rows;
+        },
+        state_);
 }
 
 void RoomMatch::Finish(End end, int winner, std::optional<int> leaver, std::int64_t unixNow) {

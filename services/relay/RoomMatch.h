@@ -14,7 +14,8 @@
 //   player loses;
 // - a player's connection drops: its game cannot tell the other, which plays on
 //   until a clock runs out; so the match goes on, and when the dropped side's
-//   clock runs out it ends as dropped, the dropped player losing.
+//   clock runs out it ends as dropped, the dropped player losing. Until then the
+//   player keeps the seat and may come back (Rejoin).
 // A match that ends other than by the board shows the loser 0 pieces.
 //
 // Plain state without locks or I/O: the rooms call it under their lock, and
@@ -66,6 +67,14 @@ public:
     void Drop(int side, Clock::time_point now, std::int64_t unixNow);
     // Ends the match when the turn clock has run out.
     void Tick(Clock::time_point now, std::int64_t unixNow);
+    // The dropped side's player is back in time: it plays on. False when the side is not
+    // dropped or the match is over.
+    bool Rejoin(int side, Clock::time_point now, std::int64_t unixNow);
+    bool IsDropped(int side) const { return dropped_[static_cast<std::size_t>(side)]; }
+    // What is left of the turn's time (not counting the grace), at least 0.
+    std::chrono::milliseconds TimeLeft(Clock::time_point now) const;
+    // The board by rows, one character a cell: '1' Blue, '2' Red, '.' empty, 'x' brick, 's' hole.
+    std::vector<std::string> Rows() const;
 
     bool Ended() const { return end_.has_value(); }
     std::optional<End> EndedBy() const { return end_; }

@@ -202,11 +202,38 @@ void Rooms::JoinLocked(const std::shared_ptr<Player>& player, const std::shared_
     const Frame entered = MakeFrame(ServerMessage::PlayerEntered,
                                     {Value::Int32(player->actor), Value::String(player->userId),
                                      Value::String(player->nickname)});
-    for (const auto& other : room->players) other->Send(entered);
+    const std::vector<std::shared_ptr<Player>> others = room->players;
     room->players.push_back(player);
+    // The turn clock starts before anyone hears of the entry, so no player's clock starts first.
+    const std::optional<int> seat = HeldSeat(*room, *player);
+    if (!seat) StartMatchIfFullLocked(room);
+    for (const auto& other : others) other->Send(entered);
     PartitionOf(room->version).listChanged = true;
     player->Send(MakeFrame(ServerMessage::RoomJoined, JoinedFields(*room, player->actor)));
-    StartMatchIfFullLocked(room);
+    if (seat) ResumeSeatLocked(player, room, *seat);
+}
+
+std::optional<int> Rooms::HeldSeat(const Room& room, const Player& player) {
+    if (!room.match || room.match->Ended()) return std::nullopt;
+    const std::optional<int> side = room.match->SideOf(player.userId);
+    // The other side's own player (one who plays itself) does not take over a seat it never lost.
+    if (!side || !room.match->IsDropped(*side)) return std::nullopt;
+    return side;
+}
+
+void Rooms::ResumeSeatLocked(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room, int side) {
+    RoomMatch& match = *room->match;
+    const auto now = Now();
+    if (!match.Rejoin(side, now, NowSeconds())) {
+        FinishIfEndedLocked(room);  // its clock ran out just now
+        return;
+    }
+    room->sideActors[static_cast<std::size_t>(side)] = player->actor;
+    Value rows = Value::Array();
+    for (std::string& row : match.Rows()) rows.Add(Value::String(std::move(row)));
+    player->Send(MakeFrame(ServerMessage::MatchResumed,
+                           {Value::Int32(side), Value::Int32(match.SideToMove()),
+                            Value::Int32(static_cast<std::int32_t>(match.TimeLeft(now).count())), std::move(rows)}));
 }
 
 void Rooms::StartMatchIfFullLocked(const std::shared_ptr<Room>& room) {
@@ -238,6 +265,11 @@ void Rooms::Join(const std::shared_ptr<Player>& player, const std::string& name)
         return;
     }
     const std::shared_ptr<Room> room = found->second;
+    // A player coming back to the match it dropped out of takes its seat, closed or not.
+    if (HeldSeat(*room, *player)) {
+        JoinLocked(player, room);
+        return;
+    }
     if (!room->open) {
         player->Send(Failure(ServerMessage::JoinFailed, RoomError::RoomClosed, "the room is closed"));
         return;
@@ -265,7 +297,8 @@ bool Accepts(const MatchCriteria& criteria, std::int64_t ownRank, const Value& p
 
 bool Waiting(const Room& room) {
     const int players = static_cast<int>(room.players.size());
-    return room.visible && room.open && players >= 1 && players < room.maxPlayers;
+    // A match that started is no place to be matched into, though a dropped player left a place.
+    return room.visible && room.open && players >= 1 && players < room.maxPlayers && !room.match;
 }
 
 // The room is still its opener's alone: the opener asked to be matched, so it may be moved.
@@ -441,6 +474,7 @@ void Rooms::RaiseInMatchLocked(const std::shared_ptr<Player>& player, std::uint8
     };
     if (!room->map) return refuse("the service does not know this room's map");
     if (!room->match) return refuse("the match has not started");
+    if (room->match->Ended()) return refuse("the match is over");
     const std::optional<int> side = SideOfActor(*room, player->actor);
     if (!side) return refuse("you play no side of this match");
     RoomMatch& match = *room->match;

@@ -159,6 +159,10 @@ private:
     std::string NewRoomName();
     std::chrono::steady_clock::time_point Now() const;
     void StartMatchIfFullLocked(const std::shared_ptr<Room>& room);
+    // The dropped side of the room's running match whose seat this player holds, if any.
+    std::optional<int> HeldSeat(const Room& room, const Player& player);
+    // Gives the player back its seat in the match it dropped out of, after it entered the room.
+    void ResumeSeatLocked(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room, int side);
     // A match event (a move or a cancel) of a room whose match is the service's: checked,
     // forwarded when it keeps the rules, refused to the sender otherwise.
     void RaiseInMatchLocked(const std::shared_ptr<Player>& player, std::uint8_t code, wire::Receivers receivers,

@@ -58,6 +58,10 @@ enum class ServerMessage : std::uint8_t {
     // the service ended the room's match; to everyone in the room. The games end the match by
     // themselves; this is what the service recorded.
     MatchEnded = 81,
+    // side int32 (0 Blue, 1 Red), toMove int32, timeLeftMs int32, board array of strings (rows, a
+    // character a cell: 1 Blue, 2 Red, . empty, x brick, s hole): a player whose connection dropped
+    // came back into its room's match in time and keeps its seat; after its RoomJoined.
+    MatchResumed = 82,
 };
 
 // The events of a match whose payloads the service reads (the others it passes on unread):

@@ -440,6 +440,52 @@ TEST_F(RelayAuthorityTest, TheDroppedSideToMoveLosesAtItsDeadlineAndBothGoneEnds
     }
 }
 
+TEST_F(RelayAuthorityTest, ADroppedPlayerBackWithinItsClockGetsItsSeatAndTheBoard) {
+    Match m = Start("arena", "back");
+    Move(*m.blue, 0, 0, 1, 1);
+    ExpectNextEvent(*m.red, 3, m.blueActor, "Blue's copy");
+    m.red->Drop();
+    m.blue->Await(ServerMessage::PlayerLeft);
+    // Nobody searching is matched into the place the dropped player left.
+    auto searcher = Player("searcher-back");
+    searcher->SendMatchRoom(-1, 0, "arena");
+    EXPECT_TRUE(searcher->AwaitMatched().created);
+    auto back = Player("red-back");
+    back->Send(ClientMessage::JoinRoom, {Value::String(m.room)});
+    const std::int32_t backActor = back->Await(ServerMessage::RoomJoined).fields.at(5).AsInt32().value_or(0);
+    const wire::Message resumed = back->Await(ServerMessage::MatchResumed);
+    EXPECT_EQ(resumed.fields.at(0).AsInt32(), 1);  // Red
+    EXPECT_EQ(resumed.fields.at(1).AsInt32(), 1);  // to move
+    EXPECT_EQ(resumed.fields.at(2).AsInt32(), std::chrono::milliseconds(kMoveTime).count());
+    std::vector<std::string> rows;
+    for (const Value& row : resumed.fields.at(3).Items()) rows.push_back(row.Text());
+    EXPECT_EQ(rows, (std::vector<std::string>{"1.x..", ".1...", "s....", ".....", "....2"}));
+    EXPECT_EQ(m.blue->Await(ServerMessage::PlayerEntered).fields.at(1).Text(), "red-back");
+    Move(*back, 4, 4, 3, 3);
+    ExpectNextEvent(*m.blue, 3, backActor, "the returned player's move");
+    Settle(*back);
+    EXPECT_EQ(reports.Count(), 0u);
+}
+
+TEST_F(RelayAuthorityTest, ADroppedPlayerBackAfterItsClockFindsTheMatchOver) {
+    Match m = Start("arena", "late-back");
+    m.blue->Drop();
+    m.red->Await(ServerMessage::PlayerLeft);
+    clock.Advance(kMoveTime + kGrace);
+    EXPECT_EQ(reports.Await()["end"], "dropped");
+    auto back = Player("blue-late-back");
+    back->Send(ClientMessage::JoinRoom, {Value::String(m.room)});
+    Move(*back, 0, 0, 1, 1);
+    for (;;) {
+        const auto message = back->Next();
+        ASSERT_TRUE(message);
+        EXPECT_NE(message->type, static_cast<std::uint8_t>(ServerMessage::MatchResumed));
+        if (message->type != static_cast<std::uint8_t>(ServerMessage::EventRefused)) continue;
+        EXPECT_NE(message->fields.at(1).Text().find("over"), std::string::npos);
+        break;
+    }
+}
+
 TEST_F(RelayAuthorityTest, RoomsOutsideTheKnownMapsAreNoMatches) {
     // A room without a map is no match: its events pass unread, as they always did.
     auto a = Player("plain-a");
