@@ -5,7 +5,7 @@
 #include "bench/common/BenchMain.h"
 
 #include "Art/UiArt.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 
 namespace {
 

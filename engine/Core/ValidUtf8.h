@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Core/Utf8.h"
+#include "rules/Utf8.h"
 
 namespace engine {
 
 inline bool IsValidUtf8(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
-        const Utf8CodePoint cp = DecodeUtf8At(text, at);
+        const rules::Utf8CodePoint cp = rules::DecodeUtf8At(text, at);
         if (!cp.valid || (cp.codePoint >= 0xD800 && cp.codePoint <= 0xDFFF)) return false;
         at += cp.length;
     }
@@ -28,10 +28,10 @@ inline std::string ValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
     for (size_t at = 0; at < text.size();) {
-        const Utf8CodePoint cp = DecodeUtf8At(text, at);
+        const rules::Utf8CodePoint cp = rules::DecodeUtf8At(text, at);
         const bool surrogate = cp.codePoint >= 0xD800 && cp.codePoint <= 0xDFFF;
         if (cp.valid && !surrogate) out.append(text.substr(at, cp.length));
-        else AppendUtf8(out, 0xFFFD);
+        else rules::AppendUtf8(out, 0xFFFD);
         at += cp.length;
     }
     return out;

@@ -4,7 +4,7 @@
 //      language's line-breaking rules allow
 //   3. drawing the lines into an image
 //   4. the cache
-#include "engine/Core/Utf8.h"
+#include "rules/Utf8.h"
 #include "engine/Render/Fonts.h"
 
 #include <SDL2/SDL.h>
@@ -35,7 +35,7 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
     std::vector<uint32_t> out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
-        const Utf8CodePoint next = DecodeUtf8At(s, i);
+        const rules::Utf8CodePoint next = rules::DecodeUtf8At(s, i);
         out.push_back(next.codePoint);
         i += next.length;
     }
@@ -160,7 +160,7 @@ struct Fonts::Impl {
 
     static std::string Utf8Of(const Line& line, size_t from, size_t to) {
         std::string s;
-        for (size_t i = from; i < to; ++i) AppendUtf8(s, line[i].cp);
+        for (size_t i = from; i < to; ++i) rules::AppendUtf8(s, line[i].cp);
         return s;
     }
 

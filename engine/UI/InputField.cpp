@@ -1,6 +1,6 @@
 #include "engine/UI/InputField.h"
 
-#include "engine/Core/Utf8.h"
+#include "rules/Utf8.h"
 
 #include <cmath>
 
@@ -43,13 +43,13 @@ float HorizontalFactor(TextAlignment a) {
 std::string InputField::Appended(std::string value, const std::string& utf8) const {
     size_t count = CountCodePoints(value);
     for (size_t i = 0; i < utf8.size();) {
-        const Utf8CodePoint next = DecodeUtf8At(utf8, i);  // a damaged byte arrives as U+FFFD
+        const rules::Utf8CodePoint next = rules::DecodeUtf8At(utf8, i);  // a damaged byte arrives as U+FFFD
         i += next.length;
         const char32_t cp = next.codePoint;
         if (cp < 0x20 || cp == 0x7F) continue;  // one line: no newlines, tabs or other controls
         if (characterFilter && !characterFilter(cp)) continue;
         if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
-        AppendUtf8(value, cp);
+        rules::AppendUtf8(value, cp);
         ++count;
     }
     return value;

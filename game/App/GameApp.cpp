@@ -98,7 +98,9 @@ std::unique_ptr<services::embedded::RunningServices> HostServices(engine::Engine
                                                                   platform::BackendClient& backend) {
     const std::string dataDir = engine.Get<engine::Paths>().persistentDataPath() + "/server";
     std::string why;
-    auto services = services::embedded::Start(dataDir, {}, &why);
+    // The room service checks the moves on the maps this game plays, its own assets' among them.
+    const std::string overlay = engine.Get<engine::Paths>().overlayAssetsPath();
+    auto services = services::embedded::Start(dataDir, {}, &why, overlay.empty() ? "" : overlay + "/Maps/Default");
     if (!services) {
         engine.log().Error("[Network] The game cannot host its online services (" + why + "); playing offline.");
         return nullptr;

@@ -10,7 +10,7 @@
 #include "Art/BoardArt.h"
 #include "Art/Palette.h"
 #include "Art/UiArt.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 
 namespace Tessil::Art {
 

@@ -24,7 +24,7 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Render/Sprite.h"
-#include "Modules/Board/Cells/Position.h"
+#include "rules/Board/Position.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
 #include "Utils/StoredValue.h"

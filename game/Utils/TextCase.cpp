@@ -1,6 +1,6 @@
 #include "Utils/TextCase.h"
 
-#include "engine/Core/Utf8.h"
+#include "rules/Utf8.h"
 
 namespace Tessil::Utils {
 
@@ -41,9 +41,9 @@ std::string MapCase(std::string_view text, Map map, bool capitalize = false) {
     out.reserve(text.size());
     bool first = true;
     for (size_t i = 0; i < text.size();) {
-        const engine::Utf8CodePoint next = engine::DecodeUtf8At(text, i);
+        const rules::Utf8CodePoint next = rules::DecodeUtf8At(text, i);
         if (next.valid) {
-            engine::AppendUtf8(out, capitalize && first ? ToUpper(next.codePoint) : map(next.codePoint));
+            rules::AppendUtf8(out, capitalize && first ? ToUpper(next.codePoint) : map(next.codePoint));
         } else {
             out += text[i];  // a damaged byte is kept as it is, so odd text survives untouched
         }

@@ -278,6 +278,9 @@ struct RoomClient::Impl {
             client.OnEvent.Raise(event);
             break;
         }
+        case ServerMessage::EventRefused:
+            client.OnEventRefused.Raise(Field(message, 0).AsByte().value_or(0), Field(message, 1).Text());
+            break;
         case ServerMessage::Disconnected:
             toldCause = static_cast<RoomDisconnectCause>(Field(message, 0).AsInt32().value_or(2));
             break;

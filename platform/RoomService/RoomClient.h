@@ -183,6 +183,9 @@ public:
     // The player as it was in the room; inactive: it left with the become-inactive flag.
     engine::Event<const RoomPlayer&, bool> OnPlayerLeft;
     engine::Event<const RoomEvent&> OnEvent;
+    // The service kept the room's match and refused an event this player raised (a move against
+    // the rules, out of turn or after the end): the code and why. Nobody else got it.
+    engine::Event<std::uint8_t, const std::string&> OnEventRefused;
 
     // ---- scripted runs on a manual clock
     // Blocks the (main) thread until something from the worker is waiting to be delivered, or

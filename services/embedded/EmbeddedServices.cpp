@@ -9,6 +9,7 @@
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/relay/RelayServer.h"
+#include "services/server/RelayMatches.h"
 #include "services/server/Storage.h"
 #include "services/social/SocialService.h"
 
@@ -43,10 +44,12 @@ public:
     void Listen(int port) { port_ = backend_->Start(kLoopback, port); }
     // The room service beside the back-end; the game plays on without online matches when its
     // port is held by something else.
-    void ListenRelay(const std::string& tokenKey, int port, const std::shared_ptr<backend::ServicePorts>& ports) {
+    void ListenRelay(const std::string& tokenKey, int port, const std::shared_ptr<backend::ServicePorts>& ports,
+                     const std::string& extraMaps) {
         relay::RelaySettings settings;
         settings.tokenKey = tokenKey;
         settings.threads = 1;  // one player's game, or two on one machine
+        server::ConfigureRelayMatches(settings, *db_, extraMaps);
         relay_ = std::make_unique<relay::RelayServer>(settings);
         try {
             ports->Set("relay", relay_->Start(kLoopback, port));
@@ -122,7 +125,8 @@ bool BackendAnswersAt(int port) {
     return error != body.end() && error->is_object() && error->contains("code") && (*error)["code"].is_number_integer();
 }
 
-std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, std::string* error) {
+std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, std::string* error,
+                                       const std::string& extraMaps) {
     // A game already hosting them on this machine: share its services (and so its players).
     if (BackendAnswersAt(ports.backend)) return std::make_unique<OtherProcessServices>(ports.backend);
     try {
@@ -140,7 +144,7 @@ std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, 
         services->Listen(ports.backend);
         // A back-end on a free port (tests, a second copy) takes free ports for the rest too.
         const bool freePorts = ports.backend == 0;
-        services->ListenRelay(tokenKey, freePorts ? 0 : ports.relay, servicePorts);
+        services->ListenRelay(tokenKey, freePorts ? 0 : ports.relay, servicePorts, extraMaps);
         servicePorts->Set("chat", services->ListenChat(tokenKey, freePorts ? 0 : ports.chat));
         services->ListenSocial(freePorts ? 0 : ports.social, tokenKey, shared);
         return services;

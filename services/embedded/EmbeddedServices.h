@@ -34,7 +34,10 @@ public:
 
 // Starts the services on 127.0.0.1 with their data in dataDir (made, mode 0700), or finds those
 // of another game already running there. Null, with the reason in error, when neither works.
-std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, std::string* error);
+// extraMaps: a folder of map files the room service knows besides the game's shipped ones (the
+// game's own assets folder, when it was given one).
+std::unique_ptr<RunningServices> Start(const std::string& dataDir, Ports ports, std::string* error,
+                                       const std::string& extraMaps = {});
 
 // Whether a bacteria back-end answers on 127.0.0.1:port (any operation's JSON error shape),
 // within a time limit of a couple of seconds.

@@ -171,6 +171,7 @@ struct RelayServer::Impl {
             if (error) return;
             rooms.PairWaiting();
             rooms.SendListUpdates();
+            rooms.TickMatches();
             TickLists();
         });
     }

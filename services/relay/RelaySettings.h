@@ -1,11 +1,15 @@
 #pragma once
-// What the room service is told at start: the token key and its bounds.
+// What the room service is told at start: the token key, its bounds, the maps
+// its matches are played on and who hears of a finished match.
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "rules/Maps/Map.h"
 #include "services/relay/wire/Protocol.h"
 
 namespace services::relay {
@@ -30,7 +34,8 @@ struct RelaySettings {
     std::size_t maxRoomsPerPartition = 100000;
     // Rooms in one lobby list (open rooms with space first); the count of rooms covers them all.
     std::size_t maxListedRooms = 200;
-    // Lobby lists are sent at most this often, with every change since the last one.
+    // Lobby lists are sent at most this often, with every change since the last one; the matches'
+    // turn clocks are looked at as often.
     std::chrono::milliseconds listInterval{200};
     // A room's properties, encoded, and the part of them its lobby entry shows: bounded, so a
     // room's RoomJoined and a lobby's RoomList stay within the frame bound every client holds to.
@@ -43,6 +48,22 @@ struct RelaySettings {
     // cannot answer, and then the players are let be until the next poll.
     std::function<std::vector<std::string>(const std::vector<std::string>& playerIds)> bannedAmong;
     std::chrono::milliseconds banPoll{1000};
+
+    // The maps a match is played on, by name: a room whose property "m" names one keeps its
+    // match's board once two players are in it, and forwards only legal moves. With no maps
+    // the service keeps no match and moves pass like any event; with maps, a room that names
+    // one it does not know refuses every move.
+    std::vector<Tessil::Maps::Map> maps;
+    // Seconds each side has for a move (the title data's "online_move_time": the service is told,
+    // since a room's properties are what a client wrote), and the time past it before the
+    // service calls the time out, for the games that start their clocks a moment later.
+    std::chrono::milliseconds moveTime{30000};
+    std::chrono::milliseconds moveGrace{3000};
+    // The turn clocks' time; empty: the steady clock. Tests hand in one they advance.
+    std::function<std::chrono::steady_clock::time_point()> clock;
+    // A finished match's report (players, map, moves, winner, scores, how it ended); empty:
+    // nobody listens. Called from the service's threads, never under its locks; it must not block.
+    std::function<void(nlohmann::json)> onMatchFinished;
 };
 
 }  // namespace services::relay

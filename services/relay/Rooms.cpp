@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/common/Clock.h"
+#include "services/common/Crypto.h"
+#include "services/common/ServerLog.h"
+#include "services/relay/wire/Position.h"
+
 namespace services::relay {
 
 using wire::RoomError;
@@ -39,7 +44,13 @@ Value PlayerEntry(const Player& player) {
 
 }  // namespace
 
-Rooms::Rooms(const RelaySettings& settings) : settings_(settings), names_(std::random_device{}()) {}
+Rooms::Rooms(const RelaySettings& settings) : settings_(settings), names_(std::random_device{}()) {
+    for (const Tessil::Maps::Map& map : settings_.maps) mapsByName_.emplace(map.Name(), &map);
+}
+
+std::chrono::steady_clock::time_point Rooms::Now() const {
+    return settings_.clock ? settings_.clock() : std::chrono::steady_clock::now();
+}
 
 Rooms::Partition& Rooms::PartitionOf(const std::string& version) { return partitions_[version]; }
 
@@ -145,6 +156,11 @@ std::shared_ptr<Room> Rooms::OpenLocked(const std::shared_ptr<Player>& player, C
     room->open = options.open;
     room->properties = std::move(options.properties);
     room->lobbyProperties = std::move(lobbyProperties);
+    if (const Value* map = room->properties.Find("m"); map && !settings_.maps.empty()) {
+        room->matchRoom = true;
+        const auto known = map->Is(wire::Tag::String) ? mapsByName_.find(map->Text()) : mapsByName_.end();
+        if (known != mapsByName_.end()) room->map = known->second;
+    }
     LeaveLobbyLocked(player, true);
     player->actor = room->nextActor++;
     player->room = room;
@@ -186,10 +202,53 @@ void Rooms::JoinLocked(const std::shared_ptr<Player>& player, const std::shared_
     const Frame entered = MakeFrame(ServerMessage::PlayerEntered,
                                     {Value::Int32(player->actor), Value::String(player->userId),
                                      Value::String(player->nickname)});
-    for (const auto& other : room->players) other->Send(entered);
+    const std::vector<std::shared_ptr<Player>> others = room->players;
     room->players.push_back(player);
+    // The turn clock starts before anyone hears of the entry, so no player's clock starts first.
+    const std::optional<int> seat = HeldSeat(*room, *player);
+    if (!seat) StartMatchIfFullLocked(room);
+    for (const auto& other : others) other->Send(entered);
     PartitionOf(room->version).listChanged = true;
     player->Send(MakeFrame(ServerMessage::RoomJoined, JoinedFields(*room, player->actor)));
+    if (seat) ResumeSeatLocked(player, room, *seat);
+}
+
+std::optional<int> Rooms::HeldSeat(const Room& room, const Player& player) {
+    if (!room.match || room.match->Ended()) return std::nullopt;
+    const std::optional<int> side = room.match->SideOf(player.userId);
+    // The other side's own player (one who plays itself) does not take over a seat it never lost.
+    if (!side || !room.match->IsDropped(*side)) return std::nullopt;
+    return side;
+}
+
+void Rooms::ResumeSeatLocked(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room, int side) {
+    RoomMatch& match = *room->match;
+    const auto now = Now();
+    if (!match.Rejoin(side, now, NowSeconds())) {
+        FinishIfEndedLocked(room);  // its clock ran out just now
+        return;
+    }
+    room->sideActors[static_cast<std::size_t>(side)] = player->actor;
+    Value rows = Value::Array();
+    for (std::string& row : match.Rows()) rows.Add(Value::String(std::move(row)));
+    player->Send(MakeFrame(ServerMessage::MatchResumed,
+                           {Value::Int32(side), Value::Int32(match.SideToMove()),
+                            Value::Int32(static_cast<std::int32_t>(match.TimeLeft(now).count())), std::move(rows)}));
+}
+
+void Rooms::StartMatchIfFullLocked(const std::shared_ptr<Room>& room) {
+    if (!room->matchRoom || !room->map || room->match || room->players.size() != 2) return;
+    std::string error;
+    // The room's first player opened it and waited: it plays Blue and moves first, as its game does.
+    room->match = RoomMatch::Start(*room->map, RandomHex(16), room->name,
+                                   {room->players[0]->userId, room->players[1]->userId},
+                                   {settings_.moveTime, settings_.moveGrace}, Now(), NowSeconds(), &error);
+    if (!room->match) {
+        LogWarning("relay: the map " + room->map->Name() + " of room " + room->name + " has no board: " + error);
+        return;
+    }
+    room->sideActors = {room->players[0]->actor, room->players[1]->actor};
+    playing_.insert(room);
 }
 
 void Rooms::Join(const std::shared_ptr<Player>& player, const std::string& name) {
@@ -206,6 +265,11 @@ void Rooms::Join(const std::shared_ptr<Player>& player, const std::string& name)
         return;
     }
     const std::shared_ptr<Room> room = found->second;
+    // A player coming back to the match it dropped out of takes its seat, closed or not.
+    if (HeldSeat(*room, *player)) {
+        JoinLocked(player, room);
+        return;
+    }
     if (!room->open) {
         player->Send(Failure(ServerMessage::JoinFailed, RoomError::RoomClosed, "the room is closed"));
         return;
@@ -233,7 +297,8 @@ bool Accepts(const MatchCriteria& criteria, std::int64_t ownRank, const Value& p
 
 bool Waiting(const Room& room) {
     const int players = static_cast<int>(room.players.size());
-    return room.visible && room.open && players >= 1 && players < room.maxPlayers;
+    // A match that started is no place to be matched into, though a dropped player left a place.
+    return room.visible && room.open && players >= 1 && players < room.maxPlayers && !room.match;
 }
 
 // The room is still its opener's alone: the opener asked to be matched, so it may be moved.
@@ -314,6 +379,7 @@ void Rooms::PairWaiting() {
 }
 
 void Rooms::Leave(const std::shared_ptr<Player>& player, bool becomeInactive) {
+    ReportsAfter after{*this};
     std::lock_guard lock(mutex_);
     if (player->gone) return;
     if (!player->room) {
@@ -321,6 +387,7 @@ void Rooms::Leave(const std::shared_ptr<Player>& player, bool becomeInactive) {
         player->Send(MakeFrame(ServerMessage::RoomLeft, {}));
         return;
     }
+    LeaveMatchLocked(player, false);
     LeaveLocked(player, becomeInactive, true);
     Prune(player->version);
 }
@@ -370,17 +437,136 @@ void Rooms::SetNickname(const std::shared_ptr<Player>& player, std::string nickn
 
 void Rooms::Raise(const std::shared_ptr<Player>& player, std::uint8_t code, wire::Receivers receivers,
                   const Value& payload) {
+    ReportsAfter after{*this};
     std::lock_guard lock(mutex_);
     if (!player->room) return;  // events stay within a room
+    if (player->room->matchRoom && (code == static_cast<std::uint8_t>(wire::MatchEvent::BacteriumMove) ||
+                                    code == static_cast<std::uint8_t>(wire::MatchEvent::GameCancel))) {
+        RaiseInMatchLocked(player, code, receivers, payload);
+        return;
+    }
     const Frame event = MakeFrame(ServerMessage::Event, {Value::Byte(code), Value::Int32(player->actor), payload});
     for (const auto& other : player->room->players)
         if (receivers == wire::Receivers::All || other != player) other->Send(event);
 }
 
+namespace {
+
+std::optional<RoomMatch::Position> CellOf(const Value& value) {
+    const auto p = wire::PositionOf(value);
+    if (!p) return std::nullopt;
+    return RoomMatch::Position(p->x, p->y);
+}
+
+std::optional<int> SideOfActor(const Room& room, std::int32_t actor) {
+    for (int side = 0; side < 2; ++side)
+        if (room.sideActors[static_cast<std::size_t>(side)] == actor && actor != 0) return side;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Rooms::RaiseInMatchLocked(const std::shared_ptr<Player>& player, std::uint8_t code, wire::Receivers receivers,
+                               const Value& payload) {
+    const std::shared_ptr<Room> room = player->room;
+    const auto refuse = [&](const std::string& reason) {
+        player->Send(MakeFrame(ServerMessage::EventRefused, {Value::Byte(code), Value::String(reason)}));
+    };
+    if (!room->map) return refuse("the service does not know this room's map");
+    if (!room->match) return refuse("the match has not started");
+    if (room->match->Ended()) return refuse("the match is over");
+    const std::optional<int> side = SideOfActor(*room, player->actor);
+    if (!side) return refuse("you play no side of this match");
+    RoomMatch& match = *room->match;
+    if (code == static_cast<std::uint8_t>(wire::MatchEvent::BacteriumMove)) {
+        const auto from = payload.Is(wire::Tag::Array) && payload.Size() == 2 ? CellOf(payload.Items()[0]) : std::nullopt;
+        const auto to = payload.Is(wire::Tag::Array) && payload.Size() == 2 ? CellOf(payload.Items()[1]) : std::nullopt;
+        if (!from || !to) return refuse("a move is two positions");
+        if (const auto refusal = match.Move(*side, *from, *to, Now(), NowSeconds())) {
+            FinishIfEndedLocked(room);  // the clock may have run out before it came
+            return refuse(*refusal);
+        }
+    } else {
+        // The player who gives up loses: a cancel naming anyone but its opponent would show the
+        // other game a result the service never saw.
+        const std::int32_t opponent = *side == 0 ? 2 : 1;
+        if (!payload.Is(wire::Tag::Int32) || payload.AsInt32() != opponent)
+            return refuse("a player who leaves names the opponent as the winner");
+        match.Leave(*side, Now(), NowSeconds());
+    }
+    const Frame event = MakeFrame(ServerMessage::Event, {Value::Byte(code), Value::Int32(player->actor), payload});
+    for (const auto& other : room->players)
+        if (receivers == wire::Receivers::All || other != player) other->Send(event);
+    FinishIfEndedLocked(room);
+}
+
+void Rooms::LeaveMatchLocked(const std::shared_ptr<Player>& player, bool dropped) {
+    const std::shared_ptr<Room> room = player->room;
+    if (!room || !room->match || room->match->Ended()) return;
+    const std::optional<int> side = SideOfActor(*room, player->actor);
+    if (!side) return;
+    RoomMatch& match = *room->match;
+    if (dropped) {
+        match.Drop(*side, Now(), NowSeconds());
+    } else {
+        match.Leave(*side, Now(), NowSeconds());
+        // A game that leaves without its cancel (or a client that is not the game) still lost:
+        // the other game hears it as the cancel it would have sent, so its screen agrees.
+        if (match.EndedBy() == RoomMatch::End::Left) {
+            const Frame cancel = MakeFrame(
+                ServerMessage::Event, {Value::Byte(static_cast<std::uint8_t>(wire::MatchEvent::GameCancel)),
+                                       Value::Int32(player->actor), Value::Int32(*side == 0 ? 2 : 1)});
+            for (const auto& other : room->players)
+                if (other != player) other->Send(cancel);
+        }
+    }
+    FinishIfEndedLocked(room);
+}
+
+void Rooms::FinishIfEndedLocked(const std::shared_ptr<Room>& room) {
+    if (!room->match || !room->match->Ended() || !playing_.count(room)) return;
+    playing_.erase(room);
+    const RoomMatch& match = *room->match;
+    const std::array<int, 2> scores = match.Scores();
+    const std::int32_t winner = match.Winner() ? room->sideActors[static_cast<std::size_t>(*match.Winner())] : 0;
+    const Frame ended = MakeFrame(ServerMessage::MatchEnded,
+                                  {Value::String(RoomMatch::EndName(*match.EndedBy())), Value::Int32(winner),
+                                   Value::Array({Value::Int32(scores[0]), Value::Int32(scores[1])})});
+    for (const auto& p : room->players) p->Send(ended);
+    if (settings_.onMatchFinished) {
+        finished_.push_back(match.Report());
+        reportsWaiting_ = true;
+    }
+}
+
+void Rooms::DeliverReports() {
+    if (!reportsWaiting_.load()) return;
+    std::vector<nlohmann::json> reports;
+    {
+        std::lock_guard lock(mutex_);
+        reports.swap(finished_);
+        reportsWaiting_ = false;
+    }
+    for (nlohmann::json& report : reports) settings_.onMatchFinished(std::move(report));
+}
+
+void Rooms::TickMatches() {
+    ReportsAfter after{*this};
+    std::lock_guard lock(mutex_);
+    const auto now = Now();
+    const std::int64_t unixNow = NowSeconds();
+    for (const auto& room : std::vector<std::shared_ptr<Room>>(playing_.begin(), playing_.end())) {
+        room->match->Tick(now, unixNow);
+        FinishIfEndedLocked(room);
+    }
+}
+
 void Rooms::Drop(const std::shared_ptr<Player>& player) {
+    ReportsAfter after{*this};
     std::lock_guard lock(mutex_);
     if (player->gone) return;
     player->gone = true;
+    LeaveMatchLocked(player, true);
     for (auto [at, end] = signedIn_.equal_range(player->userId); at != end; ++at) {
         if (at->second != player) continue;
         signedIn_.erase(at);
@@ -422,6 +608,7 @@ std::vector<std::shared_ptr<Player>> Rooms::ConnectionsOf(const std::vector<std:
 void Rooms::Clear() {
     std::lock_guard lock(mutex_);
     signedIn_.clear();
+    playing_.clear();
     for (auto& [version, partition] : partitions_) {
         for (auto& [name, room] : partition.rooms) {
             for (auto& player : room->players) player->room.reset();

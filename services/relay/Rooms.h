@@ -3,6 +3,9 @@
 // version, each partition's lobby and rooms. Every operation runs under one
 // lock, short and without I/O: sending only queues a frame on the receiver,
 // so the frames one player causes reach every receiver in the order caused.
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "services/relay/RelaySettings.h"
+#include "services/relay/RoomMatch.h"
 #include "services/relay/wire/Codec.h"
 #include "services/relay/wire/Value.h"
 
@@ -67,6 +71,13 @@ struct Room {
     // the service may move the opener into another waiting room that qualifies both ways.
     std::optional<MatchCriteria> criteria;
     const Player* opener = nullptr;
+    // A room that names a map ("m") while the service has maps: its match is the service's.
+    bool matchRoom = false;
+    const Tessil::Maps::Map* map = nullptr;  // none: a map the service does not know
+    // From the moment the room holds two players; kept after the end, so a room plays one match.
+    std::optional<RoomMatch> match;
+    // The actors of the match's two sides (Blue, Red), unique within the room.
+    std::array<std::int32_t, 2> sideActors{0, 0};
 };
 
 struct CreateOptions {
@@ -105,6 +116,8 @@ public:
     int RoomsInUse(const std::string& version);
     // Sends every lobby that changed since the last call its new list.
     void SendListUpdates();
+    // Ends the matches whose turn clock has run out (the service's timer calls this).
+    void TickMatches();
 
     std::size_t TotalRooms();
     // The players signed in now, each once however many connections it has.
@@ -144,6 +157,26 @@ private:
     void LeaveLocked(const std::shared_ptr<Player>& player, bool becomeInactive, bool tellPlayer);
     void LeaveLobbyLocked(const std::shared_ptr<Player>& player, bool tellPlayer);
     std::string NewRoomName();
+    std::chrono::steady_clock::time_point Now() const;
+    void StartMatchIfFullLocked(const std::shared_ptr<Room>& room);
+    // The dropped side of the room's running match whose seat this player holds, if any.
+    std::optional<int> HeldSeat(const Room& room, const Player& player);
+    // Gives the player back its seat in the match it dropped out of, after it entered the room.
+    void ResumeSeatLocked(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room, int side);
+    // A match event (a move or a cancel) of a room whose match is the service's: checked,
+    // forwarded when it keeps the rules, refused to the sender otherwise.
+    void RaiseInMatchLocked(const std::shared_ptr<Player>& player, std::uint8_t code, wire::Receivers receivers,
+                            const wire::Value& payload);
+    // The player leaves the room's match (dropped: its connection is gone), before it leaves the room.
+    void LeaveMatchLocked(const std::shared_ptr<Player>& player, bool dropped);
+    // Tells the room's players the match ended and queues its report, when it has just ended.
+    void FinishIfEndedLocked(const std::shared_ptr<Room>& room);
+    // Hands the queued reports to the listener, outside the lock.
+    void DeliverReports();
+    struct ReportsAfter {
+        Rooms& rooms;
+        ~ReportsAfter() { rooms.DeliverReports(); }
+    };
     static std::vector<wire::Value> JoinedFields(const Room& room, std::int32_t localActor);
 
     const RelaySettings& settings_;
@@ -152,6 +185,10 @@ private:
     std::multimap<std::string, std::shared_ptr<Player>> signedIn_;  // by player id, until dropped
     std::mt19937_64 names_;
     std::uint64_t nextOrder_ = 1;
+    std::map<std::string, const Tessil::Maps::Map*> mapsByName_;
+    std::set<std::shared_ptr<Room>> playing_;  // rooms whose match runs
+    std::vector<nlohmann::json> finished_;     // reports not yet handed over
+    std::atomic<bool> reportsWaiting_{false};  // finished_ is not empty: every event asks
 };
 
 }  // namespace services::relay

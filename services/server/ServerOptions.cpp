@@ -125,6 +125,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             }
             metricsGiven = true;
         }
+        else if (flag == "--maps") options.mapsDir = value;
         else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
@@ -183,7 +184,9 @@ std::string ServerUsage() {
            "                    does not run it; default the social service of this server\n"
            "  --metrics-listen ADDR:PORT  the operator's port with /metrics; default 127.0.0.1:" +
            std::to_string(kDefaultMetricsPort) + ",\n"
-           "                    or a free one with --port 0\n";
+           "                    or a free one with --port 0\n"
+           "  --maps DIR        map files (NAME.txt) the room service's matches may be played on besides\n"
+           "                    the game's own; one of the same name here wins\n";
 }
 
 }  // namespace services::server

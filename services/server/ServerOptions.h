@@ -39,6 +39,9 @@ struct ServerOptions {
     int metricsPort = kDefaultMetricsPort;
     // Database sessions of the pool (--db-sessions); 0 lets the storage pick (see OpenStorage).
     std::size_t dbSessions = 0;
+    // A folder of map files the room service knows besides the game's own (NAME.txt), as a game
+    // started with --assets has them; empty: the game's maps only.
+    std::string mapsDir;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 

@@ -18,6 +18,7 @@
 #include "services/common/ServerLog.h"
 #include "services/relay/RelayServer.h"
 #include "services/server/Admin.h"
+#include "services/server/RelayMatches.h"
 #include "services/server/ServerOptions.h"
 #include "services/server/ServiceMetrics.h"
 #include "services/server/Storage.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
                 return storage->InTransaction(
                     [&](soci::session& sql) { return services::chat::BannedAmong(sql, ids); }, services::Access::Read);
             };
+            services::server::ConfigureRelayMatches(relaySettings, *db, options->mapsDir);
             relay = std::make_unique<services::relay::RelayServer>(relaySettings);
             services::server::ExportRelayMetrics(metrics, *relay);
             const int port = relay->Start(options->listen, options->PortOf("relay"));

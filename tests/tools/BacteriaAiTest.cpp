@@ -14,7 +14,7 @@
 #include "bacteria-ai/Playout.h"
 #include "bacteria-ai/Reference.h"
 #include "engine/Storage/TempFolder.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 
 namespace bacteria_ai {
 namespace {

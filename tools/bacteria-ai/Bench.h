@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Modules/AI/State.h"
+#include "rules/AI/State.h"
 
 namespace bacteria_ai {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "Modules/AI/State.h"
-#include "Modules/Maps/Map.h"
+#include "rules/AI/State.h"
+#include "rules/Maps/Map.h"
 
 namespace bacteria_ai {
 

@@ -3,7 +3,7 @@
 // against the reference search's rules.
 #include <cstdint>
 
-#include "Modules/AI/State.h"
+#include "rules/AI/State.h"
 
 namespace bacteria_ai {
 

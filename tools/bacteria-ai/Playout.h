@@ -2,7 +2,7 @@
 // Positions of real games without a player: random legal play from a start.
 #include <cstdint>
 
-#include "Modules/AI/State.h"
+#include "rules/AI/State.h"
 
 namespace bacteria_ai {
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "Modules/AI/Grid.h"
-#include "Modules/AI/Move.h"
+#include "rules/AI/Grid.h"
+#include "rules/AI/Move.h"
 
 namespace bacteria_ai::reference {
 

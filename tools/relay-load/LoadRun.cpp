@@ -197,9 +197,11 @@ std::int64_t NowNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// A selection's event (code 2), of a move's size: the service passes it unread, where a move of a
+// match room is checked against the board and these would be refused.
 std::vector<std::uint8_t> MoveFrame(std::int64_t sentAt) {
     return wire::EncodeFrame(ClientMessage::RaiseEvent,
-                             {Value::Byte(3), Value::Byte(0),
+                             {Value::Byte(2), Value::Byte(0),
                               Value::Array({Value::Int64(sentAt), wire::PositionValue({3, 4}), wire::PositionValue({4, 5})})});
 }
 

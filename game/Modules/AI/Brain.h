@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "Modules/AI/CancellationToken.h"
-#include "Modules/AI/Move.h"
-#include "Modules/AI/State.h"
+#include "rules/AI/Move.h"
+#include "rules/AI/State.h"
 
 namespace engine {
 class ThreadPool;

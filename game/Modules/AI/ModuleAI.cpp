@@ -3,7 +3,7 @@
 
 #include "engine/Threading/ThreadPool.h"
 #include "Extensions.h"
-#include "Modules/AI/Grid.h"
+#include "rules/AI/Grid.h"
 #include "Modules/Bacteria/ModuleBacteria.h"
 #include "Modules/Board/ModuleBoard.h"
 #include "Modules/Match/ModuleMatch.h"

@@ -32,10 +32,10 @@
 #include <utility>
 #include <vector>
 
-#include "Modules/AI/CellMask.h"
-#include "Modules/AI/Geometry.h"
-#include "Modules/AI/Move.h"
-#include "Modules/AI/State.h"
+#include "rules/AI/CellMask.h"
+#include "rules/AI/Geometry.h"
+#include "rules/AI/Move.h"
+#include "rules/AI/State.h"
 
 namespace Tessil::Modules::AI {
 

@@ -13,8 +13,8 @@
 #include "engine/Render/Sprite.h"
 #include "engine/Tween/Ease.h"
 #include "Modules/Board/Cells/Cell.h"
-#include "Modules/Board/Neighbours.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Board/Neighbours.h"
+#include "rules/Maps/Map.h"
 #include "Modules/Match/Player.h"
 #include "Modules/Module.h"
 

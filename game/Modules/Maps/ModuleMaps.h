@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Core/Engine.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 #include "Modules/ModuleWithView.h"
 #include "UI/Views/ViewMaps.h"
 

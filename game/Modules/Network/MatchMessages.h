@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Modules/Board/Cells/Position.h"
+#include "rules/Board/Position.h"
 #include "platform/RoomService/RoomClient.h"
 
 namespace Tessil::Modules::Network {

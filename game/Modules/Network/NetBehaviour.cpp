@@ -101,6 +101,12 @@ void NetBehaviour::Subscribe(platform::RoomClient& client) {
         engine().log().Warning("[Network] A room event of code " + std::to_string(event.code) +
                                " that is not a match message was dropped: " + services::relay::wire::Describe(event.payload));
     }, this);
+    // The service checks the match's moves: one it refused went to nobody, so the boards differ
+    // from here on and the service's clock decides the match. Nothing a player could do about it.
+    client.OnEventRefused.Subscribe([this](std::uint8_t code, const std::string& why) {
+        engine().log().Error("[Network] The room service refused the room event of code " + std::to_string(code) +
+                             ": " + why.substr(0, 200));
+    }, this);
 }
 
 void NetBehaviour::Connect(const std::string& address, const std::string& appVersion, const std::string& userId,

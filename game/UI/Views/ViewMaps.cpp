@@ -3,7 +3,7 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/RectTransform.h"
 #include "Extensions.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 #include "Modules/UI/ModuleView.h"
 #include "UI/Views/Maps/ItemView.h"
 #include "UI/Views/ViewHome.h"

@@ -51,6 +51,24 @@ enum class ServerMessage : std::uint8_t {
     // RoomJoined of that room follows. Comes unasked too, when the service moves a player who
     // waits alone in a room it opened with MatchRoom into another waiting room that qualifies.
     RoomMatched = 79,
+    // code byte, reason string: the event the sender raised (a move, or a cancel naming the wrong
+    // winner) broke the rules of the room's match; nobody else got it.
+    EventRefused = 80,
+    // end string (the report's end), winnerActor int32, scores array of two int32 (Blue, Red):
+    // the service ended the room's match; to everyone in the room. The games end the match by
+    // themselves; this is what the service recorded.
+    MatchEnded = 81,
+    // side int32 (0 Blue, 1 Red), toMove int32, timeLeftMs int32, board array of strings (rows, a
+    // character a cell: 1 Blue, 2 Red, . empty, x brick, s hole): a player whose connection dropped
+    // came back into its room's match in time and keeps its seat; after its RoomJoined.
+    MatchResumed = 82,
+};
+
+// The events of a match whose payloads the service reads (the others it passes on unread):
+// a move, [Position from, Position to]; and a cancel, int32 the winner (1 Blue, 2 Red).
+enum class MatchEvent : std::uint8_t {
+    GameCancel = 0,
+    BacteriumMove = 3,
 };
 
 // What a service names in Authenticated's features; a client asks only for what is named, as an

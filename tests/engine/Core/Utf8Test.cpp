@@ -1,4 +1,4 @@
-#include "engine/Core/Utf8.h"
+#include "rules/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using engine::DecodeUtf8At;
+using rules::DecodeUtf8At;
 
 struct DecodeCase {
     const char* name;
@@ -40,7 +40,7 @@ TEST(Utf8, DecodesOneCodePointAndReadsADamagedByteAsAReplacementMark) {
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const engine::Utf8CodePoint got = DecodeUtf8At(c.bytes, 0);
+        const rules::Utf8CodePoint got = DecodeUtf8At(c.bytes, 0);
         EXPECT_EQ(static_cast<uint32_t>(got.codePoint), static_cast<uint32_t>(c.codePoint));
         EXPECT_EQ(got.length, c.length);
         EXPECT_EQ(got.valid, c.valid);
@@ -57,8 +57,8 @@ TEST(Utf8, DecodingAtAnOffsetStopsAtTheEndOfTheText) {
 TEST(Utf8, EncodingThenDecodingGivesTheCodePointBack) {
     for (char32_t cp : {U'\x7F', U'\x80', U'\x7FF', U'\x800', U'\xFFFF', U'\x10000', U'\x10FFFF'}) {
         std::string bytes;
-        engine::AppendUtf8(bytes, cp);
-        const engine::Utf8CodePoint got = DecodeUtf8At(bytes, 0);
+        rules::AppendUtf8(bytes, cp);
+        const rules::Utf8CodePoint got = DecodeUtf8At(bytes, 0);
         EXPECT_TRUE(got.valid) << static_cast<uint32_t>(cp);
         EXPECT_EQ(got.codePoint, cp);
         EXPECT_EQ(got.length, bytes.size());

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Core/Engine.h"
-#include "engine/Core/Utf8.h"
+#include "rules/Utf8.h"
 #include "engine/Render/Fonts.h"
 
 namespace {
@@ -135,7 +135,7 @@ std::vector<std::string> Pieces(Fonts& fonts, const std::string& text) {
     std::vector<std::string> pieces(1);
     size_t point = 0;
     for (size_t i = 0; i < text.size(); ++point) {
-        const size_t length = engine::DecodeUtf8At(text, i).length;
+        const size_t length = rules::DecodeUtf8At(text, i).length;
         if (point < can.size() && can[point]) pieces.emplace_back();
         pieces.back() += text.substr(i, length);
         i += length;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Modules/AI/State.h"
-#include "Modules/Maps/Map.h"
+#include "rules/AI/State.h"
+#include "rules/Maps/Map.h"
 
 namespace Tessil::Modules::AI::testing {
 

@@ -9,8 +9,8 @@
 #include "Modules/AI/Brain.h"
 #include "Modules/AI/Search.h"
 #include "bacteria-ai/Playout.h"
-#include "Modules/AI/State.h"
-#include "Modules/Maps/Map.h"
+#include "rules/AI/State.h"
+#include "rules/Maps/Map.h"
 
 namespace Tessil::Modules::AI {
 namespace {

@@ -12,7 +12,7 @@
 #include "Art/ArtCanvas.h"
 #include "Art/Palette.h"
 #include "Art/UiArt.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 #include "engine/Core/Engine.h"
 #include "engine/Render/Fonts.h"
 #include "engine/Render/Painter.h"

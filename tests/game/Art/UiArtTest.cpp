@@ -9,7 +9,7 @@
 #include "Art/Palette.h"
 #include "Art/UiArt.h"
 #include "Art/UiClips.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 
 namespace Tessil::Testing::ui_art_test {
 namespace {

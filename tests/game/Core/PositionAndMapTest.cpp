@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "Modules/Board/Cells/Position.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Board/Position.h"
+#include "rules/Maps/Map.h"
 
 namespace Tessil::Testing {
 namespace {

@@ -25,7 +25,7 @@
 #include "Modules/Bacteria/ModuleBacteria.h"
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "Modules/ModuleInput.h"

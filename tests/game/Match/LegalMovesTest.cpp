@@ -9,7 +9,7 @@
 
 #include "bacteria-ai/Playout.h"
 #include "game/Match/GameFixture.h"
-#include "Modules/AI/State.h"
+#include "rules/AI/State.h"
 
 namespace Tessil::Testing {
 namespace {

@@ -50,7 +50,8 @@ protected:
                                           std::to_string(moveTime)});
         ASSERT_EQ(set.exitCode, 0) << set.err;
         server = std::make_unique<ServerProcess>(
-            std::vector<std::string>{"--data-dir", serverData, "--port", "0", "--relay-port", "0"},
+            std::vector<std::string>{"--data-dir", serverData, "--port", "0", "--relay-port", "0", "--maps",
+                                     std::string(BACTERIA_TESTS_DIR) + "/scripts/assets/Maps/Default"},
             (folder.path() / "server.log").string());
         const std::string prefix = "backend listening on http://127.0.0.1:";
         ASSERT_EQ(server->firstLine().rfind(prefix, 0), 0u) << server->firstLine();

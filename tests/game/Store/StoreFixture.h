@@ -18,7 +18,7 @@
 #include "Modules/Board/Cells/Cell.h"
 #include "Modules/Board/Cells/View.h"
 #include "Modules/Board/ModuleBoard.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Maps/ModuleMaps.h"
 #include "Modules/Match/ModuleMatch.h"

@@ -381,5 +381,36 @@ TEST(RoomClientOlderServiceTest, NoSearchGoesToAServiceThatDoesNotOfferIt) {
     EXPECT_TRUE(game.client.CreateRoom({})) << "the plain create still serves";
 }
 
+TEST(RoomClientMatchTest, AMoveTheServiceRefusesIsHeardBySenderAloneWithItsReason) {
+    services::relay::RelaySettings settings;
+    settings.tokenKey = kKey;
+    settings.threads = 1;
+    settings.maps.push_back(*Tessil::Maps::ParseMapText("tiny", Tessil::Maps::Map::Types::Squares, {}, "", "1..\n..2").map);
+    services::relay::RelayServer server(settings);
+    const int port = server.Start("127.0.0.1", 0);
+    Game a(port, "blue"), b(port, "red");
+    std::vector<std::pair<std::uint8_t, std::string>> refused;
+    a.client.OnEventRefused.Subscribe([&](std::uint8_t code, const std::string& why) { refused.emplace_back(code, why); });
+    b.client.OnEventRefused.Subscribe([&](std::uint8_t code, const std::string& why) { refused.emplace_back(code, why); });
+    ASSERT_TRUE(a.client.Connect());
+    ASSERT_TRUE(b.client.Connect());
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return a.Heard("connected") && b.Heard("connected"); }));
+    RoomOptions options;
+    options.properties.Set("m", RoomValue::String("tiny"));
+    ASSERT_TRUE(a.client.CreateRoom(options));
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return a.Heard("joined"); }));
+    ASSERT_TRUE(b.client.JoinRoom(a.client.Room()->name));
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return b.Heard("joined") && a.Heard("entered red name-red"); }));
+    // Red's piece is not Blue's to move; then Blue's copy is played.
+    ASSERT_TRUE(a.client.RaiseEvent(3, RoomValue::Array({wire::PositionValue({2, 1}), wire::PositionValue({1, 1})})));
+    ASSERT_TRUE(a.client.RaiseEvent(3, RoomValue::Array({wire::PositionValue({0, 0}), wire::PositionValue({1, 0})})));
+    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return !b.events.empty() && !refused.empty(); }));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].first, 3);
+    EXPECT_NE(refused[0].second.find("no piece of yours"), std::string::npos) << refused[0].second;
+    ASSERT_EQ(b.events.size(), 1u);
+    EXPECT_EQ(wire::PositionOf(b.events[0].payload.Items()[1]), (wire::WirePosition{1, 0}));
+}
+
 }  // namespace
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Core/Engine.h"
-#include "Modules/Board/Cells/Position.h"
+#include "rules/Board/Position.h"
 
 namespace Tessil::Modules::Bacteria {
 class Bacterium;

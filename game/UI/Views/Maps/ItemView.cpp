@@ -7,7 +7,7 @@
 #include "engine/UI/UIImage.h"
 #include "Extensions.h"
 #include "Modules/Languages/ModuleLanguage.h"
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 
 namespace Tessil::UI::Views::Maps {
 

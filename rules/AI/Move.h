@@ -9,7 +9,7 @@
 // coordinates alone takes the Chebyshev distance, which is right on squares.
 #include <string>
 
-#include "Modules/Board/Cells/Position.h"
+#include "rules/Board/Position.h"
 
 namespace Tessil::Modules::AI {
 

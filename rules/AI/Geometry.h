@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
-#include "Modules/AI/CellMask.h"
-#include "Modules/AI/Grid.h"
-#include "Modules/Board/Cells/Position.h"
-#include "Modules/Board/Neighbours.h"
+#include "rules/AI/CellMask.h"
+#include "rules/AI/Grid.h"
+#include "rules/Board/Position.h"
+#include "rules/Board/Neighbours.h"
 
 namespace Tessil::Modules::AI {
 

@@ -18,10 +18,10 @@
 #include <variant>
 #include <vector>
 
-#include "Modules/AI/CellMask.h"
-#include "Modules/AI/Geometry.h"
-#include "Modules/AI/Grid.h"
-#include "Modules/AI/Move.h"
+#include "rules/AI/CellMask.h"
+#include "rules/AI/Geometry.h"
+#include "rules/AI/Grid.h"
+#include "rules/AI/Move.h"
 
 namespace Tessil::Modules::Maps {
 class Map;

@@ -1,4 +1,4 @@
-#include "Modules/AI/Geometry.h"
+#include "rules/AI/Geometry.h"
 
 namespace Tessil::Modules::AI {
 

@@ -16,7 +16,7 @@
 // so its side neighbours are rows Y and Y+1, an odd column's rows Y-1 and Y.
 #include <array>
 
-#include "Modules/Board/Cells/Position.h"
+#include "rules/Board/Position.h"
 
 namespace Tessil::Modules::Board {
 

@@ -1,4 +1,4 @@
-#include "Modules/Board/Neighbours.h"
+#include "rules/Board/Neighbours.h"
 
 #include <algorithm>
 #include <span>

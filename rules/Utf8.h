@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace rules {
 
 inline void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -61,4 +61,4 @@ inline Utf8CodePoint DecodeUtf8At(std::string_view text, size_t at) {
     return {cp, length, true};
 }
 
-}  // namespace engine
+}  // namespace rules

@@ -1,10 +1,10 @@
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "engine/Core/Utf8.h"
+#include "rules/Utf8.h"
 
 namespace Tessil::Modules::Maps {
 
@@ -21,7 +21,7 @@ std::u16string DecodeUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const engine::Utf8CodePoint next = engine::DecodeUtf8At(text, i);
+        const rules::Utf8CodePoint next = rules::DecodeUtf8At(text, i);
         i += next.length;
         char32_t cp = next.codePoint;
         if (cp == U'\r' && i < text.size() && text[i] == '\n') continue;  // CRLF ends a line like LF

@@ -1,8 +1,8 @@
-#include "Modules/AI/State.h"
+#include "rules/AI/State.h"
 
 #include <string_view>
 
-#include "Modules/Maps/Map.h"
+#include "rules/Maps/Map.h"
 
 namespace Tessil::Modules::AI {
 
