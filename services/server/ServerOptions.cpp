@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "services/chat/RedisAddress.h"
+
 namespace services::server {
 
 namespace {
@@ -94,6 +96,14 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         else if (flag == "--tls-cert") options.tls.certificate = value;
         else if (flag == "--tls-key") options.tls.privateKey = value;
         else if (flag == "--social-url") options.socialUrl = value;
+        else if (flag == "--redis") {
+            std::string why;
+            if (!chat::ParseRedisAddress(value, why)) {
+                problem = "--redis: " + why;
+                return std::nullopt;
+            }
+            options.redisUrl = value;
+        }
         else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
@@ -135,7 +145,7 @@ std::string ServerUsage() {
                  (known.portFlag == "--port" ? "" : ", or a free one with --port 0") + "\n";
     }
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
-           "                       [--tls-cert FILE --tls-key FILE]\n"
+           "                       [--tls-cert FILE --tls-key FILE] [--redis URL]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
@@ -146,7 +156,9 @@ std::string ServerUsage() {
            "  --tls-cert FILE   serve the back-end over HTTPS with this PEM certificate (chain)\n"
            "  --tls-key FILE    and this PEM private key\n"
            "  --social-url URL  the social network the back-end asks (http://HOST:PORT) when this server\n"
-           "                    does not run it; default the social service of this server\n";
+           "                    does not run it; default the social service of this server\n"
+           "  --redis URL       redis://HOST:PORT or unix:///PATH: the Redis server through which the chat\n"
+           "                    nodes of one game share their lines and online count; default none\n";
 }
 
 }  // namespace services::server

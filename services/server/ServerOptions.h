@@ -31,6 +31,8 @@ struct ServerOptions {
     TlsFiles tls;
     // The social network of a back-end that does not run it itself.
     std::string socialUrl;
+    // The Redis server the chat nodes of one game share (empty: this chat is the whole chat).
+    std::string redisUrl;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 
