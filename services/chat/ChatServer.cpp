@@ -151,7 +151,9 @@ void ChatServer::Impl::Accept() {
         const auto remote = socket.remote_endpoint(ec);
         const std::string address = ec ? "unknown" : remote.address().to_string();
         int& fromThere = connectionsOfAddress[address];
-        if (fromThere >= settings.maxConnectionsPerAddress) {
+        const bool proxy = std::find(settings.trustedProxies.begin(), settings.trustedProxies.end(), address) !=
+                           settings.trustedProxies.end();
+        if (!proxy && fromThere >= settings.maxConnectionsPerAddress) {
             // Turned away before the greeting: one host cannot hold the server's connections.
             LogWarning("chat: refused a connection from " + address + ": too many from there");
             socket.close(ec);

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/common/Database.h"
 
@@ -65,6 +66,10 @@ struct ChatSettings {
     // Connections held at once by one player (admitted), and from one address (at all).
     int maxConnectionsPerPlayer = 3;
     int maxConnectionsPerAddress = 64;
+    // Addresses of load balancers in front of the chat: every player behind one arrives from
+    // its address, so maxConnectionsPerAddress does not apply to them (the balancer caps each
+    // client address itself; see docs/operations.md).
+    std::vector<std::string> trustedProxies;
     // The Redis server shared by the chat nodes of one game ("redis://HOST:PORT" or
     // "unix:///PATH", see RedisAddress.h): lines and the online count then span every node, and
     // the presence is refreshed every checkInterval. Empty: this server is the whole chat.

@@ -104,7 +104,12 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             }
             options.redisUrl = value;
         }
-        else if (flag == "--services") {
+        else if (flag == "--chat-trusted-proxy") {
+            std::stringstream addresses(value);
+            std::string address;
+            while (std::getline(addresses, address, ','))
+                if (!address.empty()) options.chatTrustedProxies.push_back(address);
+        } else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
             const auto& known = KnownServices();
@@ -145,7 +150,7 @@ std::string ServerUsage() {
                  (known.portFlag == "--port" ? "" : ", or a free one with --port 0") + "\n";
     }
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
-           "                       [--tls-cert FILE --tls-key FILE] [--redis URL]\n"
+           "                       [--tls-cert FILE --tls-key FILE] [--redis URL] [--chat-trusted-proxy ADDRS]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
@@ -158,7 +163,9 @@ std::string ServerUsage() {
            "  --social-url URL  the social network the back-end asks (http://HOST:PORT) when this server\n"
            "                    does not run it; default the social service of this server\n"
            "  --redis URL       redis://HOST:PORT or unix:///PATH: the Redis server through which the chat\n"
-           "                    nodes of one game share their lines and online count; default none\n";
+           "                    nodes of one game share their lines and online count; default none\n"
+           "  --chat-trusted-proxy ADDRS  comma-separated addresses of load balancers in front of the chat:\n"
+           "                    their connections are not capped per address (the balancer caps each client)\n";
 }
 
 }  // namespace services::server

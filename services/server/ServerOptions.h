@@ -33,6 +33,8 @@ struct ServerOptions {
     std::string socialUrl;
     // The Redis server the chat nodes of one game share (empty: this chat is the whole chat).
     std::string redisUrl;
+    // Load balancers in front of the chat, whose connections are not capped per address.
+    std::vector<std::string> chatTrustedProxies;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 

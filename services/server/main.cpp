@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
             services::chat::ChatSettings settings;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.redisUrl = options->redisUrl;
+            settings.trustedProxies = options->chatTrustedProxies;
             chat = std::make_unique<services::chat::ChatServer>(*db, settings);
             const int port = chat->Start(options->listen, options->PortOf("chat"));
             std::printf("chat listening on %s:%d\n", options->listen.c_str(), port);
