@@ -3,9 +3,11 @@
 #             tests that start threads once more under ThreadSanitizer: make test-threads,
 #             and a quick clang build of the fuzz targets: make check-clang)
 # make bench - release build, run the benchmarks
+# make cluster-bench - release build, then the figures of a cluster on network namespaces
+#             (back-end nodes behind HAProxy on one PostgreSQL, chat nodes linked by Redis; root)
 # make fuzz  - clang build of the fuzz targets, each run for FUZZ_SECONDS (default 60)
 # make goldens - rewrite the golden screenshots under tests/goldens from the test build
-.PHONY: play test bench goldens deps build build-test clean
+.PHONY: play test bench cluster-bench goldens deps build build-test clean
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build
@@ -45,6 +47,10 @@ bench: build
 	@for b in $(RELEASE_DIR)/bin/bench-*; do echo "== $$b"; $$b; done
 	@echo "== $(RELEASE_DIR)/bin/chat-load"; $(RELEASE_DIR)/bin/chat-load
 	@echo "== room service, pinned to two cores"; bash bench/relay/pinned-relay.sh $(RELEASE_DIR)
+
+cluster-bench: deps $(RELEASE_DIR)/build.ninja
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target bacteria-server bench-services chat-fanout
+	@bash bench/cluster/cluster-bench.sh $(RELEASE_DIR)
 
 clean:
 	rm -rf build

@@ -15,6 +15,10 @@
 #   CLUSTER_SOURCES     the load namespace's addresses, comma-separated
 #   CLUSTER_PG_PID      the PostgreSQL server's process id (its CPU time is the database's)
 #   CLUSTER_NODE_PIDS   the nodes' process ids, space-separated
+#   CLUSTER_REDIS_PID   the Redis server's process id
+#   CLUSTER_PREFIX      the namespaces' names start with it: $CLUSTER_PREFIX-pg, -redis, -lb,
+#                       -backend1..., -chat1..., -load (for faults by hand: ip netns exec ...)
+#   CLUSTER_PG_BIN      PostgreSQL's programs (pg_ctl -D $CLUSTER_DIR/pg restart, as nobody)
 #   CLUSTER_DIR         the folder of the logs, removed at the end (KEEP_CLUSTER_LOGS=1 keeps it)
 #   BACTERIA_TOKEN_KEY  the key the nodes share (made for this run only, never written down)
 # The script exits with COMMAND's status. Needs root (namespaces), PostgreSQL, redis-server
@@ -127,6 +131,7 @@ pg_pid=$(head -n1 "$work/pg/postmaster.pid")
 ip netns exec "$prefix-redis" redis-server --bind "$redis_address" --port 6379 --protected-mode no \
   --save "" --appendonly no --dir "$work" >"$work/redis.log" 2>&1 &
 pids+=($!)
+redis_pid=$!
 wait_for "$work/redis.log" "Ready to accept" "redis-server" "$work/redis.log" "$!"
 
 BACTERIA_TOKEN_KEY=$(head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n')
@@ -211,5 +216,6 @@ echo "cluster.sh: $backends back-end node(s), $chats chat node(s), PostgreSQL, R
 status=0
 ip netns exec "$prefix-load" env CLUSTER_API="$lb_address:8080" CLUSTER_CHAT="$lb_address:8081" CLUSTER_DB="$db" \
   CLUSTER_SOURCES="$(IFS=,; echo "${sources[*]}")" CLUSTER_PG_PID="$pg_pid" CLUSTER_NODE_PIDS="${node_pids[*]}" \
+  CLUSTER_REDIS_PID="$redis_pid" CLUSTER_PREFIX="$prefix" CLUSTER_PG_BIN="$pg_bin" \
   CLUSTER_DIR="$work" "$@" || status=$?
 exit $status
