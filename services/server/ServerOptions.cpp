@@ -104,7 +104,28 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             }
             options.redisUrl = value;
         }
-        else if (flag == "--chat-trusted-proxy") {
+        else if (flag == "--announce") {
+            if (value.empty() || value.back() == ',') {
+                problem = "--announce: an empty entry";
+                return std::nullopt;
+            }
+            std::stringstream entries(value);
+            std::string entry;
+            while (std::getline(entries, entry, ',')) {
+                const auto equals = entry.find('=');
+                const std::string service = entry.substr(0, equals);
+                const auto port = equals == std::string::npos ? std::nullopt : ParsePort(entry.substr(equals + 1));
+                if (service != "relay" && service != "chat" && service != "social") {
+                    problem = "--announce: SERVICE=PORT, where SERVICE is relay, chat or social";
+                    return std::nullopt;
+                }
+                if (!port || *port == 0) {
+                    problem = "--announce: " + service + " needs a port from 1 to 65535";
+                    return std::nullopt;
+                }
+                options.announced.emplace_back(service, *port);
+            }
+        } else if (flag == "--chat-trusted-proxy") {
             std::stringstream addresses(value);
             std::string address;
             while (std::getline(addresses, address, ','))
@@ -151,6 +172,7 @@ std::string ServerUsage() {
     }
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
            "                       [--tls-cert FILE --tls-key FILE] [--redis URL] [--chat-trusted-proxy ADDRS]\n"
+           "                       [--announce SERVICE=PORT,...]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
@@ -165,7 +187,9 @@ std::string ServerUsage() {
            "  --redis URL       redis://HOST:PORT or unix:///PATH: the Redis server through which the chat\n"
            "                    nodes of one game share their lines and online count; default none\n"
            "  --chat-trusted-proxy ADDRS  comma-separated addresses of load balancers in front of the chat:\n"
-           "                    their connections are not capped per address (the balancer caps each client)\n";
+           "                    their connections are not capped per address (the balancer caps each client)\n"
+           "  --announce LIST   services run elsewhere that the back-end announces to its clients, each at\n"
+           "                    a port of the host the client reached: chat=8081,relay=8082 (a load balancer's)\n";
 }
 
 }  // namespace services::server

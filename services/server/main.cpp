@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
             settings.socialNetwork = socialNetwork;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
+            // A service of this process, started below, announces its own port over these.
+            for (const auto& [service, port] : options->announced) servicePorts->Set(service, port);
             backend = std::make_unique<services::backend::BackendServer>(*db, settings, services::HttpLimits{}, options->tls);
             const int port = backend->Start(options->listen, options->PortOf("backend"));
             std::printf("backend listening on %s://%s:%d\n", backend->Secure() ? "https" : "http",
