@@ -71,7 +71,7 @@ test-threads: build-threads
 # The fuzz build: clang with libFuzzer and the sanitizers, in a folder of its own.
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := map language prefs script request http-request player relay-frame chat-server chat-client
+FUZZ_TARGETS := map language prefs script request http-request player relay-frame chat-server chat-client chat-fanout
 .PHONY: fuzz build-fuzz
 
 $(FUZZ_DIR)/build.ninja: | deps

@@ -17,13 +17,19 @@
 #include <sstream>
 #include <thread>
 
-#include "Process.h"
-
 extern char** environ;
 
 namespace services::testing {
 
 namespace {
+
+// An argv over words, which must outlive it.
+std::vector<char*> Argv(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
 
 std::string TemporaryFolder(const char* prefix) {
     std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
