@@ -156,21 +156,25 @@ backend_servers=""
 for i in $(seq 1 "$backends"); do
   node backend "$i" --services backend --port 8780
   # Below the node's cap of connections per address (HAProxy queues beyond it).
-  backend_servers+="  server backend$i $subnet.0.$((20 + i)):8780 maxconn 100"$'\n'
+  backend_servers+="  server backend$i $subnet.0.$((20 + i)):8780 maxconn 100 check inter 500ms fall 2 rise 2"$'\n'
 done
 chat_servers=""
 for i in $(seq 1 "$chats"); do
   node chat "$i" --services chat --chat-port 8781 --redis "redis://$redis_address:6379" \
     --chat-trusted-proxy "$lb_address"
-  chat_servers+="  server chat$i $subnet.0.$((60 + i)):8781"$'\n'
+  chat_servers+="  server chat$i $subnet.0.$((60 + i)):8781 check inter 500ms fall 2 rise 2"$'\n'
 done
 
 # The chat nodes trust HAProxy's address, so HAProxy caps the connections of each client
-# address as a node would (64).
+# address as a node would (64). Every server is checked twice a second.
 cat >"$work/haproxy.cfg" <<EOF
 global
   maxconn 8000
 defaults
+  # A node that stopped answering is left out after two failed checks; a connection refused
+  # by it meanwhile is tried again on another node, so its clients barely notice.
+  retries 3
+  option redispatch
   timeout connect 5s
   timeout client 1h
   timeout server 1h
