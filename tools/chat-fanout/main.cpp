@@ -31,35 +31,57 @@ namespace {
 using chatload::ClientPool;
 using Clock = ClientPool::Clock;
 
+constexpr const char* kUsage =
+    "usage: chat-fanout --db URL --chat HOST:PORT [--clients N] [--messages N] [--sources A,B,...]\n"
+    "                   [--threads N]\n"
+    "       chat-fanout --help | -h\n"
+    "  with BACTERIA_TOKEN_KEY set to the cluster's key (scripts/cluster.sh sets it):\n"
+    "  --db URL         the cluster's database, where the clients' accounts are made\n"
+    "  --chat HOST:PORT the load balancer in front of the chat nodes\n"
+    "  --clients N      clients connected, spread over the nodes (default 1000)\n"
+    "  --messages N     lines sent one at a time, for the delivery time (default 200)\n"
+    "  --sources LIST   IPv4 addresses the clients connect from, in turn (default loopback ones)\n"
+    "  --threads N      client threads (default 4)\n";
+
 struct Options {
     std::string dbUrl, host, sources;
     int port = 0, clients = 1000, messages = 200, threads = 4;
+    bool help = false;
+};
+
+struct UsageError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
 };
 
 int Count(const std::string& flag, const std::string& value) {
     const int count = std::atoi(value.c_str());
-    if (count <= 0 || std::to_string(count) != value) throw std::invalid_argument(flag + ": a whole number above 0");
+    if (count <= 0 || std::to_string(count) != value) throw UsageError(flag + ": a whole number above 0");
     return count;
 }
 
 Options Parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i], value = argv[i + 1];
+    for (int i = 1; i < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+            return options;
+        }
+        if (i + 1 >= argc) throw UsageError(flag + " needs a value");
+        const std::string value = argv[i + 1];
         if (flag == "--db") options.dbUrl = value;
         else if (flag == "--chat") {
             const auto colon = value.rfind(':');
-            if (colon == std::string::npos) throw std::invalid_argument("--chat: HOST:PORT");
+            if (colon == std::string::npos) throw UsageError("--chat: HOST:PORT");
             options.host = value.substr(0, colon);
             options.port = Count(flag, value.substr(colon + 1));
         } else if (flag == "--clients") options.clients = Count(flag, value);
         else if (flag == "--messages") options.messages = Count(flag, value);
         else if (flag == "--threads") options.threads = Count(flag, value);
         else if (flag == "--sources") options.sources = value;
-        else throw std::invalid_argument("unknown option " + flag);
+        else throw UsageError("unknown option " + flag);
     }
-    if (argc % 2 == 0) throw std::invalid_argument(std::string(argv[argc - 1]) + " needs a value");
-    if (options.dbUrl.empty() || options.port == 0) throw std::invalid_argument("--db and --chat are needed");
+    if (options.dbUrl.empty() || options.port == 0) throw UsageError("--db and --chat are needed");
     options.messages = std::min(options.messages, options.clients);
     return options;
 }
@@ -93,8 +115,18 @@ std::string Line(std::size_t number) { return "[2:x:y:m" + std::to_string(number
 }  // namespace
 
 int main(int argc, char** argv) {
+    Options options;
     try {
-        const Options options = Parse(argc, argv);
+        options = Parse(argc, argv);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "chat-fanout: %s\n%s", error.what(), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    try {
         services::SetLogLevel(services::LogLevel::Error);
         const char* key = std::getenv("BACTERIA_TOKEN_KEY");
         if (!key || !*key) throw std::invalid_argument("BACTERIA_TOKEN_KEY: the cluster's token key is needed");
