@@ -4,9 +4,11 @@
 #             and a quick clang build of the fuzz targets: make check-clang)
 # make bench - release build, run the benchmarks (YARDSTICK=BINARY: a minimal server measured
 #              beside the back-end on SQLite, with the ratios)
+# make cluster-bench - release build, then the figures of a cluster on network namespaces
+#             (back-end nodes behind HAProxy on one PostgreSQL, chat nodes linked by Redis; root)
 # make fuzz  - clang build of the fuzz targets, each run for FUZZ_SECONDS (default 60)
 # make goldens - rewrite the golden screenshots under tests/goldens from the test build
-.PHONY: play test bench goldens deps build build-test clean
+.PHONY: play test bench cluster-bench goldens deps build build-test clean
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build
@@ -50,6 +52,10 @@ bench: build
 	@echo "== back-end on SQLite, pinned to two cores$(if $(YARDSTICK), beside $(YARDSTICK))"; \
 	  YARDSTICK=$(YARDSTICK) bash bench/services/pinned-load.sh $(RELEASE_DIR) sqlite
 
+cluster-bench: deps $(RELEASE_DIR)/build.ninja
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target bacteria-server bench-services chat-fanout
+	@bash bench/cluster/cluster-bench.sh $(RELEASE_DIR)
+
 clean:
 	rm -rf build
 
@@ -69,7 +75,7 @@ test-threads: build-threads
 # The fuzz build: clang with libFuzzer and the sanitizers, in a folder of its own.
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := map language prefs script request http-request player relay-frame relay-match chat-server chat-client
+FUZZ_TARGETS := map language prefs script request http-request player relay-frame relay-match chat-server chat-client chat-fanout
 .PHONY: fuzz build-fuzz
 
 $(FUZZ_DIR)/build.ninja: | deps

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "services/chat/ChatConnection.h"
+#include "services/chat/ChatFanout.h"
 #include "protocol/ChatLines.h"
 #include "services/chat/ChatStore.h"
 #include "services/chat/FloodGate.h"
+#include "services/common/Crypto.h"
 #include "services/common/ServerLog.h"
 
 namespace services::chat {
@@ -78,6 +80,12 @@ struct ChatServer::Impl final : ChatHub {
     void PollAnnouncements();
     void StoreHistory();
     void Broadcast(const Line& line);
+    // A line written on another node: sent to this node's players and kept in the recent
+    // history of the next connections (its own node stores it).
+    void RemoteLine(FanoutLine line);
+    // This node's players, or the whole game's while the nodes are linked.
+    std::size_t OnlineCount() const;
+    void StartFanout();
     // Runs work on the database thread; its exceptions are logged and swallowed.
     template <class Work>
     void OnDatabase(const char* what, Work work) {
@@ -131,6 +139,10 @@ struct ChatServer::Impl final : ChatHub {
     bool storing = false;
     std::int64_t lastAnnouncement = 0;
     bool polling = false;
+    // Set while Redis links this node to the others: the players online over all of them.
+    std::optional<std::size_t> wholeGameOnline;
+    // Null without redisUrl. Its events are posted to the io thread.
+    std::unique_ptr<ChatFanout> fanout;
 };
 
 void ChatServer::Impl::Accept() {
@@ -148,7 +160,9 @@ void ChatServer::Impl::Accept() {
         const auto remote = socket.remote_endpoint(ec);
         const std::string address = ec ? "unknown" : remote.address().to_string();
         int& fromThere = connectionsOfAddress[address];
-        if (fromThere >= settings.maxConnectionsPerAddress) {
+        const bool proxy = std::find(settings.trustedProxies.begin(), settings.trustedProxies.end(), address) !=
+                           settings.trustedProxies.end();
+        if (!proxy && fromThere >= settings.maxConnectionsPerAddress) {
             // Turned away before the greeting: one host cannot hold the server's connections.
             LogWarning("chat: refused a connection from " + address + ": too many from there");
             socket.close(ec);
@@ -176,14 +190,19 @@ void ChatServer::Impl::Admit(const ConnectionPtr& connection, const std::string&
                 if (held == 0) connectionsOfPlayer.erase(connection->PlayerId());
                 return connection->Close("the player holds too many connections");
             }
+            // A mute written by another node (or before a reconnection) holds here as well.
+            if (const std::int64_t left = player->mutedUntilMs - NowMs(); left > 0)
+                floods.try_emplace(connection->PlayerId(), settings.floodLines, settings.floodWindow, settings.muteTime)
+                    .first->second.MuteUntil(SteadyClock::now() + std::chrono::milliseconds(left));
             connection->Admit(player->displayName);
             admitted.push_back(connection);
             for (const StoredMessage& old : history)
                 connection->Send(MakeLine(OldMessageLine(old.playerId, old.displayName, old.escapedText, old.sentAtMs)));
             const bool newPlayer = ++held == 1;
             UpdateFigures();
+            if (newPlayer && fanout) fanout->PlayerOnline(connection->PlayerId());
             // The count goes to everyone at once, or to the newcomer alone while the others wait.
-            if (!(newPlayer && CountChanged())) connection->Send(MakeLine(OnlineAmountLine(connectionsOfPlayer.size())));
+            if (!(newPlayer && CountChanged())) connection->Send(MakeLine(OnlineAmountLine(OnlineCount())));
             connection->ResumeReading();
         });
     });
@@ -202,11 +221,16 @@ bool ChatServer::Impl::FloodAllows(const ConnectionPtr& connection) {
             .first->second;
     switch (gate.Check(now)) {
         case FloodGate::Verdict::Pass: return true;
-        case FloodGate::Verdict::JustMuted:
+        case FloodGate::Verdict::JustMuted: {
             LogInfo("chat: " + connection->PlayerId() + " floods; muted");
+            const std::int64_t until = NowMs() + std::chrono::duration_cast<std::chrono::milliseconds>(settings.muteTime).count();
+            OnDatabase("storing a mute", [this, id = connection->PlayerId(), until] {
+                db.InTransaction([&](soci::session& sql) { WriteMute(sql, id, until); });
+            });
             connection->WarnedOfMute(now);
             connection->Send(MakeLine(MuteWarningLine()));
             return false;
+        }
         case FloodGate::Verdict::Muted:
             // Reminded now and then on each connection, so a player typing on (on any of its
             // devices) sees why nothing appears.
@@ -264,10 +288,48 @@ void ChatServer::Impl::PublishNow(const ConnectionPtr& connection, std::string e
     StoredMessage message{connection->PlayerId(), connection->DisplayName(), std::move(escapedText), NowMs()};
     Broadcast(MakeLine(MessageLine(message.playerId, message.displayName, message.escapedText)));
     publishedLines.fetch_add(1, std::memory_order_relaxed);
+    if (fanout) fanout->Publish({"", message.playerId, message.displayName, message.escapedText, message.sentAtMs});
     history.push_back(message);
     while (history.size() > settings.historyLines) history.pop_front();
     unstored.push_back(std::move(message));
     StoreHistory();
+}
+
+void ChatServer::Impl::RemoteLine(FanoutLine line) {
+    Broadcast(MakeLine(MessageLine(line.playerId, line.displayName, line.escapedText)));
+    history.push_back({std::move(line.playerId), std::move(line.displayName), std::move(line.escapedText), line.sentAtMs});
+    while (history.size() > settings.historyLines) history.pop_front();
+}
+
+std::size_t ChatServer::Impl::OnlineCount() const {
+    const std::size_t here = connectionsOfPlayer.size();
+    // The whole count is a round old: a player who just came here is in it by the next round.
+    return wholeGameOnline ? std::max(*wholeGameOnline, here) : here;
+}
+
+void ChatServer::Impl::StartFanout() {
+    if (settings.redisUrl.empty()) return;
+    std::string problem;
+    auto address = ParseRedisAddress(settings.redisUrl, problem);
+    if (!address) throw std::runtime_error("chat: --redis: " + problem);
+    ChatFanout::Events events;
+    events.line = [this](FanoutLine line) {
+        asio::post(io, [this, line = std::move(line)]() mutable { RemoteLine(std::move(line)); });
+    };
+    events.onlineCount = [this](std::size_t count) {
+        asio::post(io, [this, count] {
+            wholeGameOnline = count;
+            CountChanged();
+        });
+    };
+    events.unlinked = [this] {
+        asio::post(io, [this] {
+            wholeGameOnline.reset();
+            CountChanged();
+        });
+    };
+    fanout = std::make_unique<ChatFanout>(std::move(*address), RandomHex(8), settings.checkInterval, std::move(events));
+    fanout->Start();
 }
 
 void ChatServer::Impl::Broadcast(const Line& line) {
@@ -353,6 +415,7 @@ void ChatServer::Impl::Closed(ChatConnection& closed) {
         const auto player = connectionsOfPlayer.find(connection->PlayerId());
         if (--player->second == 0) {
             connectionsOfPlayer.erase(player);
+            if (fanout) fanout->PlayerOffline(connection->PlayerId());
             CountChanged();
         }
         UpdateFigures();
@@ -373,7 +436,7 @@ bool ChatServer::Impl::CountChanged() {
 }
 
 bool ChatServer::Impl::SendCount() {
-    const std::size_t count = connectionsOfPlayer.size();
+    const std::size_t count = OnlineCount();
     if (count == countSent) return false;
     countSent = count;
     countSentAt = SteadyClock::now();
@@ -436,6 +499,7 @@ int ChatServer::Start(const std::string& host, int port) {
         throw std::runtime_error("chat: cannot listen on " + host + ":" + std::to_string(port) + ": " +
                                  error.code().message());
     }
+    s.StartFanout();
     s.started = true;
     s.Accept();
     s.PollAnnouncements();
@@ -448,6 +512,8 @@ void ChatServer::Stop() {
     Impl& s = *impl_;
     if (s.stopped) return;
     s.stopped = true;
+    // First, so no event of the other nodes is posted once the io thread is gone.
+    if (s.fanout) s.fanout->Stop();
     if (s.started) {
         std::promise<void> closed;
         asio::post(s.io, [&s, &closed] {

@@ -16,12 +16,19 @@
 // before it is stored: history is written in batches behind the live chat,
 // and Stop writes what is still pending.
 //
+// Several chat nodes share one game through Redis (ChatFanout.h): a line goes
+// to this node's players at once and to the other nodes through Redis; only
+// the node that received it stores it, so the history holds it once. A mute
+// is written to the database, so it holds on whichever node the player
+// reconnects to.
+//
 // Not here: the game's client of the chat, the token (services/backend/RoomToken.h).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/common/Database.h"
 
@@ -59,6 +66,14 @@ struct ChatSettings {
     // Connections held at once by one player (admitted), and from one address (at all).
     int maxConnectionsPerPlayer = 3;
     int maxConnectionsPerAddress = 64;
+    // Addresses of load balancers in front of the chat: every player behind one arrives from
+    // its address, so maxConnectionsPerAddress does not apply to them (the balancer caps each
+    // client address itself; see docs/operations.md).
+    std::vector<std::string> trustedProxies;
+    // The Redis server shared by the chat nodes of one game ("redis://HOST:PORT" or
+    // "unix:///PATH", see RedisAddress.h): lines and the online count then span every node, and
+    // the presence is refreshed every checkInterval. Empty: this server is the whole chat.
+    std::string redisUrl;
 };
 
 class ChatServer {
@@ -71,7 +86,8 @@ public:
     ChatServer& operator=(const ChatServer&) = delete;
 
     // Binds host:port (port 0 picks a free one) and starts serving; returns the port.
-    // Throws std::runtime_error when the address cannot be bound.
+    // Throws std::runtime_error when the address cannot be bound or redisUrl cannot be read (an
+    // unreachable Redis is no reason: the node serves alone until it can reach it).
     int Start(const std::string& host, int port);
     // Closes every connection and writes the history still pending. Idempotent.
     void Stop();

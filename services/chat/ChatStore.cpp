@@ -17,6 +17,9 @@ std::int64_t MaxOf(soci::session& sql, const std::string& query) {
 
 void AppendMessages(soci::session& sql, const std::vector<StoredMessage>& messages, std::int64_t keep) {
     if (messages.empty()) return;
+    // Two nodes numbering from the same MAX(seq) would collide and lose a batch of history;
+    // on PostgreSQL they take turns here (SQLite's writers are one at a time anyway).
+    if (sql.get_backend_name() == "postgresql") sql << "LOCK TABLE chat_messages IN EXCLUSIVE MODE";
     long long seq = MaxOf(sql, "SELECT MAX(seq) FROM chat_messages");
     for (const StoredMessage& message : messages) {
         ++seq;
@@ -50,12 +53,22 @@ std::vector<StoredMessage> ReadRecentMessages(soci::session& sql, std::int64_t c
 std::optional<ChatPlayer> ReadChatPlayer(soci::session& sql, const std::string& playerId) {
     ChatPlayer player;
     int banned = 0;
-    soci::indicator found = soci::i_null;
-    sql << "SELECT display_name, banned FROM accounts WHERE player_id = :p", soci::use(playerId),
-        soci::into(player.displayName, found), soci::into(banned);
+    long long mutedUntil = 0;
+    soci::indicator found = soci::i_null, muted = soci::i_null;
+    sql << "SELECT a.display_name, a.banned, m.muted_until_ms FROM accounts a "
+           "LEFT JOIN chat_mutes m ON m.player_id = a.player_id WHERE a.player_id = :p",
+        soci::use(playerId), soci::into(player.displayName, found), soci::into(banned), soci::into(mutedUntil, muted);
     if (!sql.got_data() || found != soci::i_ok) return std::nullopt;
     player.banned = banned != 0;
+    if (muted == soci::i_ok) player.mutedUntilMs = mutedUntil;
     return player;
+}
+
+void WriteMute(soci::session& sql, const std::string& playerId, std::int64_t untilMs) {
+    long long until = untilMs;
+    sql << "INSERT INTO chat_mutes (player_id, muted_until_ms) VALUES (:p, :u) "
+           "ON CONFLICT (player_id) DO UPDATE SET muted_until_ms = excluded.muted_until_ms",
+        soci::use(playerId), soci::use(until);
 }
 
 std::map<std::string, ChatPlayer> ReadChatPlayers(soci::session& sql, const std::vector<std::string>& playerIds) {

@@ -19,7 +19,8 @@ struct StoredMessage {
     std::int64_t sentAtMs = 0;
 };
 
-// Appends messages after the newest row, then deletes all but the newest keep rows.
+// Appends messages after the newest row, then deletes all but the newest keep rows. Chat nodes
+// sharing one database append one after another, so no two take the same numbers.
 void AppendMessages(soci::session& sql, const std::vector<StoredMessage>& messages, std::int64_t keep);
 
 // The newest count messages, oldest first.
@@ -28,11 +29,17 @@ std::vector<StoredMessage> ReadRecentMessages(soci::session& sql, std::int64_t c
 struct ChatPlayer {
     std::string displayName;
     bool banned = false;
+    // Unix milliseconds until which the flood rule keeps the player muted (0: not muted);
+    // read by ReadChatPlayer only.
+    std::int64_t mutedUntilMs = 0;
 };
 // The account of playerId; nullopt when there is none.
 std::optional<ChatPlayer> ReadChatPlayer(soci::session& sql, const std::string& playerId);
 // The accounts of playerIds that exist, by id; a few queries for any number of players.
 std::map<std::string, ChatPlayer> ReadChatPlayers(soci::session& sql, const std::vector<std::string>& playerIds);
+// Records that playerId is muted until untilMs (unix milliseconds), for every chat node.
+void WriteMute(soci::session& sql, const std::string& playerId, std::int64_t untilMs);
+
 // Which of playerIds are banned (the room service asks this too).
 std::vector<std::string> BannedAmong(soci::session& sql, const std::vector<std::string>& playerIds);
 

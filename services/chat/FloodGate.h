@@ -2,6 +2,7 @@
 // A player's flood rule: more than maxLines lines within window mute it for
 // muteTime; lines while muted are dropped. Checked on every line, so its
 // history is a handful of times, never more than maxLines.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     }
 
     bool Muted(Clock::time_point now) const { return now < mutedUntil_; }
+    // A mute recorded elsewhere (another node, an earlier connection) holds here too.
+    void MuteUntil(Clock::time_point until) { mutedUntil_ = std::max(mutedUntil_, until); }
+    Clock::time_point MutedUntil() const { return mutedUntil_; }
 
 private:
     std::size_t maxLines_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "services/chat/RedisAddress.h"
+
 namespace services::server {
 
 namespace {
@@ -126,7 +128,41 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             metricsGiven = true;
         }
         else if (flag == "--maps") options.mapsDir = value;
-        else if (flag == "--services") {
+        else if (flag == "--redis") {
+            std::string why;
+            if (!chat::ParseRedisAddress(value, why)) {
+                problem = "--redis: " + why;
+                return std::nullopt;
+            }
+            options.redisUrl = value;
+        }
+        else if (flag == "--announce") {
+            if (value.empty() || value.back() == ',') {
+                problem = "--announce: an empty entry";
+                return std::nullopt;
+            }
+            std::stringstream entries(value);
+            std::string entry;
+            while (std::getline(entries, entry, ',')) {
+                const auto equals = entry.find('=');
+                const std::string service = entry.substr(0, equals);
+                const auto port = equals == std::string::npos ? std::nullopt : ParsePort(entry.substr(equals + 1));
+                if (service != "relay" && service != "chat" && service != "social") {
+                    problem = "--announce: SERVICE=PORT, where SERVICE is relay, chat or social";
+                    return std::nullopt;
+                }
+                if (!port || *port == 0) {
+                    problem = "--announce: " + service + " needs a port from 1 to 65535";
+                    return std::nullopt;
+                }
+                options.announced.emplace_back(service, *port);
+            }
+        } else if (flag == "--chat-trusted-proxy") {
+            std::stringstream addresses(value);
+            std::string address;
+            while (std::getline(addresses, address, ','))
+                if (!address.empty()) options.chatTrustedProxies.push_back(address);
+        } else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
             const auto& known = KnownServices();
@@ -169,6 +205,7 @@ std::string ServerUsage() {
     }
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--db-sessions N] [--listen HOST]\n"
            "                       [--port P] [--tls-cert FILE --tls-key FILE] [--metrics-listen ADDR:PORT]\n"
+           "                       [--maps DIR] [--redis URL] [--chat-trusted-proxy ADDRS] [--announce SERVICE=PORT,...]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
@@ -186,7 +223,13 @@ std::string ServerUsage() {
            std::to_string(kDefaultMetricsPort) + ",\n"
            "                    or a free one with --port 0\n"
            "  --maps DIR        map files (NAME.txt) the room service's matches may be played on besides\n"
-           "                    the game's own; one of the same name here wins\n";
+           "                    the game's own; one of the same name here wins\n"
+           "  --redis URL       redis://HOST:PORT or unix:///PATH: the Redis server through which the chat\n"
+           "                    nodes of one game share their lines and online count; default none\n"
+           "  --chat-trusted-proxy ADDRS  comma-separated addresses of load balancers in front of the chat:\n"
+           "                    their connections are not capped per address (the balancer caps each client)\n"
+           "  --announce LIST   services run elsewhere that the back-end announces to its clients, each at\n"
+           "                    a port of the host the client reached: chat=8081,relay=8082 (a load balancer's)\n";
 }
 
 }  // namespace services::server

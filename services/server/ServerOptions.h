@@ -42,6 +42,13 @@ struct ServerOptions {
     // A folder of map files the room service knows besides the game's own (NAME.txt), as a game
     // started with --assets has them; empty: the game's maps only.
     std::string mapsDir;
+    // The Redis server the chat nodes of one game share (empty: this chat is the whole chat).
+    std::string redisUrl;
+    // Services that run elsewhere, each at a port of the host by which clients reach this
+    // back-end (a load balancer's), announced to them as if they ran here: --announce chat=8081.
+    std::vector<std::pair<std::string, int>> announced;
+    // Load balancers in front of the chat, whose connections are not capped per address.
+    std::vector<std::string> chatTrustedProxies;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 

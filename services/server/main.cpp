@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
             settings.socialNetwork = socialNetwork;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
             settings.contentDir = services::server::ContentDir(dataDir);
+            // A service of this process, started below, announces its own port over these.
+            for (const auto& [service, port] : options->announced) servicePorts->Set(service, port);
             // A handler thread per session at least, or sessions would stay idle while requests wait.
             services::HttpLimits limits;
             limits.threads = std::max(limits.threads, db->PoolSize());
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
         if (options->Runs("chat")) {
             services::chat::ChatSettings settings;
             settings.tokenKey = services::LoadOrCreateTokenKey(dataDir);
+            settings.redisUrl = options->redisUrl;
+            settings.trustedProxies = options->chatTrustedProxies;
             chat = std::make_unique<services::chat::ChatServer>(*db, settings);
             services::server::ExportChatMetrics(metrics, *chat);
             const int port = chat->Start(options->listen, options->PortOf("chat"));

@@ -41,6 +41,11 @@ ClientPool::ClientPool(int port, int threads, std::size_t maxMessages)
     }
 }
 
+void ClientPool::Target(std::string host, std::vector<std::string> sources) {
+    host_ = std::move(host);
+    sources_ = std::move(sources);
+}
+
 ClientPool::~ClientPool() {
     stop_ = true;
     for (std::thread& thread : threads_) thread.join();
@@ -59,11 +64,18 @@ bool ClientPool::Connect(int count, const std::function<std::string(int)>& authL
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port_));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (!host_.empty() && inet_pton(AF_INET, host_.c_str(), &address.sin_addr) != 1)
+            throw std::runtime_error("not an IPv4 address: " + host_);
         // The server holds a bounded number of connections per address: the clients come from
         // many loopback addresses, kClientsPerAddress from each.
         sockaddr_in from{};
         from.sin_family = AF_INET;
         from.sin_addr.s_addr = htonl(0x7F010000u + 1u + static_cast<uint32_t>((first + i) / kClientsPerAddress));
+        if (!sources_.empty()) {
+            const std::string& source = sources_[static_cast<std::size_t>(first + i) % sources_.size()];
+            if (inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1)
+                throw std::runtime_error("not an IPv4 address: " + source);
+        }
         if (client.fd >= 0 && bind(client.fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
             throw std::runtime_error("bind failed: " + std::string(strerror(errno)));
         if (client.fd < 0 || connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)

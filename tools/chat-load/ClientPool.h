@@ -24,6 +24,10 @@ public:
     ClientPool(const ClientPool&) = delete;
     ClientPool& operator=(const ClientPool&) = delete;
 
+    // Where the next clients connect: host (IPv4) instead of loopback, each bound in turn to one
+    // of sources (empty: loopback addresses), so a cap per address on the far side is not met.
+    void Target(std::string host, std::vector<std::string> sources);
+
     // Connects count more clients, each sending authLine(its index); true once all are admitted
     // (their online count came) within timeout.
     bool Connect(int count, const std::function<std::string(int)>& authLine, std::chrono::seconds timeout);
@@ -56,6 +60,8 @@ private:
     std::unique_ptr<std::atomic<long long>[]> deliveredAt_;  // steady-clock nanoseconds, 0 until then
     std::size_t maxMessages_;
     int port_;
+    std::string host_;
+    std::vector<std::string> sources_;
 };
 
 }  // namespace chatload

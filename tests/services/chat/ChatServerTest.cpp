@@ -491,6 +491,25 @@ TEST_P(ChatWireTest, TheFloodRuleAndTheConnectionBoundsHoldPerPlayerAndPerAddres
     EXPECT_TRUE(clients.back()->WaitFor("[0]"));
 }
 
+// Behind a load balancer every player arrives from its address: that address is not capped
+// (the balancer caps each client's), while any other still is.
+TEST_P(ChatWireTest, ATrustedProxysConnectionsAreNotCappedPerAddress) {
+    settings.maxConnectionsPerAddress = 2;
+    settings.trustedProxies = {"127.0.0.3"};
+    StartChat();
+    for (int i = 0; i < 4; ++i) {
+        clients.push_back(std::make_unique<ChatTestClient>(port, 0, "127.0.0.3"));
+        EXPECT_TRUE(clients.back()->WaitFor("[0]")) << "connection " << i << " through the proxy";
+    }
+    for (int i = 0; i < 2; ++i) {
+        clients.push_back(std::make_unique<ChatTestClient>(port, 0, "127.0.0.4"));
+        EXPECT_TRUE(clients.back()->WaitFor("[0]"));
+    }
+    clients.push_back(std::make_unique<ChatTestClient>(port, 0, "127.0.0.4"));
+    EXPECT_TRUE(clients.back()->WaitForClose());
+    EXPECT_EQ(clients.back()->received(), "");
+}
+
 // A line written in the same write as the authentication is read once the player is admitted,
 // after the history and the count.
 TEST_P(ChatWireTest, ALineBehindTheAuthenticationInOneWriteIsDelivered) {
