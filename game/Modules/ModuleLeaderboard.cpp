@@ -8,13 +8,15 @@
 #include "CloudScript/AnswerFields.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Network/ModuleNetwork.h"
+#include "Modules/Network/RecordedResult.h"
+#include "UI/Views/ViewPopup.h"
 #include "platform/Backend/BackendClient.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "UI/Views/ViewHome.h"
 
 namespace Tessil::Modules {
 
-ModuleLeaderboard::ModuleLeaderboard() : network(this), match(this), lang(this), home(this) {}
+ModuleLeaderboard::ModuleLeaderboard() : network(this), match(this), lang(this), home(this), popup(this) {}
 ModuleLeaderboard::~ModuleLeaderboard() = default;
 
 void ModuleLeaderboard::OnInit() {
@@ -217,15 +219,25 @@ void ModuleLeaderboard::OnMatchEnd(Player::Types winner, bool wasCanceled) {
 }
 
 void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done) {
+    if (!Backend()) return;
+    OnLocalStatsUpdated.Raise(stats);
+    SendStats(stats, std::move(done), 1);
+}
+
+void ModuleLeaderboard::SendStats(const Stats& stats, std::function<void()> done, int attempt) {
     platform::BackendClient* backend = Backend();
-    if (!backend) return;
+    if (!backend) {
+        penaltyInFlight_ = false;
+        return;
+    }
     nlohmann::json list = nlohmann::json::array();
     for (const CloudScript::StatisticValue& record : stats)
         list.push_back({{"StatisticName", record.StatisticName}, {"Value", record.Value}});
-    OnLocalStatsUpdated.Raise(stats);
+    // done is shared by the answer and a later try; only one of them runs it.
+    auto shared = std::make_shared<std::function<void()>>(std::move(done));
     backend->Call(
         "UpdatePlayerStatistics", {{"statistics", list}},
-        [this, stats, done = std::move(done)](const nlohmann::json& answer) {
+        [this, stats, shared](const nlohmann::json& answer) {
             Stats stored = stats;
             if (answer.is_object() && answer.contains("statistics")) {
                 Stats fromServer = CloudScript::StatisticsOf(answer["statistics"]);
@@ -234,11 +246,19 @@ void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done)
                 if (!fromServer.empty()) stored = std::move(fromServer);
             }
             SetLocalStats(std::move(stored));
-            if (done) done();
+            if (*shared) (*shared)();
         },
-        [this](const platform::BackendError& error) {
+        [this, stats, shared, attempt](const platform::BackendError& error) {
+            // The room service's record of the match may be a moment behind the game's end of it.
+            if (Network::MayAskAgain(error, attempt)) {
+                StartRoutine(Network::CR_AskAgainLater(
+                    [this, stats, shared, attempt] { SendStats(stats, *shared, attempt + 1); }));
+                return;
+            }
             penaltyInFlight_ = false;
             Error("Cannot update the statistics: " + error.Report());
+            if (Network::IsNotRecordedYet(error) && popup && lang)
+                popup->Show(lang->GetLocal(Network::kResultNotRecordedText), 0.25f, 3.5f, 1);
         },
         this);
 }

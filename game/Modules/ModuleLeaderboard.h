@@ -36,6 +36,7 @@ class BackendClient;
 
 namespace Tessil::UI::Views {
 class ViewHome;
+class ViewPopup;
 }
 
 namespace Tessil::Modules {
@@ -89,6 +90,8 @@ public:
     int RankBeforeLastMatch() const { return onlineRankAtStart_.value_or(PlayerRank()); }
     // Writes the local statistics; on success they become LocalStats and done runs.
     void SetStats(const Stats& stats, std::function<void()> done = nullptr);
+    // The statistics update itself; attempt counts its tries (see Network/RecordedResult.h).
+    void SendStats(const Stats& stats, std::function<void()> done, int attempt);
 
     // The screen: the top list (at most maxCap of entries) and the player's own line. The local
     // player's name gets " (you)" in the active language.
@@ -128,6 +131,8 @@ private:
     Injection::Inject<ModuleMatch> match;
     Injection::Inject<ModuleLanguage> lang;
     Injection::Inject<UI::Views::ViewHome> home;
+    // Tells the player when a match's result never reached the server.
+    Injection::Inject<UI::Views::ViewPopup> popup;
 };
 
 }  // namespace Tessil::Modules

@@ -30,6 +30,11 @@ const char* NameOf(ErrorCode code) {
         case ErrorCode::SocialIdentityLinkedElsewhere: return "SocialIdentityLinkedElsewhere";
         case ErrorCode::AccountLinkedToOtherIdentity: return "AccountLinkedToOtherIdentity";
         case ErrorCode::SocialPermissionMissing: return "SocialPermissionMissing";
+        case ErrorCode::ServiceTokenInvalid: return "ServiceTokenInvalid";
+        case ErrorCode::MatchNotRecorded: return "MatchNotRecorded";
+        case ErrorCode::ResultMismatch: return "ResultMismatch";
+        case ErrorCode::ResultAlreadyClaimed: return "ResultAlreadyClaimed";
+        case ErrorCode::NotInMatch: return "NotInMatch";
         case ErrorCode::ItemNotFound: return "ItemNotFound";
         case ErrorCode::PriceMismatch: return "PriceMismatch";
         case ErrorCode::ItemAlreadyOwned: return "ItemAlreadyOwned";
@@ -51,6 +56,9 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::ItemNotFound:
         case ErrorCode::ContentNotFound: return 404;
         case ErrorCode::NoMatchToScore:
+        case ErrorCode::MatchNotRecorded:
+        case ErrorCode::ResultMismatch:
+        case ErrorCode::ResultAlreadyClaimed:
         case ErrorCode::UserDataFull:
         case ErrorCode::DeviceLinkedElsewhere:
         case ErrorCode::SocialIdentityLinkedElsewhere:
@@ -59,9 +67,11 @@ int HttpStatusOf(ErrorCode code) {
         case ErrorCode::ItemAlreadyOwned:
         case ErrorCode::InsufficientFunds: return 409;
         case ErrorCode::AccountBanned:
+        case ErrorCode::NotInMatch:
         case ErrorCode::SocialPermissionMissing:
         case ErrorCode::StatisticsNotPlausible: return 403;
-        case ErrorCode::SocialTokenInvalid: return 401;
+        case ErrorCode::SocialTokenInvalid:
+        case ErrorCode::ServiceTokenInvalid: return 401;
         case ErrorCode::SocialNetworkUnavailable: return 503;
         case ErrorCode::TicketMissing:
         case ErrorCode::TicketUnknown:

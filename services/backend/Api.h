@@ -60,6 +60,12 @@ enum class ErrorCode : int {
     SocialIdentityLinkedElsewhere = 1042,
     AccountLinkedToOtherIdentity = 1043,
     SocialPermissionMissing = 1044,
+    // Online matches as the room service recorded them.
+    ServiceTokenInvalid = 1050,
+    MatchNotRecorded = 1051,
+    ResultMismatch = 1052,
+    ResultAlreadyClaimed = 1053,
+    NotInMatch = 1054,
     InternalError = 1500,
 };
 

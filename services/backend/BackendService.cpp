@@ -14,6 +14,7 @@
 #include "services/backend/Events.h"
 #include "services/backend/Friends.h"
 #include "services/backend/Leaderboard.h"
+#include "services/backend/MatchResults.h"
 #include "services/backend/RoomToken.h"
 #include "services/backend/Scripts/Scripts.h"
 #include "services/backend/SocialLogin.h"
@@ -24,6 +25,7 @@
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
 #include "services/common/JsonBody.h"
+#include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 
 namespace services::backend {
@@ -85,12 +87,17 @@ BackendService::BackendService(Database& db, BackendSettings settings) : db_(db)
     AddContentOperations(operations_);
     AddEventOperations(operations_);
     AddSocialOperations(operations_);
+    AddMatchHistoryOperations(operations_);
+    AddMatchResultOperations(serviceOperations_);
 }
 
 void BackendService::Install(HttpRoutes& routes) {
     InstallContentRoute(routes, settings_);
     routes.Post(R"(/api/([A-Za-z0-9_]{1,64}))", [this](const HttpRequest& request, HttpResponse& response) {
         Handle(request.matches[1], request, response);
+    });
+    routes.Post(R"(/Server/([A-Za-z0-9_]{1,64}))", [this](const HttpRequest& request, HttpResponse& response) {
+        HandleService(request.matches[1], request, response);
     });
     // Whatever the server refuses itself (an oversized body, an unknown path, another method, a
     // request it cannot read) is answered in the API's own error form.
@@ -122,6 +129,15 @@ void BackendService::Install(HttpRoutes& routes) {
 }
 
 void BackendService::Handle(const std::string& operation, const HttpRequest& request, HttpResponse& response) {
+    Serve(operations_, false, operation, request, response);
+}
+
+void BackendService::HandleService(const std::string& operation, const HttpRequest& request, HttpResponse& response) {
+    Serve(serviceOperations_, true, operation, request, response);
+}
+
+void BackendService::Serve(const OperationTable& table, bool byService, const std::string& operation,
+                           const HttpRequest& request, HttpResponse& response) {
     const std::string requestId = RandomHex(8);
     response.SetHeader("X-Request-Id", requestId);
     std::string playerId;
@@ -130,8 +146,17 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
         AnswerError(response, requestId, code, message);
     };
 
-    const auto found = operations_.find(operation);
-    if (found == operations_.end()) return refuse(ErrorCode::UnknownOperation, "no operation is named \"" + operation + "\"");
+    const auto found = table.find(operation);
+    if (found == table.end()) return refuse(ErrorCode::UnknownOperation, "no operation is named \"" + operation + "\"");
+    if (byService) {
+        // Checked before the body is read: only our own services may have it read at all. The
+        // token itself is never logged.
+        const auto claims = VerifyPlayerToken(settings_.tokenKey, request.Header(kServiceTokenHeader), kServicesAudience,
+                                              NowSeconds());
+        if (settings_.tokenKey.empty() || !claims || claims->playerId != kRelaySubject)
+            return refuse(ErrorCode::ServiceTokenInvalid, "this route needs a valid service token");
+        playerId = "service " + claims->playerId;
+    }
     std::string problem;
     const auto parsed = request.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object())
                                              : ParseClientJson(request.body, kMaxRequestJsonDepth, problem);
@@ -165,10 +190,10 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
         try {
             nlohmann::json data = db_.InTransaction([&](soci::session& sql) {
                 if (op.needsTicket) call.playerId = PlayerOfTicket(sql, ticket, NowSeconds());
-                playerId = call.playerId;
+                if (!byService) playerId = call.playerId;
                 return op.run(call, sql);
             }, op.access);
-            playerId = call.playerId;
+            if (!byService) playerId = call.playerId;
             LogInfo(Describe(requestId, operation, playerId) + " done");
             return Answer(response, 200, {{"data", data}});
         } catch (const RetryTransaction&) {

@@ -10,7 +10,12 @@
 // nothing. Every request gets an id of the server's, logged with its outcome
 // and written into the ledger rows it causes.
 //
-// Beside the API, GET /content/KEY serves the content files (see Content.h).
+// Beside the API, GET /content/KEY serves the content files (see Content.h), and
+// POST /Server/OPERATION the operations our other services call (the room
+// service's finished matches, see MatchResults.h): those carry a service token
+// in X-Service-Token instead of a ticket, signed with the data folder's token
+// key for the audience "services", and are never reachable with a player's
+// ticket, nor the players' operations with a service token.
 #include <memory>
 #include <string>
 
@@ -23,6 +28,7 @@
 namespace services::backend {
 
 inline constexpr const char* kTicketHeader = "X-Session-Ticket";
+inline constexpr const char* kServiceTokenHeader = "X-Service-Token";
 
 class BackendService {
 public:
@@ -33,11 +39,17 @@ public:
 
     // Answers one call of operation; the whole API goes through here.
     void Handle(const std::string& operation, const HttpRequest& request, HttpResponse& response);
+    // Answers one call of the services' own route.
+    void HandleService(const std::string& operation, const HttpRequest& request, HttpResponse& response);
 
 private:
+    void Serve(const OperationTable& table, bool byService, const std::string& operation, const HttpRequest& request,
+               HttpResponse& response);
+
     Database& db_;
     BackendSettings settings_;
     OperationTable operations_;
+    OperationTable serviceOperations_;
 };
 
 // The back-end served on one address: over HTTPS when given a certificate and its key, else

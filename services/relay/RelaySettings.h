@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "services/relay/wire/Protocol.h"
 
 namespace services::relay {
@@ -43,6 +45,10 @@ struct RelaySettings {
     // cannot answer, and then the players are let be until the next poll.
     std::function<std::vector<std::string>(const std::vector<std::string>& playerIds)> bannedAmong;
     std::chrono::milliseconds banPoll{1000};
+
+    // Told each finished online match (players, map, moves, winner, scores, how it ended; see
+    // MatchReporter.h for where it goes). Must not block the room; empty: nobody listens.
+    std::function<void(nlohmann::json)> onMatchFinished;
 };
 
 }  // namespace services::relay

@@ -94,6 +94,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         else if (flag == "--tls-cert") options.tls.certificate = value;
         else if (flag == "--tls-key") options.tls.privateKey = value;
         else if (flag == "--social-url") options.socialUrl = value;
+        else if (flag == "--backend-url") options.backendUrl = value;
         else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
@@ -119,6 +120,11 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     if (options.PortOf("backend") == 0)
         for (auto& [name, p] : options.ports)
             if (std::find(portGiven.begin(), portGiven.end(), name) == portGiven.end()) p = 0;
+    const auto startsWith = [&](const char* scheme) { return options.backendUrl.rfind(scheme, 0) == 0; };
+    if (!options.backendUrl.empty() && !startsWith("http://") && !startsWith("https://")) {
+        problem = "--backend-url: an address is http://HOST:PORT or https://HOST:PORT";
+        return std::nullopt;
+    }
     if (options.tls.certificate.empty() != options.tls.privateKey.empty()) {
         problem = "--tls-cert and --tls-key go together";
         return std::nullopt;
@@ -146,7 +152,9 @@ std::string ServerUsage() {
            "  --tls-cert FILE   serve the back-end over HTTPS with this PEM certificate (chain)\n"
            "  --tls-key FILE    and this PEM private key\n"
            "  --social-url URL  the social network the back-end asks (http://HOST:PORT) when this server\n"
-           "                    does not run it; default the social service of this server\n";
+           "                    does not run it; default the social service of this server\n"
+           "  --backend-url URL the back-end (http://HOST:PORT or https://...) a relay reports finished matches\n"
+           "                    to when this server does not run it; default the back-end of this server\n";
 }
 
 }  // namespace services::server

@@ -31,6 +31,8 @@ struct ServerOptions {
     TlsFiles tls;
     // The social network of a back-end that does not run it itself.
     std::string socialUrl;
+    // The back-end a relay that runs without it reports finished matches to.
+    std::string backendUrl;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 
