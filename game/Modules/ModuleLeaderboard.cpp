@@ -188,10 +188,13 @@ void ModuleLeaderboard::PenaliseAbandonedMatch() {
         const Stats after = Leaderboard::StatsAfterAbandonedMatch(stats, midReward);
         // The points it took (fewer than the penalty when the rank was lower), for the player to be told.
         const int change = Leaderboard::ValueOf(after, "rank").value_or(0) - Leaderboard::ValueOf(stats, "rank").value_or(0);
-        SetStats(after, [this, change] {
-            penaltyInFlight_ = false;
-            OnMatchLeaveAccept.Raise(change);
-        });
+        SetStats(
+            after,
+            [this, change] {
+                penaltyInFlight_ = false;
+                OnMatchLeaveAccept.Raise(change);
+            },
+            [this] { OnMatchLeaveNotOwed.Raise(); });
     });
 }
 
@@ -218,13 +221,14 @@ void ModuleLeaderboard::OnMatchEnd(Player::Types winner, bool wasCanceled) {
     });
 }
 
-void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done) {
+void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done, std::function<void()> notOwed) {
     if (!Backend()) return;
     OnLocalStatsUpdated.Raise(stats);
-    SendStats(stats, std::move(done), 1);
+    SendStats(stats, std::move(done), std::move(notOwed), 1);
 }
 
-void ModuleLeaderboard::SendStats(const Stats& stats, std::function<void()> done, int attempt) {
+void ModuleLeaderboard::SendStats(const Stats& stats, std::function<void()> done, std::function<void()> notOwed,
+                                  int attempt) {
     platform::BackendClient* backend = Backend();
     if (!backend) {
         penaltyInFlight_ = false;
@@ -248,15 +252,16 @@ void ModuleLeaderboard::SendStats(const Stats& stats, std::function<void()> done
             SetLocalStats(std::move(stored));
             if (*shared) (*shared)();
         },
-        [this, stats, shared, attempt](const platform::BackendError& error) {
+        [this, stats, shared, notOwed, attempt](const platform::BackendError& error) {
             // The room service's record of the match may be a moment behind the game's end of it.
             if (Network::MayAskAgain(error, attempt)) {
                 StartRoutine(Network::CR_AskAgainLater(
-                    [this, stats, shared, attempt] { SendStats(stats, *shared, attempt + 1); }));
+                    [this, stats, shared, notOwed, attempt] { SendStats(stats, *shared, notOwed, attempt + 1); }));
                 return;
             }
             penaltyInFlight_ = false;
             Error("Cannot update the statistics: " + error.Report());
+            if (notOwed && Network::IsSettledOtherwise(error)) notOwed();
             if (Network::IsNotRecordedYet(error) && popup && lang)
                 popup->Show(lang->GetLocal(Network::kResultNotRecordedText), 0.25f, 3.5f, 1);
         },

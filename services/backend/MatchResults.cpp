@@ -128,7 +128,11 @@ std::optional<Candidate> FindSettlingMatch(soci::session& sql, const std::string
     soci::indicator present = soci::i_null;
     sql << "SELECT match_id, side FROM match_result_players WHERE player_id = :p AND paid_match_id = :f",
         soci::use(playerId), soci::use(paid.matchId), soci::into(found.matchId, present), soci::into(found.side);
-    if (sql.got_data() && present == soci::i_ok) return found;
+    // A claim that names another match than the one that settled the fee is not about this fee.
+    if (sql.got_data() && present == soci::i_ok) {
+        if (namedMatch && *namedMatch != found.matchId) return std::nullopt;
+        return found;
+    }
 
     // Not recorded before the fee before this one: that match is the earlier fee's.
     long long earlierFee = 0;

@@ -196,6 +196,20 @@ TEST_P(MatchResultsTest, AClaimedWinWithoutARecordedResultIsRefusedAndMovesNothi
     EXPECT_EQ(Balance(), balance + 25 + 25);
 }
 
+TEST_P(MatchResultsTest, AMatchWhoseRewardIsRefusedEarnsNoExtraCoinsOfTheMatchBefore) {
+    PayFee(me);
+    backend->RecordMatch(me.playerId, rival.playerId);
+    ASSERT_EQ(Reward(true).status, 200);
+    // The next match is lost, but its win is claimed: refused; the video that follows must not
+    // pay the extra coins of the won match before it.
+    PayFee(me);
+    backend->RecordMatch(rival.playerId, me.playerId);
+    EXPECT_EQ(Reward(true).code(), 1052);
+    const long long balance = Balance();
+    EXPECT_EQ(Script("GetGameoverExtraCoins", {{"winner", true}}).data()["functionResult"]["BalanceChange"], 0);
+    EXPECT_EQ(Balance(), balance);
+}
+
 TEST_P(MatchResultsTest, OneResultIsClaimedOnce) {
     PayFee(me);
     backend->RecordMatch(me.playerId, rival.playerId);

@@ -44,6 +44,8 @@ void ModuleMatch::OnInit() {
                 popup->Show(Extensions::FormatText(lang->GetLocal("warning_match_left"), std::to_string(rankChange)),
                             0.25f, 4.0f, 1);
         }, this);
+    // The server's record says the match was not left by this player (or it was settled already).
+    if (leaderboard) leaderboard->OnMatchLeaveNotOwed.Subscribe([this] { isMatchLeft.Set(Prefs(), false); }, this);
     if (network) {
         network->OnJoined.Subscribe([this](Network::Place place) { OnJoined(place); }, this);
         network->OnEnemyConnected.Subscribe([this](const Network::RoomPlayer&) { OnEnemyConnected(); }, this);

@@ -21,6 +21,10 @@ inline constexpr float kRecordedResultPauseSeconds = 0.5f;
 inline constexpr const char* kResultNotRecordedText = "warning_result_not_recorded";
 
 bool IsNotRecordedYet(const platform::BackendError& error);
+// Whether the server refused a claim for good: it disagrees with the record of the match
+// (ResultMismatch), or the match was claimed already (ResultAlreadyClaimed), or there is no
+// paid match to claim for (NoMatchToScore).
+bool IsSettledOtherwise(const platform::BackendError& error);
 
 // Whether a claim refused as not recorded on its attempt-th try may be asked again.
 inline bool MayAskAgain(const platform::BackendError& error, int attempt) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Storage/Prefs.h"
 #include "engine/UI/Text.h"
 #include "game/Lobby/SignedInFixture.h"
 #include "Modules/Match/ModuleMatch.h"
@@ -65,6 +66,43 @@ TEST_F(RecordedMatchClaimTest, AMatchNeverRecordedPaysNothingAndThePlayerIsTold)
     for (const std::string& error : errors) EXPECT_NE(error.find("MatchNotRecorded"), std::string::npos) << error;
     const services::testing::Answer balance = server->Call("GetUserInventory", {}, mia.ticket);
     EXPECT_EQ(balance.data()["virtualCurrency"]["CO"], 460) << "only the fee moved";
+}
+
+// The game stopped during an online match; at the next sign-in it asks for the penalty, which
+// the server grants only as its record of that match says.
+class AbandonedMatchPenaltyTest : public SignedInFixture {};
+
+TEST_F(AbandonedMatchPenaltyTest, ThePenaltyFollowsTheRecordAndIsForgottenWhenNotOwed) {
+    const struct {
+        const char* what;
+        bool iDropped;
+        int gamesLeft;
+    } cases[] = {
+        {"the relay saw the player drop", true, 1},
+        {"the relay saw the player win", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server = std::make_unique<services::testing::TestBackend>(services::testing::Storage::Sqlite);
+        StartPointed();
+        mia = server->SignIn(Network().DeviceID());
+        Script(mia, "PayOnlineMatchFee");
+        if (c.iDropped) server->RecordMatch("opponent0000", mia.playerId, "dropped");
+        else server->RecordMatch(mia.playerId, "opponent0000");
+        auto& prefs = *engine->FindService<engine::Prefs>();
+        prefs.SetInt("IsMatchLeft_b", 1);
+        ASSERT_TRUE(scene.match->IsMatchLeft());
+        SignIn();
+        ASSERT_TRUE(RunUntil([&] { return !scene.match->IsMatchLeft(); }));
+        Settle();
+        const services::testing::Answer stats =
+            server->Call("ExecuteScript", {{"functionName", "GetStats"}, {"functionParameter", {{"userId", mia.playerId}}}},
+                         mia.ticket);
+        EXPECT_EQ(stats.data()["functionResult"]["Statistics"][3],
+                  (nlohmann::json{{"StatisticName", "games_left"}, {"Value", c.gamesLeft}}));
+        engine.reset();
+        errors.clear();
+    }
 }
 
 }  // namespace
