@@ -35,8 +35,9 @@ inline constexpr const char* kServicesAudience = "services";
 // The subjects (which service) such a token may name.
 inline constexpr const char* kRelaySubject = "relay";
 
-// Bounds of one report: what a match of this game can hold, with room to spare.
-inline constexpr std::size_t kMaxReportedMoves = 1000;
+// Bounds of one report: what a match of this game holds, with room to spare. 1500 moves of
+// two-digit coordinates are some 60 KB, within the body bound of every request (64 KiB).
+inline constexpr std::size_t kMaxReportedMoves = 1500;
 inline constexpr std::int64_t kMaxBoardCoordinate = 255;
 inline constexpr std::int64_t kMaxReportedScore = 100000;
 

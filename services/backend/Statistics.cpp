@@ -78,13 +78,12 @@ nlohmann::json UpdatePlayerStatistics(Call& call, soci::session& sql) {
         throw ApiError(ErrorCode::StatisticsNotPlausible, *problem);
     const RecordedResult result = ResultOfPaidMatch(sql, call.playerId, *latest, named);
     if (const auto problem = ResultProblem(*before, after, result)) throw ApiError(ErrorCode::ResultMismatch, *problem);
-    const std::string* matchId = &latest->matchId;
 
     // Both updates check what was read: a concurrent update of the same player (which
     // PostgreSQL lets run beside this one) makes one of them miss, and the operation
     // runs again on what the other wrote.
     soci::statement scored = (sql.prepare << "UPDATE paid_matches SET scored = 1 WHERE match_id = :m AND scored = 0",
-                              soci::use(*matchId));
+                              soci::use(latest->matchId));
     scored.execute(true);
     if (scored.get_affected_rows() != 1) throw RetryTransaction{};
     const long long rank = after.rank, wins = after.wins, loses = after.loses, left = after.gamesLeft;

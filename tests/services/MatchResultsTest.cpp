@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestBackend.h"
+#include "services/backend/MatchResults.h"
 #include "services/backend/Statistics.h"
 #include "services/backend/Wallet.h"
 #include "services/common/Clock.h"
@@ -103,7 +104,8 @@ TEST_P(MatchResultsTest, MalformedReportsAreRefusedAndRecordNothing) {
     };
     const nlohmann::json manyMoves = [] {
         nlohmann::json moves = nlohmann::json::array();
-        for (int i = 0; i < 1001; ++i) moves.push_back({{"from", {0, 0}}, {"to", {1, 0}}, {"side", i % 2}});
+        for (std::size_t i = 0; i <= backend::kMaxReportedMoves; ++i)
+            moves.push_back({{"from", {0, 0}}, {"to", {1, 0}}, {"side", i % 2}});
         return moves;
     }();
     const struct {
@@ -143,6 +145,15 @@ TEST_P(MatchResultsTest, MalformedReportsAreRefusedAndRecordNothing) {
     }
     EXPECT_EQ(backend->Count("match_results"), 0);
     EXPECT_EQ(backend->Count("match_result_players"), 0);
+
+    // The longest match a report may hold, on a board of two-digit coordinates, fits the bound
+    // of a request's body.
+    const Answer longest = backend->PostService("RecordMatchResult", with([](nlohmann::json& r) {
+        r["moves"] = nlohmann::json::array();
+        for (std::size_t i = 0; i < backend::kMaxReportedMoves; ++i)
+            r["moves"].push_back({{"from", {12, 13}}, {"to", {14, 13}}, {"side", i % 2}});
+    }), backend->ServiceToken());
+    EXPECT_EQ(longest.status, 200) << longest.body;
 }
 
 TEST_P(MatchResultsTest, TheSameReportTwiceIsRecordedOnce) {
