@@ -124,15 +124,17 @@ struct Candidate {
 // of results left unclaimed the newest is the one that followed the fee).
 std::optional<Candidate> FindSettlingMatch(soci::session& sql, const std::string& playerId, const PaidMatch& paid,
                                            const std::optional<std::string>& namedMatch) {
-    Candidate found;
-    soci::indicator present = soci::i_null;
-    sql << "SELECT match_id, side FROM match_result_players WHERE player_id = :p AND paid_match_id = :f",
-        soci::use(playerId), soci::use(paid.matchId), soci::into(found.matchId, present), soci::into(found.side);
-    // A claim that names another match than the one that settled the fee is not about this fee.
-    if (sql.got_data() && present == soci::i_ok) {
+    const auto linked = [&]() -> std::optional<Candidate> {
+        Candidate found;
+        soci::indicator present = soci::i_null;
+        sql << "SELECT match_id, side FROM match_result_players WHERE player_id = :p AND paid_match_id = :f",
+            soci::use(playerId), soci::use(paid.matchId), soci::into(found.matchId, present), soci::into(found.side);
+        if (!sql.got_data() || present != soci::i_ok) return std::nullopt;
+        // A claim that names another match than the one that settled the fee is not about this fee.
         if (namedMatch && *namedMatch != found.matchId) return std::nullopt;
         return found;
-    }
+    };
+    if (auto found = linked()) return found;
 
     // Not recorded before the fee before this one: that match is the earlier fee's.
     long long earlierFee = 0;
@@ -143,16 +145,20 @@ std::optional<Candidate> FindSettlingMatch(soci::session& sql, const std::string
     const long long from = std::max<long long>(paidAt * 1000 - kFeeLagMs, earlier == soci::i_ok ? earlierFee * 1000 : 0);
     const std::string named = namedMatch.value_or("");
     const int anyMatch = namedMatch ? 0 : 1;
+    Candidate found;
+    soci::indicator present = soci::i_null;
     sql << "SELECT match_id, side FROM match_result_players WHERE player_id = :p AND paid_match_id = '' "
            "AND recorded_ms >= :t AND (:any = 1 OR match_id = :m) ORDER BY recorded_ms DESC, match_id LIMIT 1",
         soci::use(playerId), soci::use(from), soci::use(anyMatch), soci::use(named), soci::into(found.matchId, present),
         soci::into(found.side);
-    if (!sql.got_data() || present != soci::i_ok) return std::nullopt;
+    // A claim of the same fee running beside this one (PostgreSQL) may have linked it between the
+    // two reads: each statement sees what was committed before it, so a second look finds it.
+    if (!sql.got_data() || present != soci::i_ok) return linked();
     soci::statement link = (sql.prepare << "UPDATE match_result_players SET paid_match_id = :f "
                                            "WHERE match_id = :m AND player_id = :p AND paid_match_id = ''",
                             soci::use(paid.matchId), soci::use(found.matchId), soci::use(playerId));
     link.execute(true);
-    // Another claim of the player linked it meanwhile (PostgreSQL runs them side by side).
+    // Another claim of the player linked it meanwhile: run again on what it wrote.
     if (link.get_affected_rows() != 1) throw RetryTransaction{};
     return found;
 }
