@@ -5,7 +5,8 @@
 //
 // Input: the operation's name, a line feed, the ticket header, a line feed, then the body.
 // A ticket of "@" stands for a valid ticket, so that the operations behind the ticket check
-// are reached too.
+// are reached too; one of "#" calls the services' route (/Server/...) with a valid service
+// token of the room service instead, so that its reports are read too.
 //
 // Whatever the bytes, the answer must be one the API defines: JSON with "data" (200) or an
 // "error" whose code and status belong together. A 500 means an operation met input that no
@@ -22,7 +23,10 @@
 #include <string_view>
 
 #include "services/backend/BackendService.h"
+#include "services/backend/MatchResults.h"
 #include "services/backend/Schema.h"
+#include "services/common/Clock.h"
+#include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 
 namespace {
@@ -31,6 +35,7 @@ using services::backend::BackendService;
 
 // A fresh back-end now and then, so that the accounts a long run creates do not pile up.
 constexpr int kRunsPerBackend = 20000;
+constexpr const char* kKey = "the fuzz target's key of at least thirty-two characters";
 
 std::string TemporaryFolder() {
     char pattern[] = "/tmp/bacteria-fuzz-request-XXXXXX";
@@ -43,7 +48,7 @@ struct Backend {
         : folder(where), db({services::DatabaseKind::Sqlite, where + "/backend.db"}, 1) {
         services::backend::ApplySchema(db);
         services::backend::BackendSettings settings;
-        settings.tokenKey = "the fuzz target's key of at least thirty-two characters";
+        settings.tokenKey = kKey;
         service = std::make_unique<BackendService>(db, settings);
         services::HttpRequest request;
         request.body = R"({"deviceId":"00112233445566778899aabbccddeeff","createAccount":true})";
@@ -91,14 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!routed) return 0;
     std::string ticket(input.substr(nameEnd + 1, ticketEnd - nameEnd - 1));
     if (ticket == "@") ticket = backend->ticket;
+    const bool byService = ticket == "#";
 
     services::HttpRequest request;
     request.method = "POST";
-    request.path = "/api/" + operation;
-    if (!ticket.empty()) request.SetHeader(services::backend::kTicketHeader, ticket);
+    request.path = (byService ? "/Server/" : "/api/") + operation;
+    if (byService) {
+        request.SetHeader(services::backend::kServiceTokenHeader,
+                          services::SignPlayerToken(kKey, {services::backend::kServicesAudience,
+                                                           services::backend::kRelaySubject, services::NowSeconds() + 60}));
+    } else if (!ticket.empty()) {
+        request.SetHeader(services::backend::kTicketHeader, ticket);
+    }
     request.body = std::string(input.substr(ticketEnd + 1));
     services::HttpResponse response;
-    backend->service->Handle(operation, request, response);
+    if (byService) backend->service->HandleService(operation, request, response);
+    else backend->service->Handle(operation, request, response);
 
     const auto answer = nlohmann::json::parse(response.body, nullptr, false);
     Check(answer.is_object());

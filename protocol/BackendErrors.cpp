@@ -4,7 +4,7 @@
 
 namespace protocol::backend {
 
-const std::array<ErrorInfo, 33> kErrors = {{
+const std::array<ErrorInfo, 38> kErrors = {{
     {ErrorCode::InvalidRequest, "InvalidRequest", 400},
     {ErrorCode::AccountNotFound, "AccountNotFound", 404},
     {ErrorCode::AccountBanned, "AccountBanned", 403},
@@ -37,6 +37,11 @@ const std::array<ErrorInfo, 33> kErrors = {{
     {ErrorCode::SocialIdentityLinkedElsewhere, "SocialIdentityLinkedElsewhere", 409},
     {ErrorCode::AccountLinkedToOtherIdentity, "AccountLinkedToOtherIdentity", 409},
     {ErrorCode::SocialPermissionMissing, "SocialPermissionMissing", 403},
+    {ErrorCode::ServiceTokenInvalid, "ServiceTokenInvalid", 401},
+    {ErrorCode::MatchNotRecorded, "MatchNotRecorded", 409},
+    {ErrorCode::ResultMismatch, "ResultMismatch", 409},
+    {ErrorCode::ResultAlreadyClaimed, "ResultAlreadyClaimed", 409},
+    {ErrorCode::NotInMatch, "NotInMatch", 403},
     {ErrorCode::InternalError, "InternalError", 500},
 }};
 

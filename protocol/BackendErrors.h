@@ -44,6 +44,12 @@ enum class ErrorCode : int {
     SocialIdentityLinkedElsewhere = 1042,
     AccountLinkedToOtherIdentity = 1043,
     SocialPermissionMissing = 1044,
+    // Online matches as the room service recorded them.
+    ServiceTokenInvalid = 1050,
+    MatchNotRecorded = 1051,
+    ResultMismatch = 1052,
+    ResultAlreadyClaimed = 1053,
+    NotInMatch = 1054,
     InternalError = 1500,
 };
 
@@ -54,7 +60,7 @@ struct ErrorInfo {
 };
 
 // Every code with its name and the HTTP status it is answered with, in the order of the numbers.
-extern const std::array<ErrorInfo, 33> kErrors;
+extern const std::array<ErrorInfo, 38> kErrors;
 
 const char* NameOf(ErrorCode code);
 int HttpStatusOf(ErrorCode code);

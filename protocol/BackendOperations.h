@@ -41,6 +41,8 @@ inline constexpr char GetCatalogItems[] = "GetCatalogItems";
 inline constexpr char PurchaseItem[] = "PurchaseItem";
 inline constexpr char GetContentDownloadUrl[] = "GetContentDownloadUrl";
 inline constexpr char WriteEvents[] = "WriteEvents";
+// Recorded online matches
+inline constexpr char GetMatchHistory[] = "GetMatchHistory";
 }  // namespace op
 
 struct OperationInfo {
@@ -50,7 +52,7 @@ struct OperationInfo {
 };
 
 // Every operation the back-end serves.
-inline constexpr std::array<OperationInfo, 26> kOperations = {{
+inline constexpr std::array<OperationInfo, 27> kOperations = {{
     {op::LoginWithDevice, false},
     {op::GetAccountInfo, true},
     {op::UpdateDisplayName, true},
@@ -77,6 +79,7 @@ inline constexpr std::array<OperationInfo, 26> kOperations = {{
     {op::PurchaseItem, true},
     {op::GetContentDownloadUrl, true},
     {op::WriteEvents, true},
+    {op::GetMatchHistory, true},
 }};
 
 }  // namespace protocol::backend

@@ -26,6 +26,8 @@
 #include "services/backend/BackendService.h"
 #include "services/backend/Schema.h"
 #include "services/backend/Wallet.h"
+#include "services/common/Clock.h"
+#include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 
 namespace {
@@ -144,14 +146,28 @@ int main(int argc, char** argv) {
     Time("GetStats with pos", calls, [&](int i) {
         return post("ExecuteScript", {{"functionName", "GetStats"}, {"functionParameter", {{"userId", someone(i)}}}});
     });
-    // Each update scores a paid match (its fee paid just before, outside the timing of the
-    // update but inside the loop): the benched player keeps winning.
+    // The room service's record of each won match, as it posts one.
+    const auto recordWin = [&](int i) {
+        const long long now = services::NowSeconds();
+        const nlohmann::json report = {
+            {"matchId", "benchmatch" + std::to_string(1000000 + i)}, {"room", "bench"}, {"map", "01_Classic"},
+            {"players", {{{"playerId", self}, {"side", 0}}, {{"playerId", someone(i)}, {"side", 1}}}},
+            {"moves", nlohmann::json::array()}, {"winner", self}, {"scores", {30, 19}}, {"end", "board_full"},
+            {"leaver", ""}, {"startedAt", now - 60}, {"endedAt", now}};
+        const std::string token = services::SignPlayerToken(settings.tokenKey, {"services", "relay", now + 60});
+        const auto result = client.Post("/Server/RecordMatchResult", {{"X-Service-Token", token}}, report.dump(),
+                                        "application/json");
+        return result && result->status == 200;
+    };
+    // Each update scores a paid match (its fee paid and its result recorded just before, outside
+    // the timing of the update but inside the loop): the benched player keeps winning.
     db.InTransaction([&](soci::session& sql) { services::backend::MoveCoins(sql, self, 40 * calls, "bench", "bench"); });
     Time("PayOnlineMatchFee + statistics update", calls, [&](int i) {
         const nlohmann::json update = {{"statistics",
                                         {{{"StatisticName", "rank"}, {"Value", 7 * (i + 1)}},
                                          {{"StatisticName", "wins"}, {"Value", i + 1}}}}};
-        return post("ExecuteScript", {{"functionName", "PayOnlineMatchFee"}}) && post("UpdatePlayerStatistics", update);
+        return post("ExecuteScript", {{"functionName", "PayOnlineMatchFee"}}) && recordWin(i) &&
+               post("UpdatePlayerStatistics", update);
     });
     server.Stop();
 

@@ -8,6 +8,8 @@
 #include "CloudScript/AnswerFields.h"
 #include "Modules/Languages/ModuleLanguage.h"
 #include "Modules/Network/ModuleNetwork.h"
+#include "Modules/Network/RecordedResult.h"
+#include "UI/Views/ViewPopup.h"
 #include "platform/Backend/BackendClient.h"
 #include "Modules/Match/ModuleMatch.h"
 #include "UI/Views/ViewHome.h"
@@ -17,7 +19,7 @@ namespace op = protocol::backend::op;
 
 namespace Tessil::Modules {
 
-ModuleLeaderboard::ModuleLeaderboard() : network(this), match(this), lang(this), home(this) {}
+ModuleLeaderboard::ModuleLeaderboard() : network(this), match(this), lang(this), home(this), popup(this) {}
 ModuleLeaderboard::~ModuleLeaderboard() = default;
 
 void ModuleLeaderboard::OnInit() {
@@ -189,11 +191,17 @@ void ModuleLeaderboard::PenaliseAbandonedMatch() {
         const Stats after = Leaderboard::StatsAfterAbandonedMatch(stats, midReward);
         // The points it took (fewer than the penalty when the rank was lower), for the player to be told.
         const int change = Leaderboard::ValueOf(after, "rank").value_or(0) - Leaderboard::ValueOf(stats, "rank").value_or(0);
-        SetStats(after, [this, change] {
-            penaltyInFlight_ = false;
-            if (match) match->OnLeavePenaltyTaken(change);
-            OnMatchLeaveAccept.Raise(change);
-        });
+        SetStats(
+            after,
+            [this, change] {
+                penaltyInFlight_ = false;
+                if (match) match->OnLeavePenaltyTaken(change);
+                OnMatchLeaveAccept.Raise(change);
+            },
+            [this] {
+                if (match) match->OnLeavePenaltyNotOwed();
+                OnMatchLeaveNotOwed.Raise();
+            });
     });
 }
 
@@ -220,16 +228,27 @@ void ModuleLeaderboard::OnMatchEnd(Player::Types winner, bool wasCanceled) {
     });
 }
 
-void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done) {
+void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done, std::function<void()> notOwed) {
+    if (!Backend()) return;
+    OnLocalStatsUpdated.Raise(stats);
+    SendStats(stats, std::move(done), std::move(notOwed), 1);
+}
+
+void ModuleLeaderboard::SendStats(const Stats& stats, std::function<void()> done, std::function<void()> notOwed,
+                                  int attempt) {
     platform::BackendClient* backend = Backend();
-    if (!backend) return;
+    if (!backend) {
+        penaltyInFlight_ = false;
+        return;
+    }
     nlohmann::json list = nlohmann::json::array();
     for (const CloudScript::StatisticValue& record : stats)
         list.push_back({{"StatisticName", record.StatisticName}, {"Value", record.Value}});
-    OnLocalStatsUpdated.Raise(stats);
+    // done is shared by the answer and a later try; only one of them runs it.
+    auto shared = std::make_shared<std::function<void()>>(std::move(done));
     backend->Call(
         op::UpdatePlayerStatistics, {{"statistics", list}},
-        [this, stats, done = std::move(done)](const nlohmann::json& answer) {
+        [this, stats, shared](const nlohmann::json& answer) {
             Stats stored = stats;
             if (answer.is_object() && answer.contains("statistics")) {
                 Stats fromServer = CloudScript::StatisticsOf(answer["statistics"]);
@@ -238,11 +257,20 @@ void ModuleLeaderboard::SetStats(const Stats& stats, std::function<void()> done)
                 if (!fromServer.empty()) stored = std::move(fromServer);
             }
             SetLocalStats(std::move(stored));
-            if (done) done();
+            if (*shared) (*shared)();
         },
-        [this](const platform::BackendError& error) {
+        [this, stats, shared, notOwed, attempt](const platform::BackendError& error) {
+            // The room service's record of the match may be a moment behind the game's end of it.
+            if (Network::MayAskAgain(error, attempt)) {
+                StartRoutine(Network::CR_AskAgainLater(
+                    [this, stats, shared, notOwed, attempt] { SendStats(stats, *shared, notOwed, attempt + 1); }));
+                return;
+            }
             penaltyInFlight_ = false;
             Error("Cannot update the statistics: " + error.Report());
+            if (notOwed && Network::IsSettledOtherwise(error)) notOwed();
+            if (Network::IsNotRecordedYet(error) && popup && lang)
+                popup->Show(lang->GetLocal(Network::kResultNotRecordedText), 0.25f, 3.5f, 1);
         },
         this);
 }

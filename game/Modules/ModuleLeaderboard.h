@@ -36,6 +36,7 @@ class BackendClient;
 
 namespace Tessil::UI::Views {
 class ViewHome;
+class ViewPopup;
 }
 
 namespace Tessil::Modules {
@@ -70,6 +71,9 @@ public:
     std::optional<Stats> LocalStats;
 
     engine::Event<int> OnMatchLeaveAccept;  // the rank points the penalty changed (0 or less)
+    // The server holds that no penalty is owed (its record of the match says the player did not
+    // leave, or the match was scored already): the abandoned match is forgotten without one.
+    engine::Event<> OnMatchLeaveNotOwed;
     engine::Event<const Stats&> OnLocalStatsUpdated;
     engine::Event<int> OnRankRewardSet;
 
@@ -88,7 +92,11 @@ public:
     std::optional<int> LastRankReward() const { return lastRankReward_; }
     int RankBeforeLastMatch() const { return onlineRankAtStart_.value_or(PlayerRank()); }
     // Writes the local statistics; on success they become LocalStats and done runs.
-    void SetStats(const Stats& stats, std::function<void()> done = nullptr);
+    // notOwed runs when the server refuses the update for good as not what its record of the
+    // match says (or as scored already).
+    void SetStats(const Stats& stats, std::function<void()> done = nullptr, std::function<void()> notOwed = nullptr);
+    // The statistics update itself; attempt counts its tries (see Network/RecordedResult.h).
+    void SendStats(const Stats& stats, std::function<void()> done, std::function<void()> notOwed, int attempt);
 
     // The screen: the top list (at most maxCap of entries) and the player's own line. The local
     // player's name gets " (you)" in the active language.
@@ -128,6 +136,8 @@ private:
     Injection::Inject<ModuleMatch> match;
     Injection::Inject<ModuleLanguage> lang;
     Injection::Inject<UI::Views::ViewHome> home;
+    // Tells the player when a match's result never reached the server.
+    Injection::Inject<UI::Views::ViewPopup> popup;
 };
 
 }  // namespace Tessil::Modules

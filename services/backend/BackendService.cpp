@@ -15,6 +15,7 @@
 #include "services/backend/Events.h"
 #include "services/backend/Friends.h"
 #include "services/backend/Leaderboard.h"
+#include "services/backend/MatchResults.h"
 #include "services/backend/RequestAnswers.h"
 #include "services/backend/RoomToken.h"
 #include "services/backend/Scripts/Scripts.h"
@@ -26,6 +27,7 @@
 #include "services/common/Clock.h"
 #include "services/common/Crypto.h"
 #include "services/common/JsonBody.h"
+#include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 
 namespace services::backend {
@@ -114,6 +116,7 @@ OperationTable AllOperations() {
     AddContentOperations(table);
     AddEventOperations(table);
     AddSocialOperations(table);
+    AddMatchHistoryOperations(table);
     return table;
 }
 
@@ -121,12 +124,16 @@ BackendService::BackendService(Database& db, BackendSettings settings)
     : db_(db), settings_(std::move(settings)), operations_(AllOperations()) {
     // The seeded catalog names its pictures: a new data folder gets them before the first request.
     if (!settings_.contentDir.empty()) InstallCatalogPictures(settings_.contentDir);
+    AddMatchResultOperations(serviceOperations_);
 }
 
 void BackendService::Install(HttpRoutes& routes) {
     InstallContentRoute(routes, settings_);
     routes.Post(R"(/api/([A-Za-z0-9_]{1,64}))", [this](const HttpRequest& request, HttpResponse& response) {
         Handle(request.matches[1], request, response);
+    });
+    routes.Post(R"(/Server/([A-Za-z0-9_]{1,64}))", [this](const HttpRequest& request, HttpResponse& response) {
+        HandleService(request.matches[1], request, response);
     });
     // Whatever the server refuses itself (an oversized body, an unknown path, another method, a
     // request it cannot read) is answered in the API's own error form.
@@ -159,8 +166,17 @@ void BackendService::Install(HttpRoutes& routes) {
 }
 
 void BackendService::Handle(const std::string& operation, const HttpRequest& request, HttpResponse& response) {
-    const auto found = operations_.find(operation);
-    const Measured measured(requests_, found == operations_.end() ? kUnknownOperation : operation, response);
+    Serve(operations_, false, operation, request, response);
+}
+
+void BackendService::HandleService(const std::string& operation, const HttpRequest& request, HttpResponse& response) {
+    Serve(serviceOperations_, true, operation, request, response);
+}
+
+void BackendService::Serve(const OperationTable& table, bool byService, const std::string& operation,
+                           const HttpRequest& request, HttpResponse& response) {
+    const auto found = table.find(operation);
+    const Measured measured(requests_, found == table.end() ? kUnknownOperation : operation, response);
     const std::string requestId = RandomHex(8);
     const LogRequestScope logScope(requestId);
     response.SetHeader("X-Request-Id", requestId);
@@ -176,7 +192,16 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
                                                      " letters, digits, '-' or '_'");
     if (!clientRequestId.empty()) LogInfo("request " + requestId + " is the client's request " + clientRequestId);
 
-    if (found == operations_.end()) return refuse(ErrorCode::UnknownOperation, "no operation is named \"" + operation + "\"");
+    if (found == table.end()) return refuse(ErrorCode::UnknownOperation, "no operation is named \"" + operation + "\"");
+    if (byService) {
+        // Checked before the body is read: only our own services may have it read at all. The
+        // token itself is never logged.
+        const auto claims = VerifyPlayerToken(settings_.tokenKey, request.Header(kServiceTokenHeader), kServicesAudience,
+                                              NowSeconds());
+        if (settings_.tokenKey.empty() || !claims || claims->playerId != kRelaySubject)
+            return refuse(ErrorCode::ServiceTokenInvalid, "this route needs a valid service token");
+        playerId = "service " + claims->playerId;
+    }
     std::string problem;
     const auto parsed = request.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object())
                                              : ParseClientJson(request.body, kMaxRequestJsonDepth, problem);
@@ -188,7 +213,7 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
     const std::string ticket = request.Header(kTicketHeader);
     const std::string origin = OriginOf(request);
     // Only what may change something needs its answer kept; reading twice does no harm.
-    const bool keyed = !clientRequestId.empty() && op.needsTicket && op.access == Access::Write;
+    const bool keyed = !byService && !clientRequestId.empty() && op.needsTicket && op.access == Access::Write;
     const auto answerAgain = [&](const nlohmann::json& data) {
         replays_.Add();
         response.SetHeader("X-Client-Request-Replayed", "true");
@@ -230,7 +255,7 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
             nlohmann::json data = db_.InTransaction([&](soci::session& sql) {
                 const std::int64_t now = NowSeconds();
                 if (op.needsTicket) call.playerId = PlayerOfTicket(sql, ticket, now);
-                playerId = call.playerId;
+                if (!byService) playerId = call.playerId;
                 if (!keyed) return op.run(call, sql);
                 const RequestKey key{call.playerId, clientRequestId, operation, BodyHashOf(body)};
                 if (auto stored = ClaimRequest(sql, key, now, settings_.requestAnswerSeconds)) {
@@ -241,7 +266,7 @@ void BackendService::Handle(const std::string& operation, const HttpRequest& req
                 StoreAnswer(sql, key, answer);
                 return answer;
             }, op.access);
-            playerId = call.playerId;
+            if (!byService) playerId = call.playerId;
             if (keyed) SweepExpiredAnswers();
             if (replayed) return answerAgain(data);
             LogInfo(Describe(requestId, operation, playerId) + " done");

@@ -13,7 +13,12 @@
 // client's (X-Client-Request-Id), under which its first answer is kept so that
 // sending it again never does it twice (RequestAnswers.h).
 //
-// Beside the API, GET /content/KEY serves the content files (see Content.h).
+// Beside the API, GET /content/KEY serves the content files (see Content.h), and
+// POST /Server/OPERATION the operations our other services call (the room
+// service's finished matches, see MatchResults.h): those carry a service token
+// in X-Service-Token instead of a ticket, signed with the data folder's token
+// key for the audience "services", and are never reachable with a player's
+// ticket, nor the players' operations with a service token.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -30,6 +35,7 @@
 namespace services::backend {
 
 inline constexpr const char* kTicketHeader = "X-Session-Ticket";
+inline constexpr const char* kServiceTokenHeader = "X-Service-Token";
 
 // Every operation of the API, under its name.
 OperationTable AllOperations();
@@ -43,6 +49,8 @@ public:
 
     // Answers one call of operation; the whole API goes through here.
     void Handle(const std::string& operation, const HttpRequest& request, HttpResponse& response);
+    // Answers one call of the services' own route.
+    void HandleService(const std::string& operation, const HttpRequest& request, HttpResponse& response);
 
     // The API's requests by operation and status with their latency, and the requests answered
     // from a stored first answer (bacteria_backend_*).
@@ -50,6 +58,8 @@ public:
 
 private:
     void SweepExpiredAnswers();
+    void Serve(const OperationTable& table, bool byService, const std::string& operation, const HttpRequest& request,
+               HttpResponse& response);
 
     Database& db_;
     BackendSettings settings_;
@@ -57,6 +67,7 @@ private:
     std::atomic<std::int64_t> lastSweep_{0};
     RequestMetrics requests_;
     Counter replays_;
+    OperationTable serviceOperations_;
 };
 
 // The back-end served on one address: over HTTPS when given a certificate and its key, else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "services/backend/MatchResults.h"
 #include "services/common/Clock.h"
 
 namespace services::backend {
@@ -48,31 +49,41 @@ PlayerStatistics ReadRequestedStatistics(const nlohmann::json& body, const Playe
     return after;
 }
 
-// The oldest paid match of the player still waiting for its result, if any.
-std::optional<std::string> MatchToScore(soci::session& sql, const std::string& playerId) {
-    std::string matchId;
-    soci::indicator found = soci::i_null;
-    sql << "SELECT match_id FROM paid_matches WHERE player_id = :p AND scored = 0 ORDER BY paid_at, match_id LIMIT 1",
-        soci::use(playerId), soci::into(matchId, found);
-    if (!sql.got_data() || found != soci::i_ok) return std::nullopt;
-    return matchId;
+// Why after does not follow before as the recorded result says, or nullopt when it does: a
+// won match adds a win, a lost one a loss, and a match lost by leaving, a drop or the clock a
+// left game; a match that ended off the board moves the rank by exactly the points of a
+// cancelled match, whichever side won.
+std::optional<std::string> ResultProblem(const PlayerStatistics& before, const PlayerStatistics& after,
+                                         const RecordedResult& result) {
+    if (result.won && after.wins != before.wins + 1) return "the room service recorded this match as won";
+    if (!result.won && result.cancelled && after.gamesLeft != before.gamesLeft + 1)
+        return "the room service recorded this match as left by this player";
+    if (!result.won && !result.cancelled && after.loses != before.loses + 1)
+        return "the room service recorded this match as lost on the board";
+    if (result.cancelled && result.won && after.rank != Clamped(before.rank + kLeavePoints))
+        return "a match won by the other's leave adds 7 to the rank";
+    return std::nullopt;
 }
 
 nlohmann::json UpdatePlayerStatistics(Call& call, soci::session& sql) {
     const auto before = ReadStatistics(sql, call.playerId);
     if (!before) throw ApiError(ErrorCode::AccountNotFound, "the account no longer exists");
     const PlayerStatistics after = ReadRequestedStatistics(call.body, *before);
-    const auto matchId = MatchToScore(sql, call.playerId);
-    if (!matchId)
-        throw ApiError(ErrorCode::NoMatchToScore, "no paid online match of this player is waiting for its result");
+    const auto named = ClaimedMatchId(call.body);
+    const auto latest = LatestPaidMatch(sql, call.playerId);
+    if (!latest) throw ApiError(ErrorCode::NoMatchToScore, "no paid online match of this player is waiting for its result");
+    if (latest->scored != 0)
+        throw ApiError(ErrorCode::ResultAlreadyClaimed, "the player's latest online match was scored already");
     if (const auto problem = StatisticsChangeProblem(*before, after))
         throw ApiError(ErrorCode::StatisticsNotPlausible, *problem);
+    const RecordedResult result = ResultOfPaidMatch(sql, call.playerId, *latest, named);
+    if (const auto problem = ResultProblem(*before, after, result)) throw ApiError(ErrorCode::ResultMismatch, *problem);
 
     // Both updates check what was read: a concurrent update of the same player (which
     // PostgreSQL lets run beside this one) makes one of them miss, and the operation
     // runs again on what the other wrote.
     soci::statement scored = (sql.prepare << "UPDATE paid_matches SET scored = 1 WHERE match_id = :m AND scored = 0",
-                              soci::use(*matchId));
+                              soci::use(latest->matchId));
     scored.execute(true);
     if (scored.get_affected_rows() != 1) throw RetryTransaction{};
     const long long rank = after.rank, wins = after.wins, loses = after.loses, left = after.gamesLeft;

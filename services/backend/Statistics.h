@@ -4,10 +4,14 @@
 // Every player has four statistics: "rank" (the rating points that order the
 // leaderboard), "wins", "loses" and "games_left" (online matches abandoned).
 // The game computes a match's change on the device, so the server accepts a
-// write only as the plausible result of one paid online match of the writer
-// that has not been scored yet: the rank moves by one of the amounts the game
-// awards (never below 0) and exactly one counter grows by 1. Each paid match
-// scores once, so a client can neither invent matches nor replay one.
+// write only as the result of the writer's latest paid online match, not
+// scored yet, as the room service recorded it (MatchResults.h): the rank
+// moves by one of the amounts the game awards (never below 0) and exactly the
+// counter of the recorded outcome grows by 1 (a win, a loss on the board, or a
+// left game for the player who left, dropped or ran out of time; the penalty
+// for a match abandoned when the app stopped is that last one). Each paid
+// match scores once, so a client can neither invent matches, replay one, nor
+// claim a win the room service did not see.
 //
 // The leaderboard orders players by rank, highest first, ties by player id, so
 // every player has one position (0-based) and the order never changes between

@@ -8,6 +8,7 @@
 #include "services/chat/ChatServer.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
+#include "services/relay/MatchReporter.h"
 #include "services/relay/RelayServer.h"
 #include "services/server/RelayMatches.h"
 #include "services/server/Storage.h"
@@ -38,6 +39,8 @@ public:
         social_.reset();
         if (chat_) chat_->Stop();
         if (relay_) relay_->Stop();
+        // After the relay, so the matches it finished on its way out reach the back-end.
+        reporter_.reset();
         backend_->Stop();
         backend_.reset();
     }
@@ -50,6 +53,10 @@ public:
         settings.tokenKey = tokenKey;
         settings.threads = 1;  // one player's game, or two on one machine
         server::ConfigureRelayMatches(settings, *db_, extraMaps);
+        // The back-end beside it pays and scores only the matches the relay recorded there.
+        reporter_ = std::make_unique<relay::MatchReporter>(
+            "http://" + std::string(kLoopback) + ":" + std::to_string(port_), tokenKey);
+        settings.onMatchFinished = [sink = reporter_.get()](nlohmann::json match) { sink->Report(std::move(match)); };
         relay_ = std::make_unique<relay::RelayServer>(settings);
         try {
             ports->Set("relay", relay_->Start(kLoopback, port));
@@ -93,6 +100,7 @@ public:
 private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<backend::BackendServer> backend_;
+    std::unique_ptr<relay::MatchReporter> reporter_;
     std::unique_ptr<relay::RelayServer> relay_;
     std::unique_ptr<social::SocialServer> social_;
     std::unique_ptr<chat::ChatServer> chat_;

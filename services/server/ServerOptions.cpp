@@ -162,7 +162,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             std::string address;
             while (std::getline(addresses, address, ','))
                 if (!address.empty()) options.chatTrustedProxies.push_back(address);
-        } else if (flag == "--services") {
+        }
+        else if (flag == "--backend-url") options.backendUrl = value;
+        else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
             const auto& known = KnownServices();
@@ -188,6 +190,11 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         for (auto& [name, p] : options.ports)
             if (std::find(portGiven.begin(), portGiven.end(), name) == portGiven.end()) p = 0;
     if (options.PortOf("backend") == 0 && !metricsGiven) options.metricsPort = 0;
+    const auto startsWith = [&](const char* scheme) { return options.backendUrl.rfind(scheme, 0) == 0; };
+    if (!options.backendUrl.empty() && !startsWith("http://") && !startsWith("https://")) {
+        problem = "--backend-url: an address is http://HOST:PORT or https://HOST:PORT";
+        return std::nullopt;
+    }
     if (options.tls.certificate.empty() != options.tls.privateKey.empty()) {
         problem = "--tls-cert and --tls-key go together";
         return std::nullopt;
@@ -206,6 +213,7 @@ std::string ServerUsage() {
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--db-sessions N] [--listen HOST]\n"
            "                       [--port P] [--tls-cert FILE --tls-key FILE] [--metrics-listen ADDR:PORT]\n"
            "                       [--maps DIR] [--redis URL] [--chat-trusted-proxy ADDRS] [--announce SERVICE=PORT,...]\n"
+           "                       [--backend-url URL]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
@@ -229,7 +237,9 @@ std::string ServerUsage() {
            "  --chat-trusted-proxy ADDRS  comma-separated addresses of load balancers in front of the chat:\n"
            "                    their connections are not capped per address (the balancer caps each client)\n"
            "  --announce LIST   services run elsewhere that the back-end announces to its clients, each at\n"
-           "                    a port of the host the client reached: chat=8081,relay=8082 (a load balancer's)\n";
+           "                    a port of the host the client reached: chat=8081,relay=8082 (a load balancer's)\n"
+           "  --backend-url URL the back-end (http://HOST:PORT or https://...) a relay reports finished matches\n"
+           "                    to when this server does not run it; default the back-end of this server\n";
 }
 
 }  // namespace services::server

@@ -49,6 +49,8 @@ struct ServerOptions {
     std::vector<std::pair<std::string, int>> announced;
     // Load balancers in front of the chat, whose connections are not capped per address.
     std::vector<std::string> chatTrustedProxies;
+    // The back-end a relay that runs without it reports finished matches to.
+    std::string backendUrl;
     // --help or -h: print the usage and start nothing.
     bool help = false;
 

@@ -16,6 +16,7 @@
 #include "services/common/MetricsServer.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
+#include "services/relay/MatchReporter.h"
 #include "services/relay/RelayServer.h"
 #include "services/server/Admin.h"
 #include "services/server/RelayMatches.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
         services::MetricsRegistry metrics;
         services::server::ExportDatabaseMetrics(metrics, *db);
         std::unique_ptr<services::backend::BackendServer> backend;
+        std::string backendUrl = options->backendUrl;  // where the relay reports finished matches
+        bool backendInProcess = false;
         std::shared_ptr<services::backend::ServicePorts> servicePorts;  // null without the back-end
         // Where the back-end asks the social network: its own service below, or --social-url.
         auto socialNetwork = std::make_shared<services::backend::SocialNetworkAddress>();
@@ -88,10 +91,16 @@ int main(int argc, char** argv) {
             backend = std::make_unique<services::backend::BackendServer>(*db, settings, limits, options->tls);
             backend->ExportMetrics(metrics);
             const int port = backend->Start(options->listen, options->PortOf("backend"));
+            // This process's own back-end, on loopback whatever address it listens on.
+            if (backendUrl.empty()) {
+                backendUrl = std::string(backend->Secure() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port);
+                backendInProcess = true;
+            }
             std::printf("backend listening on %s://%s:%d\n", backend->Secure() ? "https" : "http",
                         options->listen.c_str(), port);
             std::fflush(stdout);
         }
+        std::unique_ptr<services::relay::MatchReporter> reporter;
         std::unique_ptr<services::relay::RelayServer> relay;
         if (options->Runs("relay")) {
             services::relay::RelaySettings relaySettings;
@@ -102,6 +111,18 @@ int main(int argc, char** argv) {
                     [&](soci::session& sql) { return services::chat::BannedAmong(sql, ids); }, services::Access::Read);
             };
             services::server::ConfigureRelayMatches(relaySettings, *db, options->mapsDir);
+            if (!backendUrl.empty()) {
+                services::relay::MatchReporterSettings reporting;
+                // The certificate names the public host, not the loopback address this process uses.
+                reporting.verifyCertificate = !backendInProcess;
+                reporter = std::make_unique<services::relay::MatchReporter>(backendUrl, relaySettings.tokenKey, reporting);
+                relaySettings.onMatchFinished = [sink = reporter.get()](nlohmann::json match) {
+                    sink->Report(std::move(match));
+                };
+            } else {
+                services::LogWarning("the relay reports finished matches to no back-end: none runs here and "
+                                     "--backend-url is not given, so online matches pay nothing");
+            }
             relay = std::make_unique<services::relay::RelayServer>(relaySettings);
             services::server::ExportRelayMetrics(metrics, *relay);
             const int port = relay->Start(options->listen, options->PortOf("relay"));
@@ -149,6 +170,8 @@ int main(int argc, char** argv) {
         if (social) social->Stop();
         if (chat) chat->Stop();
         if (relay) relay->Stop();
+        // After the relay, so the matches it finished on its way out are posted while the back-end still answers.
+        if (reporter) reporter->Stop();
         if (backend) backend->Stop();
     } catch (const std::exception& error) {
         std::cerr << "bacteria-server: " << error.what() << '\n';

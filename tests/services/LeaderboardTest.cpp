@@ -118,6 +118,7 @@ TEST_P(LeaderboardTest, ScoredMatchesMoveAPlayerUpTheBoard) {
     const Ranked& climber = ordered[3];
     for (long long rank : {18, 26}) {
         ASSERT_EQ(backend->Call("ExecuteScript", {{"functionName", "PayOnlineMatchFee"}}, climber.player.ticket).status, 200);
+        backend->RecordMatch(climber.player.playerId, ordered[0].player.playerId);
         const Answer update = backend->Call(
             "UpdatePlayerStatistics",
             {{"statistics", {{{"StatisticName", "rank"}, {"Value", rank}}, {{"StatisticName", "wins"}, {"Value", rank == 18 ? 1 : 2}}}}},

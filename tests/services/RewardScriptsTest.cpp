@@ -107,6 +107,15 @@ protected:
 
     static nlohmann::json Match(bool winner, bool ai) { return {{"winner", winner}, {"isAI", ai}}; }
 
+    // The room service records the player's match, won or lost, as it ends on the board.
+    std::function<Answer()> Played(bool won) {
+        return [this, won] {
+            if (won) backend->RecordMatch(player.playerId, "opponent0000");
+            else backend->RecordMatch("opponent0000", player.playerId);
+            return Script("GetHourlyBonusUnlockTime");  // a harmless request, so the step has an answer
+        };
+    }
+
     SignedIn player;
 };
 
@@ -121,17 +130,21 @@ TEST_P(RewardScriptsTest, OnlineRewardIsPaidOnlyAgainstTheLatestPaidMatchOnce) {
     Play({
         {"a reward without a paid match", Call("GetMatchReward", Match(true, false)), {}, "NoPaidMatch", 500},
         {"the fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 460},
+        {"the match is won", Played(true), nullptr, "", 460},
         {"the won match", Call("GetMatchReward", Match(true, false)), {{"Balance", 500}, {"BalanceChange", 40}}, "", 500},
-        {"the same match again", Call("GetMatchReward", Match(true, false)), {}, "NoPaidMatch", 500},
         {"the next fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 460},
+        {"the match is lost", Played(false), nullptr, "", 460},
         {"a lost match", Call("GetMatchReward", Match(false, false)), {{"Balance", 485}, {"BalanceChange", 25}}, "", 485},
         // A match left without its reward is forfeited by the next fee.
         {"an abandoned match's fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 445},
         {"time passes", ageFees, nullptr, "", 445},
         {"the fee of the match played", Call("PayOnlineMatchFee"), {{"status", true}}, "", 405},
+        {"the match is won", Played(true), nullptr, "", 405},
         {"its reward", Call("GetMatchReward", Match(true, false)), {{"Balance", 445}}, "", 445},
-        {"the abandoned match's reward", Call("GetMatchReward", Match(true, false)), {}, "NoPaidMatch", 445},
     });
+    // The abandoned match's reward, asked now, is the latest match's again.
+    EXPECT_EQ(Script("GetMatchReward", Match(true, false)).code(), 1053);
+    ExpectBalance(445);
 }
 
 // Fees and rewards close together, in turn and all at once: the fees cannot be told apart by
@@ -141,10 +154,12 @@ TEST_P(RewardScriptsTest, FeesInQuickSuccessionLeaveOnlyTheLatestToBeRewarded) {
         {"a fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 460},
         {"a second fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 420},
         {"a third fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 380},
+        {"the match is won", Played(true), nullptr, "", 380},
         {"the latest match's reward", Call("GetMatchReward", Match(true, false)), {{"BalanceChange", 40}}, "", 420},
-        {"a second reward", Call("GetMatchReward", Match(true, false)), {}, "NoPaidMatch", 420},
-        {"a third reward", Call("GetMatchReward", Match(false, false)), {}, "NoPaidMatch", 420},
     });
+    // Asked again, the one reward is refused.
+    for (const bool won : {true, false}) EXPECT_EQ(Script("GetMatchReward", Match(won, false)).code(), 1053);
+    ExpectBalance(420);
 
     // Ten fees (all the balance pays for) at once, then a hundred claims at once.
     const auto burst = [this](int clients, int each, const nlohmann::json& body) {
@@ -161,6 +176,7 @@ TEST_P(RewardScriptsTest, FeesInQuickSuccessionLeaveOnlyTheLatestToBeRewarded) {
     burst(10, 1, {{"functionName", "PayOnlineMatchFee"}});
     const long long feesPaid = backend->Count("paid_matches") - 3;
     ASSERT_GT(feesPaid, 0);
+    backend->RecordMatch(player.playerId, "opponent0000");
     burst(10, 10, {{"functionName", "GetMatchReward"}, {"functionParameter", Match(true, false)}});
     ExpectBalance(420 - 40 * feesPaid + 40);
     EXPECT_EQ(backend->Count("match_rewards"), 2);
@@ -182,14 +198,19 @@ TEST_P(RewardScriptsTest, GameoverExtraCoinsArePaidOncePerRewardedOnlineMatch) {
     Play({
         {"before any reward", Call("GetGameoverExtraCoins", {{"winner", true}}), {}, "NoRewardedMatch", 500},
         {"a fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 460},
+        {"the match is won", Played(true), nullptr, "", 460},
         {"an online win", Call("GetMatchReward", Match(true, false)), {{"Balance", 500}}, "", 500},
         {"the extra coins", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"Balance", 540}, {"BalanceChange", 40}}, "", 540},
         {"asked again", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"Balance", 540}, {"BalanceChange", 0}}, "", 540},
         {"asked as a loser", Call("GetGameoverExtraCoins", {{"winner", false}}), {{"BalanceChange", 0}}, "", 540},
-        // The server's record of the match decides the amount, not the client's "winner".
+        // The server's record of the match decides the amount: a claimed win of a lost match is refused.
         {"the next fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 500},
+        {"the match is lost", Played(false), nullptr, "", 500},
         {"an online loss", Call("GetMatchReward", Match(false, false)), {{"Balance", 525}}, "", 525},
-        {"its extra coins", Call("GetGameoverExtraCoins", {{"winner", true}}), {{"Balance", 550}, {"BalanceChange", 25}}, "", 550},
+    });
+    EXPECT_EQ(Script("GetGameoverExtraCoins", {{"winner", true}}).code(), 1052);
+    Play({
+        {"its extra coins", Call("GetGameoverExtraCoins", {{"winner", false}}), {{"Balance", 550}, {"BalanceChange", 25}}, "", 550},
     });
 }
 
@@ -199,6 +220,7 @@ TEST_P(RewardScriptsTest, GameoverExtraCoinsAreRefusedAfterAComputerMatch) {
         {"its extra coins", Call("GetGameoverExtraCoins", {{"winner", true}}), {}, "NoPaidOnlineMatch", 540},
         // A computer match rewarded after an online one ends the online match's chance too.
         {"a fee", Call("PayOnlineMatchFee"), {{"status", true}}, "", 500},
+        {"the match is won", Played(true), nullptr, "", 500},
         {"an online win", Call("GetMatchReward", Match(true, false)), {{"Balance", 540}}, "", 540},
         {"time passes", Rewind("last_ai_reward_at", 30), nullptr, "", 540},
         {"a later computer win", Call("GetMatchReward", Match(true, true)), {{"Balance", 580}}, "", 580},
@@ -308,6 +330,7 @@ TEST_P(RewardScriptsTest, MalformedArgumentsAreRefusedAsRequests) {
 TEST_P(RewardScriptsTest, SimultaneousClaimsOfOneRewardPayOnce) {
     LinkSocialIdentity("Liker", true);
     ASSERT_EQ(Script("PayOnlineMatchFee").data()["functionResult"]["status"], true);
+    backend->RecordMatch(player.playerId, "opponent0000");
     constexpr int kClients = 8;
     const std::vector<std::pair<std::string, nlohmann::json>> claims = {
         {"GetMatchReward", Match(true, false)}, {"GetMatchReward", Match(true, true)}, {"GetStoreReward", nullptr},
@@ -324,7 +347,8 @@ TEST_P(RewardScriptsTest, SimultaneousClaimsOfOneRewardPayOnce) {
                 if (!argument.is_null()) body["functionParameter"] = argument;
                 const auto result = client.Post("/api/ExecuteScript", {{"X-Session-Ticket", player.ticket}}, body.dump(),
                                                 "application/json");
-                if (result && result->status == 200) ++answered;
+                // A second claim of the one online reward is refused as a request (409).
+                if (result && (result->status == 200 || result->status == 409)) ++answered;
             }
         });
     for (auto& client : clients) client.join();

@@ -49,9 +49,12 @@ protected:
         });
     }
 
-    void PayMatch() {
+    // A paid match that the room service records as outcome: "win", "loss" (on the board) or "left".
+    void PayMatch(const std::string& outcome = "win") {
         const Answer paid = backend->Call("ExecuteScript", {{"functionName", "PayOnlineMatchFee"}}, player.ticket);
         ASSERT_EQ(paid.data()["functionResult"]["status"], true) << paid.body;
+        if (outcome == "win") backend->RecordMatch(player.playerId, "opponent0000");
+        else backend->RecordMatch("opponent0000", player.playerId, outcome == "left" ? "left" : "board_full");
     }
 
     static nlohmann::json Body(const PlayerStatistics& s) {
@@ -101,7 +104,9 @@ TEST_P(StatisticsTest, OneMatchResultIsAcceptedAndAnythingElseRefusedUnchanged) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetStored(c.before);
-        PayMatch();
+        // A refused case is refused before its record is looked at; the win recorded for it is
+        // what the clean-up below claims.
+        PayMatch(c.code || c.after.wins > c.before.wins ? "win" : c.after.gamesLeft > c.before.gamesLeft ? "left" : "loss");
         const long long scoredBefore = ScoredMatches();
         const Answer answer = Update(Body(c.after));
         EXPECT_EQ(answer.code(), c.code) << answer.body;
@@ -125,11 +130,14 @@ TEST_P(StatisticsTest, EachPaidMatchScoresOnce) {
     PayMatch();
     PayMatch();
     EXPECT_EQ(Update(Body(win)).status, 200);
-    // The same result again would be a replay of the first match; as a second result it is refused.
-    EXPECT_EQ(Update(Body(win)).code(), 1030);
+    // The same result again would be a replay of the match; the latest fee scores once.
+    EXPECT_EQ(Update(Body(win)).code(), 1053);
+    // The earlier fee was left behind by the later one and scores nothing either.
+    EXPECT_EQ(Update(Body(secondWin)).code(), 1053);
+    PayMatch();
     EXPECT_EQ(Update(Body(secondWin)).status, 200);
     const Answer third = Update(Body({21, 3, 0, 0}));
-    EXPECT_EQ(third.code(), 1032) << third.body;
+    EXPECT_EQ(third.code(), 1053) << third.body;
     EXPECT_EQ(third.status, 409);
     EXPECT_EQ(Stored(), secondWin);
     EXPECT_EQ(ScoredMatches(), 2);
@@ -191,7 +199,7 @@ TEST_P(StatisticsTest, SimultaneousUpdatesScoreOneMatchOnce) {
             const auto body = nlohmann::json::parse(result->body, nullptr, false);
             const int code = body.contains("error") ? body["error"].value("code", 0) : 0;
             if (result->status == 200) ++accepted;
-            else if (code == 1030 || code == 1032) ++refused;
+            else if (code == 1030 || code == 1053) ++refused;
         });
     for (auto& client : clients) client.join();
     EXPECT_EQ(accepted, 1);

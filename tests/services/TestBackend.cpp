@@ -8,7 +8,11 @@
 #include <filesystem>
 
 #include "PostgresCluster.h"
+#include "services/backend/MatchResults.h"
 #include "services/backend/Schema.h"
+#include "services/common/Clock.h"
+#include "services/common/Crypto.h"
+#include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 
 namespace services::testing {
@@ -95,6 +99,47 @@ SignedIn TestBackend::SignIn(const std::string& deviceId) {
     EXPECT_EQ(answer.status, 200) << answer.body;
     if (answer.status != 200) return {};
     return {answer.data()["playerId"], answer.data()["sessionTicket"]};
+}
+
+Answer TestBackend::PostService(const std::string& operation, const nlohmann::json& body,
+                                const std::string& serviceToken, const httplib::Headers& extra) {
+    httplib::Headers headers = extra;
+    if (!serviceToken.empty()) headers.emplace(backend::kServiceTokenHeader, serviceToken);
+    const auto result = client_->Post(("/Server/" + operation).c_str(), headers, body.dump(), "application/json");
+    if (!result) {
+        ADD_FAILURE() << operation << ": no answer (" << httplib::to_string(result.error()) << ")";
+        return {};
+    }
+    Answer answer{result->status, nlohmann::json::parse(result->body, nullptr, false)};
+    EXPECT_FALSE(answer.body.is_discarded()) << operation << " answered with no JSON: " << result->body;
+    return answer;
+}
+
+std::string TestBackend::ServiceToken() const {
+    return SignPlayerToken(settings_.tokenKey, {backend::kServicesAudience, backend::kRelaySubject, NowSeconds() + 60});
+}
+
+nlohmann::json TestBackend::MatchReport(const std::string& winnerId, const std::string& loserId, const std::string& end) {
+    const bool offTheBoard = end != "board_full" && end != "no_moves";
+    const long long now = NowSeconds();
+    return {{"matchId", RandomHex(16)},
+            {"room", "room-" + RandomHex(4)},
+            {"map", "01_Classic"},
+            {"players", {{{"playerId", winnerId}, {"side", 0}}, {{"playerId", loserId}, {"side", 1}}}},
+            {"moves", {{{"from", {0, 0}}, {"to", {1, 1}}, {"side", 0}}, {{"from", {6, 6}}, {"to", {4, 6}}, {"side", 1}}}},
+            {"winner", winnerId},
+            {"scores", {offTheBoard ? 3 : 30, offTheBoard ? 0 : 19}},
+            {"end", end},
+            {"leaver", offTheBoard ? loserId : ""},
+            {"startedAt", now - 60},
+            {"endedAt", now}};
+}
+
+std::string TestBackend::RecordMatch(const std::string& winnerId, const std::string& loserId, const std::string& end) {
+    const nlohmann::json report = MatchReport(winnerId, loserId, end);
+    const Answer answer = PostService("RecordMatchResult", report, ServiceToken());
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    return report["matchId"];
 }
 
 long long TestBackend::Count(const std::string& table) {

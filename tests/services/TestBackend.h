@@ -53,6 +53,20 @@ public:
     // Signs a device in, creating its account; fails the test when that does not work.
     SignedIn SignIn(const std::string& deviceId);
 
+    // POSTs body to the services' route /Server/operation with serviceToken in X-Service-Token
+    // (none when empty) and extra headers, as the room service does.
+    Answer PostService(const std::string& operation, const nlohmann::json& body, const std::string& serviceToken,
+                       const httplib::Headers& extra = {});
+    // A token of the room service for this back-end, as the relay signs one.
+    std::string ServiceToken() const;
+    // The room service's report of a finished match won by winnerId (side 0) over loserId, ended by
+    // end ("board_full", "left", ...; the loser is the leaver of a match ended off the board).
+    static nlohmann::json MatchReport(const std::string& winnerId, const std::string& loserId,
+                                      const std::string& end = "board_full");
+    // Records such a match as the relay would; returns its id (fails the test when refused).
+    std::string RecordMatch(const std::string& winnerId, const std::string& loserId,
+                            const std::string& end = "board_full");
+
     // The server goes away (its port refuses connections) and comes back on the same port over the
     // same database, as a host that restarts does.
     void StopServing();

@@ -61,6 +61,11 @@ void ModuleMatch::OnLeavePenaltyTaken(int rankChange) {
                     1);
 }
 
+void ModuleMatch::OnLeavePenaltyNotOwed() {
+    // The server's record says the match was not left by this player (or it was settled already).
+    isMatchLeft.Set(Prefs(), false);
+}
+
 void ModuleMatch::AskForOnlineMatch() { OnlineMatchAsked.Raise(); }
 
 void ModuleMatch::CancelAskingForOnlineMatch() {

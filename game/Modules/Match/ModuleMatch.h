@@ -118,6 +118,8 @@ public:
     // The leaderboard took the penalty of an online match the app left (rankChange, 0 or less): the
     // match is no longer owed, and the player is told what leaving cost.
     void OnLeavePenaltyTaken(int rankChange);
+    // The server owes no penalty for the match the app left (not this player's leave, or settled).
+    void OnLeavePenaltyNotOwed();
 
     // Ends the match once: normally, or by cancellation (for the reason given).
     void EndMatch(Player::Types winner, bool cancelled, Match::EndReasons reason = Match::EndReasons::Left);

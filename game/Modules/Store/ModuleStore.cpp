@@ -10,6 +10,7 @@
 #include "Modules/ModuleMain.h"
 #include "Modules/Social/ModuleSocial.h"
 #include "Modules/Network/ModuleNetwork.h"
+#include "Modules/Network/RecordedResult.h"
 #include "Modules/Store/MatchReward.h"
 #include "platform/Backend/BackendClient.h"
 #include "Modules/Languages/ModuleLanguage.h"
@@ -241,7 +242,7 @@ void ModuleStore::OnMatchEnd(Player::Types winner, bool wasCanceled) {
     SetGameoverExtraCoinsButton(isLocalPlayerWinner);
 }
 
-void ModuleStore::GetMatchReward(bool winner, bool wasCanceled) {
+void ModuleStore::GetMatchReward(bool winner, bool wasCanceled, int attempt) {
     platform::BackendClient* backend = SignedInBackend(*this);
     if (!backend || !match || !Store::AsksMatchReward(match->Type(), winner, wasCanceled)) return;
     const Match::Types kind = match->Type();
@@ -260,9 +261,17 @@ void ModuleStore::GetMatchReward(bool winner, bool wasCanceled) {
             const Store::RewardAmounts amounts{WinReward(), LoseReward(), LoseAiReward()};
             OnCoinRewardSet.Raise(Store::ShownMatchReward(amounts, kind, winner, wasCanceled));
         },
-        [this](const platform::BackendError& error) {
+        [this, winner, wasCanceled, attempt](const platform::BackendError& error) {
+            // The room service's record of the match may be a moment behind the game-over screen.
+            if (Network::MayAskAgain(error, attempt)) {
+                StartRoutine(Network::CR_AskAgainLater(
+                    [this, winner, wasCanceled, attempt] { GetMatchReward(winner, wasCanceled, attempt + 1); }));
+                return;
+            }
             if (error.code == platform::BackendError::kScriptError) Error(error.name + ": " + error.message);
             else Error("Cannot get coin reward. " + error.Report());
+            if (Network::IsNotRecordedYet(error) && popup && lang)
+                popup->Show(lang->GetLocal(Network::kResultNotRecordedText), 0.25f, 3.5f, 1);
         },
         this);
 }

@@ -206,7 +206,8 @@ private:
 
     void OnPreAuth();
     void OnMatchEnd(Player::Types winner, bool wasCanceled);
-    void GetMatchReward(bool winner, bool wasCanceled);
+    // attempt counts the tries of one match's claim (see Network/RecordedResult.h).
+    void GetMatchReward(bool winner, bool wasCanceled, int attempt = 1);
     // A balance the back-end answered: the stored copy and the cached inventory both take it.
     void SetServerBalance(int balance);
 

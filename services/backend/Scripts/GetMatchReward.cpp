@@ -3,15 +3,22 @@
 // lose_reward for a lost online match, lose_ai_reward for a lost match against
 // the computer, each from title data). Answers {"Balance", "BalanceChange"}.
 //
-// Whether the player won is the client's word: the server did not watch the
-// match. What it does know bounds what the word can earn:
-// - an online reward is paid only against the player's latest paid online
-//   match (PayOnlineMatchFee), once; a fee paid for a match that was never
-//   rewarded before the next fee is forfeited, so one match cannot be
-//   rewarded twice by asking again later;
+// An online match is paid as the room service recorded it (MatchResults.h):
+// the client's "winner" is only a claim, refused (ResultMismatch) when the
+// record says otherwise, and a match the room service has not recorded yet is
+// refused with MatchNotRecorded, which the client may ask again after. The
+// reward is paid only against the player's latest paid online match
+// (PayOnlineMatchFee), once (ResultAlreadyClaimed after); a fee paid for a
+// match that was never rewarded before the next fee is forfeited, so one
+// match cannot be rewarded twice by asking again later. A match its player
+// lost by leaving or running out of time pays that player nothing.
+//
+// Whether a match against the computer was won is the client's word: no
+// server watched it. What the server knows bounds what the word can earn:
 // - a match against the computer costs nothing, so its reward is paid at most
 //   once per minimum match length: asking faster than matches can be played
 //   earns nothing.
+#include "services/backend/MatchResults.h"
 #include "services/backend/Scripts/Rewards.h"
 #include "services/backend/Scripts/Scripts.h"
 #include "services/common/Clock.h"
@@ -21,21 +28,26 @@ namespace services::backend {
 
 namespace {
 
-// Marks the latest paid online match as rewarded and returns its id. A fee forfeits the ones
-// before it, so at most one waits; rows stored before that rule may hold several, of which the
-// newest is taken and the rest forfeited, so they too pay once in all.
-std::string ClaimPaidMatch(Call& call, soci::session& sql) {
-    std::string matchId;
-    soci::indicator found = soci::i_null;
-    sql << "SELECT match_id FROM paid_matches WHERE player_id = :p AND rewarded = :w AND "
-           "paid_at = (SELECT MAX(paid_at) FROM paid_matches WHERE player_id = :q) ORDER BY match_id LIMIT 1",
-        soci::use(call.playerId), soci::use(kFeeWaitingForReward), soci::use(call.playerId), soci::into(matchId, found);
-    if (!sql.got_data() || found != soci::i_ok)
+// Marks the latest paid online match as rewarded, once its recorded result agrees with the
+// claim, and returns its id. A fee forfeits the ones before it, so at most one waits; rows
+// stored before that rule may hold several, of which the newest is taken and the rest
+// forfeited, so they too pay once in all.
+std::string ClaimPaidMatch(Call& call, soci::session& sql, bool claimedWin, const std::optional<std::string>& named) {
+    const auto latest = LatestPaidMatch(sql, call.playerId);
+    if (latest && latest->rewarded == kFeeRewarded)
+        throw ApiError(ErrorCode::ResultAlreadyClaimed, "the player's latest online match was rewarded already");
+    if (!latest || latest->rewarded != kFeeWaitingForReward)
         throw ScriptFailure("NoPaidMatch", "the player's latest online match has no entry fee paid or was rewarded already");
-    sql << "UPDATE paid_matches SET rewarded = :r WHERE match_id = :m", soci::use(kFeeRewarded), soci::use(matchId);
+    const RecordedResult result = ResultOfPaidMatch(sql, call.playerId, *latest, named);
+    if (result.won != claimedWin)
+        throw ApiError(ErrorCode::ResultMismatch, claimedWin ? "the room service did not record this player's win"
+                                                             : "the room service recorded this match as won");
+    if (!result.won && result.cancelled)
+        throw ApiError(ErrorCode::ResultMismatch, "a match lost by leaving or by time pays nothing");
+    sql << "UPDATE paid_matches SET rewarded = :r WHERE match_id = :m", soci::use(kFeeRewarded), soci::use(latest->matchId);
     sql << "UPDATE paid_matches SET rewarded = :f WHERE player_id = :p AND rewarded = :w", soci::use(kFeeForfeited),
         soci::use(call.playerId), soci::use(kFeeWaitingForReward);
-    return matchId;
+    return latest->matchId;
 }
 
 void ClaimAiMatch(Call& call, soci::session& sql, std::int64_t now) {
@@ -53,12 +65,13 @@ void ClaimAiMatch(Call& call, soci::session& sql, std::int64_t now) {
 nlohmann::json GetMatchReward(Call& call, const nlohmann::json& argument, soci::session& sql) {
     const bool winner = OptionalBool(argument, "winner", false);
     const bool againstAi = OptionalBool(argument, "isAI", false);
+    const auto named = ClaimedMatchId(argument);
     const std::int64_t now = NowSeconds();
     LockRewardsOf(sql, call.playerId);
 
     std::string matchId;
     if (againstAi) ClaimAiMatch(call, sql, now);
-    else matchId = ClaimPaidMatch(call, sql);
+    else matchId = ClaimPaidMatch(call, sql, winner, named);
 
     const std::int64_t amount = winner      ? TitleDataAmount(sql, "win_reward", 40)
                                 : againstAi ? TitleDataAmount(sql, "lose_ai_reward", 5)

@@ -32,6 +32,9 @@ nlohmann::json PayOnlineMatchFee(Call& call, const nlohmann::json&, soci::sessio
     }
     Execute(sql, "UPDATE paid_matches SET rewarded = :f WHERE player_id = :p AND rewarded = :w", soci::use(kFeeForfeited),
             soci::use(call.playerId), soci::use(kFeeWaitingForReward));
+    // A new match ends the game-over screen of the one before: its extra coins can no longer be
+    // asked for, so a match whose own reward is refused never earns those of an earlier one.
+    Execute(sql, "UPDATE match_rewards SET extra_state = 2 WHERE player_id = :p AND extra_state = 0", soci::use(call.playerId));
     const std::string matchId = RandomHex(16);
     const long long fee = price;
     const long long now = NowSeconds();

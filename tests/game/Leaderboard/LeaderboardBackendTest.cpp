@@ -41,6 +41,7 @@ TEST_F(LeaderboardBackendTest, TheTopListAndTheOwnPlaceComeInTheServersOrder) {
     const services::testing::SignedIn me = server->SignIn(Network().DeviceID());
     EXPECT_EQ(server->Call("UpdateDisplayName", {{"displayName", "Mia"}}, me.ticket).status, 200);
     Script(me, "PayOnlineMatchFee");
+    server->RecordMatch(me.playerId, "opponent0000");
     server->Call("UpdatePlayerStatistics",
                  {{"statistics", {{{"StatisticName", "rank"}, {"Value", 8}}, {{"StatisticName", "wins"}, {"Value", 1}}}}},
                  me.ticket);

@@ -72,6 +72,7 @@ protected:
         EXPECT_EQ(server->Call("UpdateDisplayName", {{"displayName", name}}, player.ticket).status, 200);
         for (int rank = 0, i = 0; i < wins; ++i) {
             Script(player, "PayOnlineMatchFee");
+            server->RecordMatch(player.playerId, "opponent0000");
             rank += 8;
             const nlohmann::json stats = {{"statistics", {{{"StatisticName", "rank"}, {"Value", rank}},
                                                           {{"StatisticName", "wins"}, {"Value", i + 1}}}}};

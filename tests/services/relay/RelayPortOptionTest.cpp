@@ -28,5 +28,27 @@ TEST(RelayPortOptionTest, FreePortsForTheBackEndMeanFreePortsForTheRelay) {
     }
 }
 
+// A relay without the back-end in its process reports finished matches to --backend-url.
+TEST(RelayPortOptionTest, TheBackendUrlOfARelayRunningAloneIsAWebAddress) {
+    const struct {
+        std::string url;
+        bool accepted;
+    } cases[] = {
+        {"http://10.0.0.2:8780", true},
+        {"https://backend.example:443", true},
+        {"10.0.0.2:8780", false},
+        {"file:///etc/passwd", false},
+        {"ftp://backend:21", false},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        const auto options = ParseServerOptions({"--services", "relay", "--backend-url", c.url}, problem);
+        EXPECT_EQ(options.has_value(), c.accepted) << c.url << ": " << problem;
+        if (options) {
+            EXPECT_EQ(options->backendUrl, c.url);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace services::server
