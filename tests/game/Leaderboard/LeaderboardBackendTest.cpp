@@ -83,10 +83,12 @@ TEST_F(LeaderboardBackendTest, AnOnlineMatchTheAppLeftCostsItsPenaltyAtTheNextSi
     StartPointed();
     const services::testing::SignedIn me = server->SignIn(Network().DeviceID());
     Script(me, "PayOnlineMatchFee");
+    server->RecordMatch(me.playerId, "opponent0000");
     server->Call("UpdatePlayerStatistics",
                  {{"statistics", {{{"StatisticName", "rank"}, {"Value", 8}}, {{"StatisticName", "wins"}, {"Value", 1}}}}},
                  me.ticket);
     Script(me, "PayOnlineMatchFee");  // the match the app left
+    server->RecordMatch("opponent0000", me.playerId, "dropped");
     Utils::StoredValue("IsMatchLeft", false).Set(*engine->FindService<engine::Prefs>(), true);
     ASSERT_TRUE(scene.match->IsMatchLeft());
 
