@@ -12,6 +12,7 @@ packages=(
   libicu-dev libcpp-httplib-dev libssl-dev
   clang libfuzzer-14-dev
   libsoci-dev libboost-dev libsqlite3-dev libpq-dev postgresql
+  chromium chromium-driver python3-selenium
 )
 
 missing=()

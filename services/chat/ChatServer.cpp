@@ -1,6 +1,7 @@
 #include "services/chat/ChatServer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <optional>
@@ -102,6 +103,7 @@ struct ChatServer::Impl final : ChatHub {
     // Everything below belongs to the io thread.
     std::unordered_map<ChatConnection*, ConnectionPtr> connections;
     std::vector<ConnectionPtr> admitted;
+    std::atomic<std::size_t> admittedCount{0};  // admitted's size, for other threads to read
     std::unordered_map<std::string, int> connectionsOfPlayer;  // the online count is its size
     std::unordered_map<std::string, int> connectionsOfAddress;
     // A player's flood rule, over all its connections; kept while it is muted, so a new
@@ -168,6 +170,7 @@ void ChatServer::Impl::Admit(const ConnectionPtr& connection, const std::string&
             }
             connection->Admit(player->displayName);
             admitted.push_back(connection);
+            admittedCount = admitted.size();
             for (const StoredMessage& old : history)
                 connection->Send(MakeLine(OldMessageLine(old.playerId, old.displayName, old.escapedText, old.sentAtMs)));
             const bool newPlayer = ++held == 1;
@@ -338,6 +341,7 @@ void ChatServer::Impl::Closed(ChatConnection& closed) {
         if (address != connectionsOfAddress.end() && --address->second <= 0) connectionsOfAddress.erase(address);
         if (!connection->IsAdmitted()) return;
         admitted.erase(std::find(admitted.begin(), admitted.end(), connection));
+        admittedCount = admitted.size();
         const auto player = connectionsOfPlayer.find(connection->PlayerId());
         if (--player->second == 0) {
             connectionsOfPlayer.erase(player);
@@ -404,6 +408,8 @@ void ChatServer::Impl::PollAnnouncements() {
 ChatServer::ChatServer(Database& db, ChatSettings settings) : impl_(std::make_unique<Impl>(db, std::move(settings))) {}
 
 ChatServer::~ChatServer() { Stop(); }
+
+std::size_t ChatServer::ClientCount() const { return impl_->admittedCount; }
 
 int ChatServer::Start(const std::string& host, int port) {
     Impl& s = *impl_;

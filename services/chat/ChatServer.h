@@ -76,6 +76,9 @@ public:
     // Closes every connection and writes the history still pending. Idempotent.
     void Stop();
 
+    // Clients signed in to the chat now (the operator's console shows it).
+    std::size_t ClientCount() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

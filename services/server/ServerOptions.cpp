@@ -18,6 +18,27 @@ std::optional<int> ParsePort(const std::string& text) {
     }
 }
 
+// Whether host is this machine only.
+bool IsLoopback(const std::string& host) {
+    return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
+
+// "ADDR:PORT" or "[V6]:PORT" into the console's host and port; false with a reason.
+bool ParseConsoleListen(const std::string& value, ServerOptions& options, std::string& problem) {
+    const std::size_t colon = value.rfind(':');
+    const auto port = colon == std::string::npos ? std::nullopt : ParsePort(value.substr(colon + 1));
+    std::string host = colon == std::string::npos ? "" : value.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (!port || host.empty()) {
+        problem = "--console-listen: give ADDR:PORT, e.g. 10.0.0.5:8784";
+        return false;
+    }
+    options.consoleHost = host;
+    for (auto& [name, p] : options.ports)
+        if (name == "console") p = *port;
+    return true;
+}
+
 const KnownService* FindService(const std::string& name) {
     const auto& known = KnownServices();
     const auto found = std::find_if(known.begin(), known.end(), [&](const KnownService& s) { return s.name == name; });
@@ -56,6 +77,7 @@ const std::vector<KnownService>& KnownServices() {
         {"relay", "--relay-port", 8782},
         {"chat", "--chat-port", 8781},
         {"social", "--social-port", 8783},
+        {"console", "--console-port", 8784},
     };
     return services;
 }
@@ -94,6 +116,12 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         else if (flag == "--tls-cert") options.tls.certificate = value;
         else if (flag == "--tls-key") options.tls.privateKey = value;
         else if (flag == "--social-url") options.socialUrl = value;
+        else if (flag == "--console-cert") options.consoleTls.certificate = value;
+        else if (flag == "--console-key") options.consoleTls.privateKey = value;
+        else if (flag == "--console-listen") {
+            if (!ParseConsoleListen(value, options, problem)) return std::nullopt;
+            portGiven.push_back("console");
+        }
         else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
@@ -123,6 +151,16 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         problem = "--tls-cert and --tls-key go together";
         return std::nullopt;
     }
+    if (options.consoleTls.certificate.empty() != options.consoleTls.privateKey.empty()) {
+        problem = "--console-cert and --console-key go together";
+        return std::nullopt;
+    }
+    // The console changes coins and bans: off this machine, its passwords and cookies travel
+    // only encrypted.
+    if (!IsLoopback(options.consoleHost) && !options.consoleTls.enabled()) {
+        problem = "--console-listen " + options.consoleHost + " is not loopback: give --console-cert and --console-key";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -136,6 +174,7 @@ std::string ServerUsage() {
     }
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--listen HOST] [--port P]\n"
            "                       [--tls-cert FILE --tls-key FILE]\n"
+           "                       [--console-listen ADDR:PORT --console-cert FILE --console-key FILE]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
@@ -145,6 +184,10 @@ std::string ServerUsage() {
            ports +
            "  --tls-cert FILE   serve the back-end over HTTPS with this PEM certificate (chain)\n"
            "  --tls-key FILE    and this PEM private key\n"
+           "  --console-listen ADDR:PORT  serve the operator's web console there instead of on 127.0.0.1\n"
+           "                    (--console-port); an address other than loopback needs TLS:\n"
+           "  --console-cert FILE  the console's PEM certificate (chain)\n"
+           "  --console-key FILE   and its PEM private key\n"
            "  --social-url URL  the social network the back-end asks (http://HOST:PORT) when this server\n"
            "                    does not run it; default the social service of this server\n";
 }

@@ -16,6 +16,7 @@
 #include "services/common/ServerLog.h"
 #include "services/relay/RelayServer.h"
 #include "services/server/Admin.h"
+#include "services/server/ConsoleServer.h"
 #include "services/server/ServerOptions.h"
 #include "services/server/Storage.h"
 #include "services/social/SocialService.h"
@@ -119,10 +120,27 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             if (servicePorts) servicePorts->Set("social", port);
         }
+        std::unique_ptr<services::server::ConsoleServer> console;
+        if (options->Runs("console")) {
+            services::server::ConsoleSettings consoleSettings;
+            consoleSettings.contentDir = services::server::ContentDir(dataDir);
+            auto& live = consoleSettings.live;
+            if (relay) {
+                live.playersOnline = [r = relay.get()] { return std::optional<std::int64_t>(r->ConnectionCount()); };
+                live.matchesRunning = [r = relay.get()] { return std::optional<std::int64_t>(r->RoomCount()); };
+            }
+            if (chat) live.chatClients = [c = chat.get()] { return std::optional<std::int64_t>(c->ClientCount()); };
+            console = std::make_unique<services::server::ConsoleServer>(*db, consoleSettings, options->consoleTls);
+            const int port = console->Start(options->consoleHost, options->PortOf("console"));
+            std::printf("console listening on %s://%s:%d/console/\n", console->Secure() ? "https" : "http",
+                        options->consoleHost.c_str(), port);
+            std::fflush(stdout);
+        }
         services::LogInfo("serving, data in " + dataDir);
         int signal = 0;
         sigwait(&signals, &signal);
         services::LogInfo("stopping on signal " + std::to_string(signal));
+        if (console) console->Stop();
         if (social) social->Stop();
         if (chat) chat->Stop();
         if (relay) relay->Stop();

@@ -1,0 +1,22 @@
+-- The operators of the web console and the audit log of what they changed.
+-- An operator's password is kept only as a slow salted hash; role is 'full' or 'read-only'.
+CREATE TABLE console_operators (
+    name TEXT PRIMARY KEY,
+    password_hash TEXT NOT NULL,
+    role TEXT NOT NULL,
+    created_at BIGINT NOT NULL
+);
+
+-- One row per change made through the console: who, when (milliseconds), what, and the value
+-- before and after (JSON texts, '' when there was none).
+CREATE TABLE console_audit (
+    entry_id TEXT PRIMARY KEY,
+    at_ms BIGINT NOT NULL,
+    operator_name TEXT NOT NULL,
+    action TEXT NOT NULL,
+    target TEXT NOT NULL,
+    before_value TEXT NOT NULL,
+    after_value TEXT NOT NULL,
+    reason TEXT NOT NULL
+);
+CREATE INDEX console_audit_by_time ON console_audit (at_ms);
