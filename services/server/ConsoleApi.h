@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <soci/soci.h>
 
 #include "services/common/Database.h"
 #include "services/common/HttpRoutes.h"
@@ -63,6 +64,10 @@ void InstallLiveApi(ConsoleApiRoutes& routes, ConsoleApiContext& context);
 
 // The audit log's entries as the pages read them.
 nlohmann::json AuditEntriesJson(const std::vector<AuditEntry>& entries);
+
+// A whole number of a row, whatever type the engine gives a computed column (SQLite gives an
+// expression's result no declared type, so COUNT(*) or a division may come as text or a double).
+std::int64_t IntegerAt(const soci::row& row, std::size_t column);
 
 // The longest reason an operator gives for a change.
 inline constexpr std::size_t kMaxReasonBytes = 500;

@@ -47,7 +47,7 @@ void News(ConsoleCall& call, Database& db) {
             news.push_back({{"newsId", row.get<std::string>(0)},
                             {"title", row.get<std::string>(1)},
                             {"body", nlohmann::json::parse(row.get<std::string>(2), nullptr, false)},
-                            {"publishedAt", row.get<long long>(3)}});
+                            {"publishedAt", IntegerAt(row, 3)}});
     }, Access::Read);
     call.Answer({{"news", news}, {"languages", kNewsLanguages}});
 }

@@ -31,7 +31,7 @@ nlohmann::json CountsPer(soci::session& sql, const std::string& table, const std
                                                        ", COUNT(*) FROM " + table + " WHERE " + column +
                                                        " >= :s GROUP BY " + column + " / " + std::to_string(width),
                                     soci::use(since));
-    for (const soci::row& row : rows) counts[row.get<long long>(0) * width] = row.get<long long>(1);
+    for (const soci::row& row : rows) counts[IntegerAt(row, 0) * width] = IntegerAt(row, 1);
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [at, count] : counts) list.push_back({at, count});
     return list;
@@ -55,10 +55,10 @@ void Dashboard(ConsoleCall& call, Database& db, const ConsoleLiveFigures& live) 
                             "ORDER BY created_at / 86400, reason",
              soci::use(since));
         for (const soci::row& row : rows)
-            coins.push_back({{"day", row.get<long long>(0) * kDay},
+            coins.push_back({{"day", IntegerAt(row, 0) * kDay},
                              {"source", row.get<std::string>(1)},
-                             {"in", row.get<long long>(2)},
-                             {"out", row.get<long long>(3)}});
+                             {"in", IntegerAt(row, 2)},
+                             {"out", IntegerAt(row, 3)}});
         answer["coinsPerDay"] = coins;
         answer["coinsSince"] = since;
     }, Access::Read);
@@ -78,12 +78,14 @@ void Chat(ConsoleCall& call, Database& db) {
             (sql.prepare << "SELECT seq, player_id, display_name, text, sent_at_ms FROM chat_messages WHERE seq > :a "
                             "ORDER BY seq DESC LIMIT :l",
              soci::use(after), soci::use(kChatLines));
-        for (const soci::row& row : rows)
-            lines.insert(lines.begin(), {{"seq", row.get<long long>(0)},
+        for (const soci::row& row : rows) {
+            const nlohmann::json line = {{"seq", IntegerAt(row, 0)},
                                          {"playerId", row.get<std::string>(1)},
                                          {"displayName", row.get<std::string>(2)},
                                          {"text", protocol::chat::UnescapeText(row.get<std::string>(3))},
-                                         {"sentAtMs", row.get<long long>(4)}});
+                                         {"sentAtMs", IntegerAt(row, 4)}};
+            lines.insert(lines.begin(), line);  // newest were read first; the page wants them oldest first
+        }
     }, Access::Read);
     call.Answer(lines);
 }
@@ -116,7 +118,7 @@ void Events(ConsoleCall& call, Database& db) {
              soci::use(since));
         for (const soci::row& row : rows)
             counts.push_back(
-                {{"name", row.get<std::string>(0)}, {"day", row.get<long long>(1) * kDay}, {"count", row.get<long long>(2)}});
+                {{"name", row.get<std::string>(0)}, {"day", IntegerAt(row, 1) * kDay}, {"count", IntegerAt(row, 2)}});
     }, Access::Read);
     call.Answer({{"since", since}, {"counts", counts}});
 }
@@ -128,6 +130,18 @@ void Audit(ConsoleCall& call, Database& db) {
 }
 
 }  // namespace
+
+std::int64_t IntegerAt(const soci::row& row, std::size_t column) {
+    if (row.get_indicator(column) == soci::i_null) return 0;
+    switch (row.get_properties(column).get_data_type()) {
+        case soci::dt_integer: return row.get<int>(column);
+        case soci::dt_long_long: return row.get<long long>(column);
+        case soci::dt_unsigned_long_long: return static_cast<std::int64_t>(row.get<unsigned long long>(column));
+        case soci::dt_double: return static_cast<std::int64_t>(row.get<double>(column));
+        case soci::dt_string: return std::stoll(row.get<std::string>(column));
+        default: throw std::runtime_error("a column that holds no number");
+    }
+}
 
 nlohmann::json AuditEntriesJson(const std::vector<AuditEntry>& entries) {
     nlohmann::json list = nlohmann::json::array();

@@ -37,9 +37,9 @@ void Search(ConsoleCall& call, Database& db) {
         for (const soci::row& row : rows)
             found.push_back({{"playerId", row.get<std::string>(0)},
                              {"displayName", row.get<std::string>(1)},
-                             {"banned", row.get<int>(2) != 0},
-                             {"balance", row.get<long long>(3)},
-                             {"createdAt", row.get<long long>(4)}});
+                             {"banned", IntegerAt(row, 2) != 0},
+                             {"balance", IntegerAt(row, 3)},
+                             {"createdAt", IntegerAt(row, 4)}});
     }, Access::Read);
     call.Answer(found);
 }
@@ -77,8 +77,8 @@ void Player(ConsoleCall& call, Database& db) {
                             "ORDER BY created_at DESC, entry_id LIMIT :l",
              soci::use(id), soci::use(kLedgerRows));
         for (const soci::row& row : rows)
-            ledger.push_back({{"at", row.get<long long>(0)},
-                              {"amount", row.get<long long>(1)},
+            ledger.push_back({{"at", IntegerAt(row, 0)},
+                              {"amount", IntegerAt(row, 1)},
                               {"reason", row.get<std::string>(2)},
                               {"requestId", row.get<std::string>(3)}});
         answer["ledger"] = ledger;
@@ -88,7 +88,7 @@ void Player(ConsoleCall& call, Database& db) {
             (sql.prepare << "SELECT device_hash, linked_at FROM devices WHERE player_id = :p ORDER BY linked_at",
              soci::use(id));
         for (const soci::row& row : deviceRows)
-            devices.push_back({{"device", row.get<std::string>(0).substr(0, 12)}, {"linkedAt", row.get<long long>(1)}});
+            devices.push_back({{"device", row.get<std::string>(0).substr(0, 12)}, {"linkedAt", IntegerAt(row, 1)}});
         answer["devices"] = devices;
         answer["audit"] = AuditEntriesJson(ReadAudit(sql, 50, id));
         return true;
