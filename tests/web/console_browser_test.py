@@ -261,8 +261,9 @@ def run(binary, shots):
         console.wait(lambda: console.text_of('#player-balance') == str(before + 250), 'the new balance')
         if console.text_of('#ledger-sum') != str(before + 250):
             fail('the ledger does not agree with the balance')
-        if '250' not in console.text_of('.ledger-row'):
-            fail('the ledger does not show the grant first')
+        rows = [row.text for row in console.driver.find_elements(By.CSS_SELECTOR, '.ledger-row')]
+        if not any(' 250 operator_grant ' in row for row in rows):
+            fail('the ledger does not show the grant: %s' % rows)
         if server.call('GetUserInventory', {}, ticket)[1]['data']['virtualCurrency']['CO'] != before + 250:
             fail('the game does not see the granted coins')
 
