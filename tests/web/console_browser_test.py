@@ -125,16 +125,21 @@ def serve_other_site(page):
     return server, 'http://127.0.0.1:%d/' % server.server_address[1]
 
 
+def start_browser():
+    """Debian's Chromium, headless, driven through its chromedriver."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for flag in ('--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu',
+                 '--window-size=%d,%d' % DESKTOP, '--no-first-run', '--disable-extensions'):
+        options.add_argument(flag)
+    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+
+
 class Console:
     """The browser on the console's pages."""
 
     def __init__(self, address):
-        options = webdriver.ChromeOptions()
-        options.binary_location = '/usr/bin/chromium'
-        for flag in ('--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu',
-                     '--window-size=%d,%d' % DESKTOP, '--no-first-run', '--disable-extensions'):
-            options.add_argument(flag)
-        self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        self.driver = start_browser()
         self.address = address
 
     def wait(self, condition, what):
