@@ -16,6 +16,7 @@
 #include "protocol/ChatLines.h"
 #include "services/chat/ChatStore.h"
 #include "services/chat/FloodGate.h"
+#include "services/common/Clock.h"
 #include "services/common/ServerLog.h"
 
 namespace services::chat {
@@ -241,6 +242,12 @@ void ChatServer::Impl::CheckSenders() {
                     }
                     if (found->second.banned) {
                         connection->Close("banned");
+                        continue;
+                    }
+                    // Muted by an operator: read with each line, so a mute holds from the next one.
+                    if (found->second.mutedUntil > NowSeconds()) {
+                        connection->WarnedOfMute(SteadyClock::now());
+                        connection->Send(MakeLine(MuteWarningLine()));
                         continue;
                     }
                     connection->SetDisplayName(found->second.displayName);

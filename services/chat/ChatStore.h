@@ -28,11 +28,14 @@ std::vector<StoredMessage> ReadRecentMessages(soci::session& sql, std::int64_t c
 struct ChatPlayer {
     std::string displayName;
     bool banned = false;
+    std::int64_t mutedUntil = 0;  // unix seconds; an operator's mute, 0 for none
 };
 // The account of playerId; nullopt when there is none.
 std::optional<ChatPlayer> ReadChatPlayer(soci::session& sql, const std::string& playerId);
 // The accounts of playerIds that exist, by id; a few queries for any number of players.
 std::map<std::string, ChatPlayer> ReadChatPlayers(soci::session& sql, const std::vector<std::string>& playerIds);
+// Mutes the player in the chat until unix seconds until; 0 lifts the mute.
+void SetMutedUntil(soci::session& sql, const std::string& playerId, std::int64_t until);
 // Which of playerIds are banned (the room service asks this too).
 std::vector<std::string> BannedAmong(soci::session& sql, const std::vector<std::string>& playerIds);
 

@@ -239,7 +239,7 @@ int CatalogList(Context& c) {
     for (const auto& item : items)
         c.out << std::left << std::setw(20) << item.itemId << ' ' << std::setw(6) << item.itemClass << std::right
               << std::setw(8) << item.price << " CO  " << item.displayName << "  picture: "
-              << (item.imageKey.empty() ? "none" : item.imageKey) << '\n';
+              << (item.imageKey.empty() ? "none" : item.imageKey) << (item.retired ? "  (retired)" : "") << '\n';
     return 0;
 }
 

@@ -86,7 +86,8 @@ nlohmann::json ItemJson(const backend::CatalogItem& item) {
             {"itemClass", item.itemClass},
             {"displayName", item.displayName},
             {"price", item.price},
-            {"imageKey", item.imageKey}};
+            {"imageKey", item.imageKey},
+            {"retired", item.retired}};
 }
 
 void Catalog(ConsoleCall& call, Database& db) {
@@ -131,6 +132,23 @@ void SaveItem(ConsoleCall& call, Database& db, const std::string& contentDir) {
     call.Answer({{"item", ItemJson(item)}, {"added", added}});
 }
 
+void Retire(ConsoleCall& call, Database& db) {
+    const std::string itemId = call.Text("itemId").value_or("");
+    if (!call.body.contains("retired") || !call.body["retired"].is_boolean()) return call.Refuse(400, "retired is true or false");
+    const bool retired = call.body["retired"].get<bool>();
+    const bool found = db.InTransaction([&](soci::session& sql) {
+        auto item = backend::FindCatalogItem(sql, itemId);
+        if (!item) return false;
+        const nlohmann::json before = ItemJson(*item);
+        item->retired = retired;
+        backend::WriteCatalogItem(sql, *item);
+        WriteAudit(sql, call.Audit(retired ? "retire" : "return", itemId, before.dump(), ItemJson(*item).dump(), ""));
+        return true;
+    });
+    if (!found) return call.Refuse(404, "the catalog has no item " + itemId);
+    call.Answer({{"itemId", itemId}, {"retired", retired}});
+}
+
 void Picture(ConsoleCall& call, const std::string& contentDir) {
     const std::string& key = call.request.matches[1];
     const auto bytes = backend::ContentKeyProblem(key) ? std::nullopt : backend::ReadContent(contentDir, key);
@@ -149,6 +167,7 @@ void InstallContentApi(ConsoleApiRoutes& routes, ConsoleApiContext& context) {
     routes.change("/api/news", [&db](ConsoleCall& call) { PostNews(call, db); });
     routes.read("/api/catalog", [&db](ConsoleCall& call) { Catalog(call, db); });
     routes.change("/api/catalog", [&db, contentDir](ConsoleCall& call) { SaveItem(call, db, contentDir); });
+    routes.change("/api/catalog/retire", [&db](ConsoleCall& call) { Retire(call, db); });
     routes.read(R"(/api/pictures/([A-Za-z0-9_.-]{1,80}))", [contentDir](ConsoleCall& call) { Picture(call, contentDir); });
 }
 

@@ -2,6 +2,7 @@
 // coins granted or taken through the ledger.
 #include "services/backend/Accounts.h"
 #include "services/backend/Wallet.h"
+#include "services/chat/ChatStore.h"
 #include "services/common/Crypto.h"
 #include "services/server/ConsoleApi.h"
 #include "services/server/OperatorActions.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr long long kSearchLimit = 50;
 constexpr long long kLedgerRows = 200;
+constexpr long long kMaxMuteMinutes = 30 * 24 * 60;
 
 // A LIKE pattern that matches text anywhere, with the pattern's own characters taken literally.
 std::string ContainsPattern(const std::string& text) {
@@ -90,6 +92,9 @@ void Player(ConsoleCall& call, Database& db) {
         for (const soci::row& row : deviceRows)
             devices.push_back({{"device", row.get<std::string>(0).substr(0, 12)}, {"linkedAt", IntegerAt(row, 1)}});
         answer["devices"] = devices;
+        const auto chatPlayer = chat::ReadChatPlayers(sql, {id});
+        const std::int64_t mutedUntil = chatPlayer.empty() ? 0 : chatPlayer.begin()->second.mutedUntil;
+        answer["mutedUntil"] = mutedUntil > call.now ? mutedUntil : 0;
         answer["audit"] = AuditEntriesJson(ReadAudit(sql, 50, id));
         return true;
     }, Access::Read);
@@ -122,6 +127,30 @@ void Ban(ConsoleCall& call, Database& db) {
     });
     if (!before) return call.Refuse(404, "no player " + id);
     call.Answer({{"playerId", id}, {"banned", banned}});
+}
+
+void Mute(ConsoleCall& call, Database& db) {
+    const std::string& id = call.request.matches[1];
+    if (!call.body.contains("minutes") || !call.body["minutes"].is_number_integer())
+        return call.Refuse(400, "minutes is a whole number");
+    const long long minutes = call.body["minutes"].get<long long>();
+    if (minutes < 0 || minutes > kMaxMuteMinutes)
+        return call.Refuse(400, "a mute lasts 0 (lifted) to " + std::to_string(kMaxMuteMinutes) + " minutes");
+    const auto reason = CheckedReason(call);
+    if (!reason) return;
+    const std::int64_t until = minutes == 0 ? 0 : call.now + minutes * 60;
+    const bool exists = db.InTransaction([&](soci::session& sql) {
+        const auto players = chat::ReadChatPlayers(sql, {id});
+        if (players.empty()) return false;
+        const std::int64_t before = players.begin()->second.mutedUntil;
+        chat::SetMutedUntil(sql, id, until);
+        WriteAudit(sql, call.Audit(minutes == 0 ? "unmute" : "mute", id,
+                                   nlohmann::json{{"mutedUntil", before > call.now ? before : 0}}.dump(),
+                                   nlohmann::json{{"mutedUntil", until}}.dump(), *reason));
+        return true;
+    });
+    if (!exists) return call.Refuse(404, "no player " + id);
+    call.Answer({{"playerId", id}, {"mutedUntil", until}});
 }
 
 void Grant(ConsoleCall& call, Database& db) {
@@ -157,6 +186,7 @@ void InstallPlayersApi(ConsoleApiRoutes& routes, ConsoleApiContext& context) {
     routes.read(player, [&db](ConsoleCall& call) { Player(call, db); });
     routes.change(player + "/ban", [&db](ConsoleCall& call) { Ban(call, db); });
     routes.change(player + "/grant", [&db](ConsoleCall& call) { Grant(call, db); });
+    routes.change(player + "/mute", [&db](ConsoleCall& call) { Mute(call, db); });
 }
 
 }  // namespace services::server

@@ -115,6 +115,7 @@ bool SaveCatalogItem(soci::session& sql, backend::CatalogItem& item, const std::
         item.description = old->description;
         item.customData = old->customData;
         item.imageKey = old->imageKey;
+        item.retired = old->retired;
     } else {
         item.customData = DefaultCustomData(item.displayName, item.itemClass);
     }

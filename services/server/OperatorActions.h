@@ -57,7 +57,8 @@ std::string DefaultCustomData(const std::string& name, const std::string& itemCl
 std::string InstallPicture(const std::string& contentDir, const std::string& itemId, std::string extension,
                            const std::string& bytes, std::string& problem);
 // Adds the item or changes one's class, price and name; an item that exists keeps its
-// description, its translated names and, when picture is empty, its picture. True when added.
+// description, its translated names, whether it is retired and, when picture is empty, its
+// picture. True when added.
 bool SaveCatalogItem(soci::session& sql, backend::CatalogItem& item, const std::string& picture);
 
 }  // namespace services::server

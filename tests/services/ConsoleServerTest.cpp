@@ -237,6 +237,8 @@ TEST_P(ConsoleServerTest, EveryChangeIsAuditedWithWhoWhatBeforeAndAfter) {
         {base + "/grant", {{"coins", -(start + 1)}, {"reason", "too much"}}, 409, "", "", ""},
         {base + "/grant", {{"coins", 0}, {"reason", "nothing"}}, 400, "", "", ""},
         {base + "/grant", {{"coins", -5}, {"reason", "refund"}}, 200, "grant", "{\"balance\":" + std::to_string(start) + "}", ""},
+        {base + "/mute", {{"minutes", -1}, {"reason", "spam"}}, 400, "", "", ""},
+        {base + "/mute", {{"minutes", 10}, {"reason", "spam"}}, 200, "mute", R"({"mutedUntil":0})", ""},
         {"/api/players/NOBODY/grant", {{"coins", 5}, {"reason", "x"}}, 404, "", "", ""},
         {"/api/title-data", {{"key", "entry_price"}, {"value", "many"}}, 400, "", "", ""},
         {"/api/title-data", {{"key", "entry_price"}, {"value", "55"}}, 200, "title-data", "\"40\"", "\"55\""},
@@ -274,7 +276,8 @@ TEST_P(ConsoleServerTest, EveryChangeIsAuditedWithWhoWhatBeforeAndAfter) {
         [](soci::session& sql) { return backend::ReadTitleDataValue(sql, "entry_price"); });
     EXPECT_EQ(price, "55");
     // A player's page lists the changes made to that player.
-    EXPECT_EQ(Read(s, base)["audit"].size(), 3u);
+    EXPECT_EQ(Read(s, base)["audit"].size(), 4u);
+    EXPECT_GT(Read(s, base)["mutedUntil"].get<long long>(), now.load());
 }
 
 // Every page's figures come from queries that both engines must answer alike (sums and counts
@@ -316,6 +319,41 @@ TEST_P(ConsoleServerTest, ThePagesFiguresAgreeWithTheStorage) {
     EXPECT_EQ(Send(Get("/api/players/NOBODY", s.cookie)).status, 404);
     for (const char* path : {"/api/events", "/api/chat?after=0", "/api/catalog", "/api/news", "/api/matches"})
         Read(s, path);
+}
+
+// A retired item leaves the game's catalog and cannot be bought, while its owners keep it; sold
+// again, it is back.
+TEST_P(ConsoleServerTest, ARetiredItemIsSoldNoMoreUntilItIsSoldAgain) {
+    const services::testing::SignedIn player = backend->SignIn(DeviceId(5));
+    const Session s = SignInAs("full", kFullPassword);
+    const auto listed = [&](const std::string& itemId) {
+        const nlohmann::json catalog = backend->Call("GetCatalogItems", {}, player.ticket).data()["catalog"];
+        return std::any_of(catalog.begin(), catalog.end(), [&](const nlohmann::json& item) { return item["ItemId"] == itemId; });
+    };
+    const auto buy = [&](const std::string& itemId, long long price) {
+        return backend->Call("PurchaseItem", {{"itemId", itemId}, {"price", price}, {"currency", "CO"}}, player.ticket);
+    };
+    nlohmann::json catalog = Read(s, "/api/catalog");
+    ASSERT_GE(catalog.size(), 2u);
+    // The cheapest first, so a new player's coins buy them.
+    std::sort(catalog.begin(), catalog.end(),
+              [](const nlohmann::json& a, const nlohmann::json& b) { return a["price"] < b["price"]; });
+    const std::string owned = catalog[0]["itemId"], other = catalog[1]["itemId"];
+    ASSERT_EQ(buy(owned, catalog[0]["price"]).status, 200);
+
+    for (const std::string& item : {owned, other})
+        ASSERT_EQ(Change(s, "/api/catalog/retire", {{"itemId", item}, {"retired", true}}).status, 200) << item;
+    EXPECT_FALSE(listed(owned));
+    EXPECT_FALSE(listed(other));
+    EXPECT_NE(buy(other, catalog[1]["price"]).status, 200);
+    const nlohmann::json inventory = backend->Call("GetUserInventory", {}, player.ticket).data()["inventory"];
+    EXPECT_EQ(inventory.size(), 1u) << "the owner keeps a retired item";
+    EXPECT_EQ(Read(s, "/api/audit").front()["action"], "retire");
+    EXPECT_EQ(Change(s, "/api/catalog/retire", {{"itemId", "no_such_item"}, {"retired", true}}).status, 404);
+
+    ASSERT_EQ(Change(s, "/api/catalog/retire", {{"itemId", other}, {"retired", false}}).status, 200);
+    EXPECT_TRUE(listed(other));
+    EXPECT_EQ(buy(other, catalog[1]["price"]).status, 200);
 }
 
 TEST_P(ConsoleServerTest, FailedSignInsAreSlowedDownPerNameAndPerAddress) {

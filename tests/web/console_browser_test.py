@@ -310,6 +310,15 @@ def run(binary, shots):
         console.status_says('Announcement sent')
         chat.wait_for('[5:The server restarts at noon]')
 
+        # Muted from the player's page, the player's next line reaches nobody and the player is told.
+        console.open('player/' + pid)
+        console.type_into('#mute-minutes', '10')
+        console.type_into('#mute-reason', 'spam')
+        console.find('#mute-button').click()
+        console.wait(lambda: 'muted in the chat' in (console.text_of('#player-muted') or ''), 'the mute')
+        chat.say(pid, 'still talking')
+        chat.wait_for('[4]')
+
         # A player named like markup shows as text, and nothing of it runs.
         console.open('players')
         console.type_into('#player-search', 'script')
@@ -340,7 +349,7 @@ def run(binary, shots):
         console.screenshots(os.path.join(shots, 'full'), shown)
         audit = console.fetch('/api/audit')['body']
         actions = [entry['action'] for entry in audit]
-        for action in ('ban', 'unban', 'grant', 'title-data', 'news', 'announce'):
+        for action in ('ban', 'unban', 'grant', 'title-data', 'news', 'announce', 'mute'):
             if action not in actions:
                 fail('the audit log misses the %s: %s' % (action, actions))
         if any(entry['operator'] != FULL for entry in audit):

@@ -20,3 +20,13 @@ CREATE TABLE console_audit (
     reason TEXT NOT NULL
 );
 CREATE INDEX console_audit_by_time ON console_audit (at_ms);
+
+-- A retired item is sold no more; those who own it keep it.
+ALTER TABLE catalog_items ADD COLUMN retired INTEGER NOT NULL DEFAULT 0;
+
+-- A player an operator muted in the chat until muted_until (unix seconds): the chat servers drop
+-- the player's lines until then and tell the player so.
+CREATE TABLE chat_mutes (
+    player_id TEXT PRIMARY KEY REFERENCES accounts (player_id),
+    muted_until BIGINT NOT NULL
+);

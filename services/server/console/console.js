@@ -171,10 +171,19 @@ const pages = {
       const answer = await act('/api/players/' + encodeURIComponent(id) + '/grant', {coins: Number(coins.value), reason: grantReason.value}, 'Coins moved.');
       if (answer) reload();
     };
+    const minutes = el('input', {id: 'mute-minutes', type: 'number', min: 0, placeholder: 'minutes (0 lifts)'});
+    const muteReason = el('input', {id: 'mute-reason', placeholder: 'reason', maxlength: 500});
+    const mute = async (event) => {
+      event.preventDefault();
+      const answer = await act('/api/players/' + encodeURIComponent(id) + '/mute', {minutes: Number(minutes.value), reason: muteReason.value},
+        Number(minutes.value) ? 'Muted in the chat.' : 'The mute is lifted.');
+      if (answer) reload();
+    };
     const consistent = p.balance === p.ledgerSum;
     return [
       el('h1', {}, el('span', {id: 'player-name'}, p.displayName), ' ', el('span', {class: 'muted'}, p.playerId), ' ',
-        p.banned ? el('span', {class: 'tag bad', id: 'player-banned'}, 'banned') : el('span', {class: 'tag', id: 'player-banned'}, 'active')),
+        p.banned ? el('span', {class: 'tag bad', id: 'player-banned'}, 'banned') : el('span', {class: 'tag', id: 'player-banned'}, 'active'), ' ',
+        p.mutedUntil ? el('span', {class: 'tag bad', id: 'player-muted'}, 'muted in the chat until ' + when(p.mutedUntil)) : null),
       el('div', {class: 'cards'},
         el('div', {class: 'card'}, el('div', {class: 'figure', id: 'player-balance'}, p.balance), el('div', {class: 'label'}, 'coins')),
         el('div', {class: 'card'}, el('div', {class: 'figure', id: 'ledger-sum'}, p.ledgerSum),
@@ -190,7 +199,9 @@ const pages = {
           el('button', {id: 'ban-button', class: 'danger', type: 'button', onclick: () => ban(true)}, 'Ban'),
           el('button', {id: 'unban-button', type: 'button', onclick: () => ban(false)}, 'Unban')),
         el('h2', {}, 'Grant or take coins'),
-        el('form', {class: 'row', onsubmit: grant}, coins, grantReason, el('button', {id: 'grant-button', type: 'submit'}, 'Move coins'))) : null,
+        el('form', {class: 'row', onsubmit: grant}, coins, grantReason, el('button', {id: 'grant-button', type: 'submit'}, 'Move coins')),
+        el('h2', {}, 'Mute in the chat'),
+        el('form', {class: 'row', onsubmit: mute}, minutes, muteReason, el('button', {id: 'mute-button', type: 'submit'}, 'Mute'))) : null,
       el('div', {class: 'panel'}, el('h2', {}, 'Ledger (newest first)'), p.ledger.length ? table(['When', {text: 'Coins', num: true}, 'Source', 'Request'],
         p.ledger.map((e) => el('tr', {class: 'ledger-row'}, cell(when(e.at)), cell(e.amount, true), cell(e.reason), cell(e.requestId)))) : el('p', {class: 'muted'}, 'No movements.')),
       el('div', {class: 'panel'}, el('h2', {}, 'Items'), p.items.length ? table(['Item', 'Class', {text: 'Paid', num: true}],
@@ -262,16 +273,21 @@ const pages = {
       }
       if (await act('/api/catalog', {itemId: id.value, itemClass: cls.value, displayName: name.value, price: Number(price.value), picture}, 'Item saved.')) render();
     };
+    const retire = async (item) => {
+      if (await act('/api/catalog/retire', {itemId: item.itemId, retired: !item.retired}, item.retired ? 'Sold again.' : 'Retired: sold no more.')) render();
+    };
     const edit = (item) => {
       id.value = item.itemId; cls.value = item.itemClass === 'Hats' ? 'hat' : 'icon'; name.value = item.displayName; price.value = item.price;
     };
     return [el('h1', {}, 'Catalog'),
       canChange() ? el('form', {class: 'panel', onsubmit: save}, el('h2', {}, 'Add an item or change one'),
         el('div', {class: 'row'}, id, cls, name, price, file, el('button', {id: 'item-save', type: 'submit'}, 'Save'))) : null,
-      el('div', {class: 'panel'}, table(['', 'Item', 'Class', 'Name', {text: 'Price', num: true}, ''], items.map((item) => el('tr', {},
+      el('div', {class: 'panel'}, table(['', 'Item', 'Class', 'Name', {text: 'Price', num: true}, ''], items.map((item) => el('tr', {class: item.retired ? 'muted' : null},
         cell(item.imageKey ? el('img', {class: 'thumb', alt: '', src: '/api/pictures/' + encodeURIComponent(item.imageKey)}) : ''),
         cell(item.itemId), cell(item.itemClass), cell(item.displayName), cell(item.price + ' CO', true),
-        cell(canChange() ? el('button', {type: 'button', onclick: () => edit(item)}, 'Edit') : '')))))];
+        cell(canChange() ? [el('button', {type: 'button', onclick: () => edit(item)}, 'Edit'), ' ',
+          el('button', {type: 'button', class: item.retired ? null : 'danger', id: 'retire-' + item.itemId, onclick: () => retire(item)},
+            item.retired ? 'Sell again' : 'Retire')] : (item.retired ? 'retired' : ''))))))];
   },
 
   async chat() {
