@@ -110,6 +110,8 @@ void BackToPage(HttpResponse& response, const std::string& pageId) {
 }
 
 struct PageRoutes {
+    explicit PageRoutes(Database& database) : db(database) {}
+
     Database& db;
     PageSessions sessions;
 
