@@ -244,6 +244,11 @@ TEST_P(ConsoleServerTest, EveryChangeIsAuditedWithWhoWhatBeforeAndAfter) {
         {"/api/title-data", {{"key", "entry_price"}, {"value", "55"}}, 200, "title-data", "\"40\"", "\"55\""},
         {"/api/news", {{"title", "T"}, {"texts", {{"German", "nur Deutsch"}}}}, 400, "", "", ""},
         {"/api/news", {{"title", "T"}, {"texts", {{"English", "<b>hi</b>"}}}}, 200, "news", "", ""},
+        {"/api/catalog", {{"itemId", "hat_new"}, {"itemClass", "hat"}, {"displayName", "New"}, {"price", 5},
+                          {"picture", "R0lGODlh"}}, 400, "", "", ""},  // a GIF, not a PNG or JPEG
+        {"/api/catalog", {{"itemId", "../x"}, {"itemClass", "hat"}, {"displayName", "New"}, {"price", 5}}, 400, "", "", ""},
+        {"/api/catalog", {{"itemId", "hat_new"}, {"itemClass", "hat"}, {"displayName", "New"}, {"price", 5}}, 200,
+         "catalog", "", ""},
         {"/api/chat/announce", {{"text", ""}}, 400, "", "", ""},
         {"/api/chat/announce", {{"text", "restart at noon"}}, 200, "announce", "", "\"restart at noon\""},
     };

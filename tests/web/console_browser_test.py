@@ -18,6 +18,8 @@ import tempfile
 import threading
 import urllib.error
 import urllib.request
+import struct
+import zlib
 
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException, StaleElementReferenceException
@@ -103,6 +105,18 @@ class ChatClient:
             if not data:
                 fail('the chat closed before it sent ' + line)
             self.received += data.decode()
+
+
+def tiny_png(path):
+    """A valid 2 x 2 PNG picture, written to path."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+    rows = b''.join(b'\x00' + b'\x2f\x7d\x4f' * 2 for _ in range(2))
+    png = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 2, 2, 8, 2, 0, 0, 0)) +
+           chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+    with open(path, 'wb') as out:
+        out.write(png)
+    return png
 
 
 def serve_other_site(page):
@@ -297,6 +311,26 @@ def run(binary, shots):
         if not any(n['title'] == 'Spring tournament' for n in news):
             fail('the game does not get the published news: %s' % news)
 
+        # An item added with its picture is sold by the game, its picture served beside it.
+        picture = tiny_png(os.path.join(folder, 'test-hat.png'))
+        console.open('catalog')
+        console.type_into('#item-id', 'hat_console_test')
+        console.type_into('#item-name', 'Console hat')
+        console.type_into('#item-price', '70')
+        console.find('#item-picture').send_keys(os.path.join(folder, 'test-hat.png'))
+        console.find('#item-save').click()
+        console.status_says('Item saved.')
+        console.wait(lambda: console.driver.execute_script(
+            "const i = document.querySelector('img[src$=\"hat_console_test.png\"]'); return i && i.complete && i.naturalWidth === 2"),
+            'the uploaded picture')
+        catalog = server.call('GetCatalogItems', {}, ticket)[1]['data']['catalog']
+        sold = [item for item in catalog if item['ItemId'] == 'hat_console_test']
+        if not sold or sold[0]['VirtualCurrencyPrices']['CO'] != 70:
+            fail('the game does not sell the added item: %s' % sold)
+        with urllib.request.urlopen(server.backend + '/content/hat_console_test.png', timeout=SAFETY_SECONDS) as served:
+            if served.read() != picture:
+                fail('the back-end serves another picture than the one uploaded')
+
         # An announcement reaches a player in the chat; a player's line shows as text.
         status, token = server.call('GetChatToken', {}, ticket)
         chat = ChatClient(server.ports['chat'], pid, token['data']['token'])
@@ -349,7 +383,7 @@ def run(binary, shots):
         console.screenshots(os.path.join(shots, 'full'), shown)
         audit = console.fetch('/api/audit')['body']
         actions = [entry['action'] for entry in audit]
-        for action in ('ban', 'unban', 'grant', 'title-data', 'news', 'announce', 'mute'):
+        for action in ('ban', 'unban', 'grant', 'title-data', 'news', 'catalog', 'announce', 'mute'):
             if action not in actions:
                 fail('the audit log misses the %s: %s' % (action, actions))
         if any(entry['operator'] != FULL for entry in audit):
