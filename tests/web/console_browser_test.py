@@ -378,6 +378,14 @@ def run(binary, shots):
         if console.fetch('/api/players/' + pid)['body']['banned']:
             fail('a form of another site banned the player')
 
+        # Events the game reported show by name and day.
+        events = [{'name': name, 'time': 1, 'data': {}} for name in ('match_start', 'match_start', 'store_open')]
+        if server.call('WriteEvents', {'events': events}, ticket)[0] != 200:
+            fail('the back-end refused the analytics events')
+        console.open('events')
+        console.wait(lambda: 'match_start' in console.text_of('#page') and 'store_open' in console.text_of('#page'),
+                     'the events by name')
+
         shown = ['dashboard', 'players', 'player/' + pid, 'title-data', 'news', 'catalog', 'chat', 'matches', 'events',
                  'audit']
         console.screenshots(os.path.join(shots, 'full'), shown)

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -37,7 +38,9 @@ def run(binary, shots):
 
         def wait(condition, what):
             try:
-                WebDriverWait(driver, SAFETY_SECONDS).until(lambda d: condition())
+                # Each form answers with a new page: an element read a moment ago may be gone.
+                WebDriverWait(driver, SAFETY_SECONDS, ignored_exceptions=(StaleElementReferenceException,)).until(
+                    lambda d: condition())
             except Exception:
                 fail('the page never showed %s; at %s it shows: %s' %
                      (what, driver.current_url, driver.find_element(By.TAG_NAME, 'body').text.replace('\n', ' | ')))
