@@ -73,7 +73,7 @@ function barChart(labels, series) {
   const svg = document.createElementNS(ns, 'svg');
   svg.setAttribute('class', 'chart');
   svg.setAttribute('viewBox', '0 0 600 170');
-  svg.setAttribute('preserveAspectRatio', 'none');
+  // Scaled whole, so its labels keep their shape from a phone to a desktop.
   const max = Math.max(1, ...series.flatMap((s) => s.values));
   const slot = 580 / Math.max(1, labels.length);
   const width = Math.max(1, (slot - 2) / Math.max(1, series.length));
