@@ -13,6 +13,7 @@ packages=(
   clang libfuzzer-14-dev
   libsoci-dev libboost-dev libsqlite3-dev libpq-dev postgresql
   redis-server libhiredis-dev haproxy
+  chromium chromium-driver python3-selenium
 )
 
 missing=()

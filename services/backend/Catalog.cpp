@@ -28,14 +28,16 @@ nlohmann::json ItemJson(const CatalogItem& item) {
 
 CatalogItem ItemOfRow(const soci::row& row) {
     return {row.get<std::string>(0), row.get<std::string>(1), row.get<std::string>(2), row.get<std::string>(3),
-            row.get<long long>(4),   row.get<std::string>(5), row.get<std::string>(6)};
+            row.get<long long>(4),   row.get<std::string>(5), row.get<std::string>(6), row.get<int>(7) != 0};
 }
 
-constexpr const char* kItemColumns = "item_id, item_class, display_name, description, price, image_key, custom_data";
+constexpr const char* kItemColumns =
+    "item_id, item_class, display_name, description, price, image_key, custom_data, retired";
 
 nlohmann::json GetCatalogItems(Call&, soci::session& sql) {
     nlohmann::json items = nlohmann::json::array();
-    for (const CatalogItem& item : ReadCatalog(sql)) items.push_back(ItemJson(item));
+    for (const CatalogItem& item : ReadCatalog(sql))
+        if (!item.retired) items.push_back(ItemJson(item));
     return {{"catalog", items}};
 }
 
@@ -55,6 +57,7 @@ nlohmann::json PurchaseItem(Call& call, soci::session& sql) {
 
     const auto item = FindCatalogItem(sql, itemId);
     if (!item) throw ApiError(ErrorCode::ItemNotFound, "the catalog has no item \"" + itemId + "\"");
+    if (item->retired) throw ApiError(ErrorCode::ItemNotFound, "\"" + itemId + "\" is sold no more");
     if (item->price != price)
         throw ApiError(ErrorCode::PriceMismatch, "\"" + itemId + "\" costs " + std::to_string(item->price) + " CO, not " +
                                                      std::to_string(price));
@@ -98,25 +101,29 @@ std::vector<CatalogItem> ReadCatalog(soci::session& sql) {
 std::optional<CatalogItem> FindCatalogItem(soci::session& sql, const std::string& itemId) {
     CatalogItem item;
     long long price = 0;
+    int retired = 0;
     soci::indicator found = soci::i_null;
     const Executed read = Execute(sql, std::string("SELECT ") + kItemColumns + " FROM catalog_items WHERE item_id = :i",
                                   soci::use(itemId), soci::into(item.itemId, found), soci::into(item.itemClass),
                                   soci::into(item.displayName), soci::into(item.description), soci::into(price),
-                                  soci::into(item.imageKey), soci::into(item.customData));
+                                  soci::into(item.imageKey), soci::into(item.customData), soci::into(retired));
     if (!read.gotData || found != soci::i_ok) return std::nullopt;
     item.price = price;
+    item.retired = retired != 0;
     return item;
 }
 
 bool WriteCatalogItem(soci::session& sql, const CatalogItem& item) {
     const bool isNew = !FindCatalogItem(sql, item.itemId);
     const long long price = item.price;
-    sql << "INSERT INTO catalog_items (item_id, item_class, display_name, description, price, image_key, custom_data) "
-           "VALUES (:i, :k, :n, :d, :p, :m, :c) ON CONFLICT (item_id) DO UPDATE SET item_class = excluded.item_class, "
-           "display_name = excluded.display_name, description = excluded.description, price = excluded.price, "
-           "image_key = excluded.image_key, custom_data = excluded.custom_data",
+    const int retired = item.retired ? 1 : 0;
+    sql << "INSERT INTO catalog_items (item_id, item_class, display_name, description, price, image_key, custom_data, "
+           "retired) VALUES (:i, :k, :n, :d, :p, :m, :c, :r) ON CONFLICT (item_id) DO UPDATE SET "
+           "item_class = excluded.item_class, display_name = excluded.display_name, description = excluded.description, "
+           "price = excluded.price, image_key = excluded.image_key, custom_data = excluded.custom_data, "
+           "retired = excluded.retired",
         soci::use(item.itemId), soci::use(item.itemClass), soci::use(item.displayName), soci::use(item.description),
-        soci::use(price), soci::use(item.imageKey), soci::use(item.customData);
+        soci::use(price), soci::use(item.imageKey), soci::use(item.customData), soci::use(retired);
     return isNew;
 }
 

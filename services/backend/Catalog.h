@@ -35,11 +35,13 @@ struct CatalogItem {
     std::int64_t price = 0;  // in coins ("CO")
     std::string imageKey;    // content key of the picture, empty for none
     std::string customData;  // JSON text: the names per language (and "pos" for hats)
+    bool retired = false;    // sold no more; owners keep it
 };
 
 // Why id cannot name a catalog item, or nullopt when it can: 1 to 64 ASCII letters, digits, "_" and "-".
 std::optional<std::string> ItemIdProblem(std::string_view id);
 
+// Every item, retired ones too.
 std::vector<CatalogItem> ReadCatalog(soci::session& sql);
 std::optional<CatalogItem> FindCatalogItem(soci::session& sql, const std::string& itemId);
 // Adds the item, or replaces the one with its id; true when it was new.

@@ -18,6 +18,7 @@
 #include "services/chat/ChatStore.h"
 #include "services/chat/FloodGate.h"
 #include "services/common/Crypto.h"
+#include "services/common/Clock.h"
 #include "services/common/ServerLog.h"
 
 namespace services::chat {
@@ -275,6 +276,12 @@ void ChatServer::Impl::CheckSenders() {
                         connection->Close("banned");
                         continue;
                     }
+                    // Muted by an operator: read with each line, so a mute holds from the next one.
+                    if (found->second.mutedUntil > NowSeconds()) {
+                        connection->WarnedOfMute(SteadyClock::now());
+                        connection->Send(MakeLine(MuteWarningLine()));
+                        continue;
+                    }
                     connection->SetDisplayName(found->second.displayName);
                 }
                 PublishNow(connection, std::move(each.escapedText));
@@ -485,6 +492,7 @@ ChatServer::Figures ChatServer::Now() const {
     return {impl_->openConnections.load(), impl_->admittedConnections.load(), impl_->onlinePlayers.load(),
             impl_->publishedLines.load(std::memory_order_relaxed)};
 }
+std::size_t ChatServer::ClientCount() const { return Now().clients; }
 
 int ChatServer::Start(const std::string& host, int port) {
     Impl& s = *impl_;

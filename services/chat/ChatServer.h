@@ -100,6 +100,8 @@ public:
         std::uint64_t lines = 0;      // messages published since the start
     };
     Figures Now() const;
+    // Clients signed in to the chat now (the operator's console shows it).
+    std::size_t ClientCount() const;
 
 private:
     struct Impl;

@@ -78,16 +78,19 @@ std::map<std::string, ChatPlayer> ReadChatPlayers(soci::session& sql, const std:
     std::map<std::string, ChatPlayer> found;
     for (std::size_t first = 0; first < playerIds.size(); first += kChunk) {
         const std::size_t count = std::min(kChunk, playerIds.size() - first);
-        std::string query = "SELECT player_id, display_name, banned FROM accounts WHERE player_id IN (";
+        std::string query = "SELECT a.player_id, a.display_name, a.banned, COALESCE(m.muted_until, 0) FROM accounts a "
+                            "LEFT JOIN chat_operator_mutes m ON m.player_id = a.player_id WHERE a.player_id IN (";
         for (std::size_t i = 0; i < count; ++i) query += (i ? ", :p" : ":p") + std::to_string(i);
         query += ")";
         std::string id, name;
         int banned = 0;
+        long long mutedUntil = 0;
         soci::indicator nameFound = soci::i_null;
         soci::statement select(sql);
         select.exchange(soci::into(id));
         select.exchange(soci::into(name, nameFound));
         select.exchange(soci::into(banned));
+        select.exchange(soci::into(mutedUntil));
         for (std::size_t i = 0; i < count; ++i) select.exchange(soci::use(playerIds[first + i], "p" + std::to_string(i)));
         select.alloc();
         select.prepare(query);
@@ -95,10 +98,17 @@ std::map<std::string, ChatPlayer> ReadChatPlayers(soci::session& sql, const std:
         select.execute();
         while (select.fetch()) {
             if (nameFound != soci::i_ok) continue;
-            found[id] = ChatPlayer{name, banned != 0};
+            found[id] = ChatPlayer{name, banned != 0, 0, mutedUntil};
         }
     }
     return found;
+}
+
+void SetMutedUntil(soci::session& sql, const std::string& playerId, std::int64_t until) {
+    sql << "DELETE FROM chat_operator_mutes WHERE player_id = :p", soci::use(playerId);
+    if (until > 0)
+        sql << "INSERT INTO chat_operator_mutes (player_id, muted_until) VALUES (:p, :u)", soci::use(playerId),
+            soci::use(until);
 }
 
 std::vector<std::string> BannedAmong(soci::session& sql, const std::vector<std::string>& playerIds) {

@@ -32,6 +32,7 @@ struct ChatPlayer {
     // Unix milliseconds until which the flood rule keeps the player muted (0: not muted);
     // read by ReadChatPlayer only.
     std::int64_t mutedUntilMs = 0;
+    std::int64_t mutedUntil = 0;  // unix seconds; an operator's mute, 0 for none
 };
 // The account of playerId; nullopt when there is none.
 std::optional<ChatPlayer> ReadChatPlayer(soci::session& sql, const std::string& playerId);
@@ -40,6 +41,8 @@ std::map<std::string, ChatPlayer> ReadChatPlayers(soci::session& sql, const std:
 // Records that playerId is muted until untilMs (unix milliseconds), for every chat node.
 void WriteMute(soci::session& sql, const std::string& playerId, std::int64_t untilMs);
 
+// Mutes the player in the chat until unix seconds until; 0 lifts the mute.
+void SetMutedUntil(soci::session& sql, const std::string& playerId, std::int64_t until);
 // Which of playerIds are banned (the room service asks this too).
 std::vector<std::string> BannedAmong(soci::session& sql, const std::vector<std::string>& playerIds);
 

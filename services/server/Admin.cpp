@@ -21,6 +21,8 @@
 #include "services/common/PlayerToken.h"
 #include "services/server/AdminChat.h"
 #include "services/server/AdminSocial.h"
+#include "services/server/AdminOperators.h"
+#include "services/server/OperatorActions.h"
 #include "services/server/Storage.h"
 
 namespace services::server {
@@ -48,9 +50,10 @@ constexpr const char* kUsage =
     "  announce TEXT              send TEXT to everyone in the chat (within a second)\n"
     "  social add-account NAME    make a social-network account; its password is read from standard input\n"
     "  social befriend NAME NAME  make two social-network accounts friends\n"
-    "  social like NAME [PAGE_ID] the account likes the page (the game's, title data fb_page_id, by default)\n";
-
-constexpr long long kMaxGrant = 1000000000;
+    "  social like NAME [PAGE_ID] the account likes the page (the game's, title data fb_page_id, by default)\n"
+    "  operator add NAME [--read-only]\n"
+    "                             add an operator of the web console (or change one's password and role);\n"
+    "                             the password is read from standard input; full rights unless --read-only\n";
 
 struct UsageError {};
 
@@ -95,8 +98,8 @@ int TitleDataCommand(Context& c, const std::vector<std::string>& w) {
 int NewsCommand(Context& c, const std::vector<std::string>& w) {
     Expect(w, 4);
     if (w[1] != "add") throw UsageError{};
-    if (!nlohmann::json::parse(w[3], nullptr, false).is_object()) {
-        c.err << "refused: the body must be a JSON object, e.g. {\"English\":\"Hello\"}\n";
+    if (const auto problem = NewsBodyProblem(w[3])) {
+        c.err << "refused: " << *problem << '\n';
         return 1;
     }
     const std::string id = c.db.InTransaction([&](soci::session& sql) { return backend::AddTitleNews(sql, w[2], w[3]); });
@@ -114,24 +117,21 @@ int GrantCommand(Context& c, const std::vector<std::string>& w) {
     } catch (const std::logic_error&) {
         throw UsageError{};
     }
-    if (coins == 0 || coins > kMaxGrant || coins < -kMaxGrant) {
+    if (GrantProblem(coins)) {
         c.err << "refused: COINS must be a non-zero whole number within " << kMaxGrant << '\n';
         return 1;
     }
     const std::string requestId = "admin-" + RandomHex(8);
-    const auto result = c.db.InTransaction([&](soci::session& sql) -> std::optional<std::int64_t> {
-        if (!backend::FindAccount(sql, w[1])) return std::nullopt;
-        return backend::MoveCoins(sql, w[1], coins, "operator_grant", requestId).value_or(-1);
-    });
-    if (!result) {
+    const auto outcome = c.db.InTransaction([&](soci::session& sql) { return GrantCoins(sql, w[1], coins, requestId); });
+    if (outcome.result == GrantOutcome::Result::NoPlayer) {
         c.err << "no player " << w[1] << '\n';
         return 1;
     }
-    if (*result < 0) {
+    if (outcome.result == GrantOutcome::Result::BelowZero) {
         c.err << "refused: the balance of " << w[1] << " cannot go below 0\n";
         return 1;
     }
-    c.out << "granted " << coins << " coins to " << w[1] << ": balance " << *result << '\n';
+    c.out << "granted " << coins << " coins to " << w[1] << ": balance " << outcome.after << '\n';
     return 0;
 }
 
@@ -167,37 +167,10 @@ int BanCommand(Context& c, const std::vector<std::string>& w, bool banned) {
     return 0;
 }
 
-struct Relation {
-    std::string friendId, displayName, status;
-};
-
 int PlayerCommand(Context& c, const std::vector<std::string>& w) {
     Expect(w, 2);
-    struct Details {
-        backend::AccountRecord account;
-        long long paidMatches, scoredMatches;
-        nlohmann::json inventory;
-        backend::PlayerStatistics statistics;
-        std::int64_t position;
-        std::vector<Relation> relations;
-    };
-    const auto details = c.db.InTransaction([&](soci::session& sql) -> std::optional<Details> {
-        const auto account = backend::FindAccount(sql, w[1]);
-        if (!account) return std::nullopt;
-        Details d{*account, 0, 0, backend::InventoryOf(sql, w[1]), {}, 0, {}};
-        sql << "SELECT COUNT(*) FROM paid_matches WHERE player_id = :p", soci::use(w[1]), soci::into(d.paidMatches);
-        sql << "SELECT COUNT(*) FROM paid_matches WHERE player_id = :p AND scored = 1", soci::use(w[1]),
-            soci::into(d.scoredMatches);
-        d.statistics = backend::ReadStatistics(sql, w[1]).value_or(backend::PlayerStatistics{});
-        d.position = backend::LeaderboardPosition(sql, w[1], d.statistics.rank);
-        soci::rowset<soci::row> rows = (sql.prepare << "SELECT f.friend_id, a.display_name, f.status FROM friendships f "
-                                                       "JOIN accounts a ON a.player_id = f.friend_id "
-                                                       "WHERE f.player_id = :p ORDER BY f.created_at, f.friend_id",
-                                        soci::use(w[1]));
-        for (const soci::row& row : rows)
-            d.relations.push_back({row.get<std::string>(0), row.get<std::string>(1), row.get<std::string>(2)});
-        return d;
-    }, Access::Read);
+    const auto details =
+        c.db.InTransaction([&](soci::session& sql) { return ReadPlayerDetails(sql, w[1]); }, Access::Read);
     if (!details) {
         c.err << "no player " << w[1] << '\n';
         return 1;
@@ -215,7 +188,7 @@ int PlayerCommand(Context& c, const std::vector<std::string>& w) {
     c.out << "  statistics: rank " << s.rank << ", wins " << s.wins << ", loses " << s.loses << ", games left "
           << s.gamesLeft << "\n  leaderboard position: " << details->position
           << "\n  friends and requests: " << details->relations.size() << '\n';
-    for (const Relation& r : details->relations)
+    for (const PlayerRelation& r : details->relations)
         c.out << "    " << r.friendId << " " << r.displayName << " (" << r.status << ")\n";
     return 0;
 }
@@ -266,36 +239,13 @@ int CatalogList(Context& c) {
     for (const auto& item : items)
         c.out << std::left << std::setw(20) << item.itemId << ' ' << std::setw(6) << item.itemClass << std::right
               << std::setw(8) << item.price << " CO  " << item.displayName << "  picture: "
-              << (item.imageKey.empty() ? "none" : item.imageKey) << '\n';
+              << (item.imageKey.empty() ? "none" : item.imageKey) << (item.retired ? "  (retired)" : "") << '\n';
     return 0;
-}
-
-// The item class a word of the command line names, or empty.
-std::string ItemClassOf(const std::string& word) {
-    if (word == "hat" || word == "hats" || word == backend::kHats) return backend::kHats;
-    if (word == "icon" || word == "icons" || word == backend::kIcons) return backend::kIcons;
-    return {};
-}
-
-// The names of a new item, one per language the game reads, all NAME until someone translates them.
-std::string DefaultCustomData(const std::string& name, const std::string& itemClass) {
-    nlohmann::json data = nlohmann::json::object();
-    for (const char* code : {"eng", "rus", "deu", "dut", "chn", "esp", "fra", "ita", "jpn"}) data[code] = name;
-    // A hat drawn in the catalog's frame (a 256 x 256 picture whose brim rests on the icons' heads
-    // when raised by about 0.4 of the icon's width, as item-art draws them) sits on the icon.
-    if (itemClass == backend::kHats) data["pos"] = "0,0.4";
-    return data.dump();
 }
 
 // Copies the picture into the content folder under ITEM_ID.EXT and returns that key; empty (with
 // a message) when the file cannot be a picture of ours.
-std::string InstallPicture(Context& c, const std::string& itemId, const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    if (extension != ".png" && extension != ".jpg" && extension != ".jpeg") {
-        c.err << "refused: the picture must be a .png or .jpg file\n";
-        return {};
-    }
+std::string InstallPictureFile(Context& c, const std::string& itemId, const std::string& path) {
     std::error_code error;
     // Only a regular file is read: a FIFO or a device in its place would block or never end.
     if (!std::filesystem::is_regular_file(path, error) ||
@@ -306,23 +256,10 @@ std::string InstallPicture(Context& c, const std::string& itemId, const std::str
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    const std::string key = itemId + extension;
-    const std::string dir = ContentDir(c.dataDir);
-    // Written aside and renamed, so a server never serves half a picture.
-    const std::string temporary = dir + "/." + key + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes.str();
-        if (!out) {
-            c.err << "failed: cannot write " << temporary << '\n';
-            return {};
-        }
-    }
-    std::filesystem::rename(temporary, dir + "/" + key, error);
-    if (error) {
-        c.err << "failed: cannot write " << dir << "/" << key << ": " << error.message() << '\n';
-        return {};
-    }
+    std::string problem;
+    const std::string key =
+        InstallPicture(ContentDir(c.dataDir), itemId, std::filesystem::path(path).extension().string(), bytes.str(), problem);
+    if (key.empty()) c.err << "refused: " << problem << '\n';
     return key;
 }
 
@@ -340,8 +277,11 @@ int CatalogAdd(Context& c, const std::vector<std::string>& w) {
     try {
         std::size_t used = 0;
         item.price = std::stoll(w[4], &used);
-        if (used != w[4].size() || item.price < 0 || item.price > kMaxGrant) throw std::invalid_argument("price");
+        if (used != w[4].size()) throw std::invalid_argument("price");
     } catch (const std::logic_error&) {
+        item.price = -1;
+    }
+    if (item.price < 0 || item.price > kMaxGrant) {
         c.err << "refused: PRICE must be a whole number from 0 to " << kMaxGrant << '\n';
         return 1;
     }
@@ -350,20 +290,8 @@ int CatalogAdd(Context& c, const std::vector<std::string>& w) {
         return 1;
     }
     std::string picture;
-    if (w.size() == 7 && (picture = InstallPicture(c, item.itemId, w[6])).empty()) return 1;
-    const bool added = c.db.InTransaction([&](soci::session& sql) {
-        // An item that exists keeps its description, its translated names and, without a new
-        // picture, its picture.
-        if (const auto old = backend::FindCatalogItem(sql, item.itemId)) {
-            item.description = old->description;
-            item.customData = old->customData;
-            item.imageKey = old->imageKey;
-        } else {
-            item.customData = DefaultCustomData(item.displayName, item.itemClass);
-        }
-        if (!picture.empty()) item.imageKey = picture;
-        return backend::WriteCatalogItem(sql, item);
-    });
+    if (w.size() == 7 && (picture = InstallPictureFile(c, item.itemId, w[6])).empty()) return 1;
+    const bool added = c.db.InTransaction([&](soci::session& sql) { return SaveCatalogItem(sql, item, picture); });
     c.out << (added ? "added " : "updated ") << item.itemId << ": " << item.itemClass << ", " << item.price << " CO, "
           << item.displayName << ", picture " << (item.imageKey.empty() ? "none" : item.imageKey) << '\n';
     return 0;
@@ -395,6 +323,7 @@ int RunCommand(Context& c, const std::vector<std::string>& w) {
     if (command == "events") return EventsCommand(c, w);
     if (command == "announce") return AnnounceCommand(c.db, w, c.out, c.err);
     if (command == "social") return SocialCommand(c, w);
+    if (command == "operator") return OperatorCommand(c.db, w, std::cin, c.out, c.err);
     throw UsageError{};
 }
 
@@ -420,6 +349,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"unban", {2, 2}},      {"player", {2, 2}}, {"token", {3, 3}},  {"catalog", {2, 7}}, {"events", {1, 3}},
         {"announce", {2, 2}},
         {"social", {3, 4}},
+        {"operator", {3, 4}},
     };
     const auto command = words.empty() ? commands.end()
                                        : std::find_if(commands.begin(), commands.end(),

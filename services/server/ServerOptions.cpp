@@ -36,6 +36,25 @@ bool ParseListenAddress(const std::string& text, std::string& host, int& port) {
     return true;
 }
 
+// Whether host is this machine only.
+bool IsLoopback(const std::string& host) {
+    return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
+
+// "ADDR:PORT" or "[V6]:PORT" into the console's host and port; false with a reason.
+bool ParseConsoleListen(const std::string& value, ServerOptions& options, std::string& problem) {
+    std::string host;
+    int port = 0;
+    if (!ParseListenAddress(value, host, port)) {
+        problem = "--console-listen: give ADDR:PORT, e.g. 10.0.0.5:8784";
+        return false;
+    }
+    options.consoleHost = host;
+    for (auto& [name, p] : options.ports)
+        if (name == "console") p = port;
+    return true;
+}
+
 const KnownService* FindService(const std::string& name) {
     const auto& known = KnownServices();
     const auto found = std::find_if(known.begin(), known.end(), [&](const KnownService& s) { return s.name == name; });
@@ -74,6 +93,7 @@ const std::vector<KnownService>& KnownServices() {
         {"relay", "--relay-port", 8782},
         {"chat", "--chat-port", 8781},
         {"social", "--social-port", 8783},
+        {"console", "--console-port", 8784},
     };
     return services;
 }
@@ -164,6 +184,12 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
                 if (!address.empty()) options.chatTrustedProxies.push_back(address);
         }
         else if (flag == "--backend-url") options.backendUrl = value;
+        else if (flag == "--console-cert") options.consoleTls.certificate = value;
+        else if (flag == "--console-key") options.consoleTls.privateKey = value;
+        else if (flag == "--console-listen") {
+            if (!ParseConsoleListen(value, options, problem)) return std::nullopt;
+            portGiven.push_back("console");
+        }
         else if (flag == "--services") {
             if (!ParseServiceList(value, options.services, problem)) return std::nullopt;
         } else {
@@ -199,6 +225,16 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         problem = "--tls-cert and --tls-key go together";
         return std::nullopt;
     }
+    if (options.consoleTls.certificate.empty() != options.consoleTls.privateKey.empty()) {
+        problem = "--console-cert and --console-key go together";
+        return std::nullopt;
+    }
+    // The console changes coins and bans: off this machine, its passwords and cookies travel
+    // only encrypted.
+    if (!IsLoopback(options.consoleHost) && !options.consoleTls.enabled()) {
+        problem = "--console-listen " + options.consoleHost + " is not loopback: give --console-cert and --console-key";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -213,7 +249,7 @@ std::string ServerUsage() {
     return "usage: bacteria-server [--services LIST] [--data-dir DIR] [--db URL] [--db-sessions N] [--listen HOST]\n"
            "                       [--port P] [--tls-cert FILE --tls-key FILE] [--metrics-listen ADDR:PORT]\n"
            "                       [--maps DIR] [--redis URL] [--chat-trusted-proxy ADDRS] [--announce SERVICE=PORT,...]\n"
-           "                       [--backend-url URL]\n"
+           "                       [--backend-url URL] [--console-listen ADDR:PORT --console-cert FILE --console-key FILE]\n"
            "       bacteria-server admin [--data-dir DIR | --db URL] COMMAND   (admin --help for the commands)\n"
            "       bacteria-server --help | -h\n"
            "  --services LIST   the services to run, comma-separated: " + names + " (default all)\n"
@@ -225,6 +261,10 @@ std::string ServerUsage() {
            ports +
            "  --tls-cert FILE   serve the back-end over HTTPS with this PEM certificate (chain)\n"
            "  --tls-key FILE    and this PEM private key\n"
+           "  --console-listen ADDR:PORT  serve the operator's web console there instead of on 127.0.0.1\n"
+           "                    (--console-port); an address other than loopback needs TLS:\n"
+           "  --console-cert FILE  the console's PEM certificate (chain)\n"
+           "  --console-key FILE   and its PEM private key\n"
            "  --social-url URL  the social network the back-end asks (http://HOST:PORT) when this server\n"
            "                    does not run it; default the social service of this server\n"
            "  --metrics-listen ADDR:PORT  the operator's port with /metrics; default 127.0.0.1:" +

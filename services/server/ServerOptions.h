@@ -31,6 +31,10 @@ struct ServerOptions {
     // The port of each known service, by its name (0: a free one).
     std::vector<std::pair<std::string, int>> ports;
     TlsFiles tls;
+    // The operator's web console: on loopback unless --console-listen names another address, and
+    // then only over TLS with its own certificate.
+    std::string consoleHost = "127.0.0.1";
+    TlsFiles consoleTls;
     // The social network of a back-end that does not run it itself.
     std::string socialUrl;
     // The operator's port with /metrics: loopback unless the operator names another address, a

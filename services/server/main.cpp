@@ -20,6 +20,7 @@
 #include "services/relay/RelayServer.h"
 #include "services/server/Admin.h"
 #include "services/server/RelayMatches.h"
+#include "services/server/ConsoleServer.h"
 #include "services/server/ServerOptions.h"
 #include "services/server/ServiceMetrics.h"
 #include "services/server/Storage.h"
@@ -162,10 +163,27 @@ int main(int argc, char** argv) {
         std::printf("metrics listening on http://%s%s%s:%d/metrics\n", ipv6 ? "[" : "", options->metricsHost.c_str(),
                     ipv6 ? "]" : "", metricsPort);
         std::fflush(stdout);
+        std::unique_ptr<services::server::ConsoleServer> console;
+        if (options->Runs("console")) {
+            services::server::ConsoleSettings consoleSettings;
+            consoleSettings.contentDir = services::server::ContentDir(dataDir);
+            auto& live = consoleSettings.live;
+            if (relay) {
+                live.playersOnline = [r = relay.get()] { return std::optional<std::int64_t>(r->ConnectionCount()); };
+                live.matchesRunning = [r = relay.get()] { return std::optional<std::int64_t>(r->RoomCount()); };
+            }
+            if (chat) live.chatClients = [c = chat.get()] { return std::optional<std::int64_t>(c->ClientCount()); };
+            console = std::make_unique<services::server::ConsoleServer>(*db, consoleSettings, options->consoleTls);
+            const int port = console->Start(options->consoleHost, options->PortOf("console"));
+            std::printf("console listening on %s://%s:%d/console/\n", console->Secure() ? "https" : "http",
+                        options->consoleHost.c_str(), port);
+            std::fflush(stdout);
+        }
         services::LogInfo("serving, data in " + dataDir);
         int signal = 0;
         sigwait(&signals, &signal);
         services::LogInfo("stopping on signal " + std::to_string(signal));
+        if (console) console->Stop();
         metricsServer.Stop();
         if (social) social->Stop();
         if (chat) chat->Stop();

@@ -12,6 +12,7 @@
 #include "TestBackend.h"
 #include "services/backend/Accounts.h"
 #include "services/chat/ChatServer.h"
+#include "services/chat/ChatStore.h"
 #include "services/common/Clock.h"
 #include "services/common/PlayerToken.h"
 #include "Process.h"
@@ -538,6 +539,27 @@ TEST_P(ChatStoredTest, ABanClosesThePlayersConnectionsThoughTheyWriteNothing) {
     EXPECT_TRUE(muted.WaitForClose()) << muted.received();
     EXPECT_TRUE(second.WaitForClose()) << second.received();
     EXPECT_TRUE(a.WaitFor("[1:1]")) << a.received();
+}
+
+// An operator's mute, written into the storage, holds from the sender's next line, which nobody
+// gets; the sender is told. Lifted, the player's lines flow again.
+TEST_P(ChatStoredTest, AnOperatorsMuteDropsThePlayersLinesUntilItIsLifted) {
+    StartChat();
+    const Player alice = NewPlayer(1, "Alice");
+    const Player bob = NewPlayer(2, "Bob");
+    ChatTestClient& a = Join(alice);
+    ChatTestClient& b = Join(bob);
+    backend->db().InTransaction([&](soci::session& sql) { chat::SetMutedUntil(sql, bob.id, NowSeconds() + 600); });
+    b.Send(MessageLine(bob, "muted words"));
+    ASSERT_TRUE(b.WaitFor("[4]")) << b.received();
+    a.Send(MessageLine(alice, "marker"));
+    ASSERT_TRUE(b.WaitFor("marker"));
+    EXPECT_EQ(a.received().find("muted words"), std::string::npos);
+    EXPECT_EQ(b.received().find("muted words"), std::string::npos);
+
+    backend->db().InTransaction([&](soci::session& sql) { chat::SetMutedUntil(sql, bob.id, 0); });
+    b.Send(MessageLine(bob, "free again"));
+    EXPECT_TRUE(a.WaitFor("free again")) << a.received();
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ChatStoredTest, kBothStorages, StorageParamName);

@@ -1,0 +1,15 @@
+# Writes OUTPUT, a C++ source that holds every file of FILES (the console's pages) as a raw string.
+list(SORT FILES)
+set(body "")
+foreach(file ${FILES})
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} text)
+  string(FIND "${text}" ")asset\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} holds the raw string's end marker )asset\"")
+  endif()
+  string(APPEND body "    {\"${name}\", R\"asset(${text})asset\"},\n")
+endforeach()
+file(WRITE ${OUTPUT}.tmp
+"// Generated from services/server/console/ by EmbedConsole.cmake.\n#include \"services/server/ConsoleAssets.h\"\n\nnamespace services::server {\n\nconst std::vector<ConsoleAsset>& ConsoleAssets() {\n    static const std::vector<ConsoleAsset> assets = {\n${body}    };\n    return assets;\n}\n\n}  // namespace services::server\n")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
