@@ -250,20 +250,34 @@ TEST_F(PrefsFile, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
     std::mt19937 random(20240611);  // fixed: the same moments every run
     int previous = -1;
     for (int round = 0; round < 40; ++round) {
+        // The child says when its first write is whole, so a busy machine that is slow to start it
+        // cannot turn every round into a kill before anything was written.
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(started[0]);
             auto engine = Engine::CreateManual();
             engine->log().printToStderr = false;
             Prefs& prefs = engine->AddService<Prefs>(file);
             int counter = prefs.GetInt("counter");
-            for (;;) {
+            for (bool first = true;; first = false) {
                 ++counter;
                 prefs.SetInt("counter", counter);
                 prefs.SetString("mirror", std::string(static_cast<size_t>(counter % 512), 'x'));
+                if (first) {
+                    prefs.Save();
+                    const char ready = 1;
+                    if (::write(started[1], &ready, 1) != 1) ::_exit(1);
+                }
                 engine->RunFrames(1);
             }
         }
+        ::close(started[1]);
+        char ready = 0;
+        ASSERT_EQ(::read(started[0], &ready, 1), 1) << "round " << round << ": the writer never started";
+        ::close(started[0]);
         ::usleep(std::uniform_int_distribution<useconds_t>(200, 5000)(random));
         ::kill(child, SIGKILL);
         int status = 0;
