@@ -245,6 +245,13 @@ void RelayServer::Stop() {
     s.io.stop();
     for (std::thread& t : s.threads) t.join();
     s.threads.clear();
+    // A goodbye still queued past the grace (a busy machine) holds its connection in a handler
+    // that will never run now: run what is left, on this thread, so every connection ends here
+    // and none outlives the server.
+    // Bounded: nothing re-arms once stopping, but a fault there must not hang the stop.
+    s.io.restart();
+    for (int round = 0; round < 1000 && s.io.poll() > 0; ++round) {
+    }
     // Rooms and lobbies hold their players; without this the connections would outlive the server.
     s.rooms.Clear();
 }
