@@ -189,7 +189,7 @@ const pages = {
         el('div', {class: 'card'}, el('div', {class: 'figure', id: 'ledger-sum'}, p.ledgerSum),
           el('div', {class: 'label'}, 'ledger sum of ' + p.ledgerEntries + ' entries: ' + (consistent ? 'consistent' : 'INCONSISTENT'))),
         el('div', {class: 'card'}, el('div', {class: 'figure'}, p.statistics.rank), el('div', {class: 'label'}, 'rank, place ' + p.position)),
-        el('div', {class: 'card'}, el('div', {class: 'figure'}, p.statistics.wins + ' / ' + p.statistics.loses), el('div', {class: 'label'}, 'wins / loses, ' + p.statistics.gamesLeft + ' left'))),
+        el('div', {class: 'card'}, el('div', {class: 'figure'}, p.statistics.wins + ' / ' + p.statistics.loses), el('div', {class: 'label'}, 'wins / losses, ' + p.statistics.gamesLeft + ' left'))),
       el('div', {class: 'panel'}, el('h2', {}, 'Profile'), table(['', ''], [
         el('tr', {}, cell('Joined'), cell(when(p.createdAt))), el('tr', {}, cell('Last sign-in'), cell(when(p.lastLoginAt))),
         el('tr', {}, cell('Avatar'), cell(p.avatarUrl || '-')),
