@@ -29,15 +29,13 @@
 #include "services/common/Clock.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
+#include "tools/Percentile.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
-}
+using bacteria_tools::Percentile;
 
 // Runs call count times and prints its median and p99 latency in milliseconds.
 void Time(const char* name, int count, const std::function<bool(int)>& call) {

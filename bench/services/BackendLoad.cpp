@@ -32,6 +32,7 @@
 #include "services/backend/Schema.h"
 #include "services/backend/Wallet.h"
 #include "services/common/ServerLog.h"
+#include "tools/Percentile.h"
 
 namespace {
 
@@ -44,11 +45,7 @@ struct Phase {
     double cpuSeconds = 0;  // the server's, when its process is known
 };
 
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
-}
+using bacteria_tools::Percentile;
 
 void Report(const char* name, const Phase& phase) {
     std::printf("%-14s %8.0f per second   p50 %6.2f ms   p99 %6.2f ms   failures %d", name,

@@ -76,10 +76,10 @@ void TestBackend::ResumeServing() {
     server_->Start("127.0.0.1", port_);
 }
 
-Answer TestBackend::Post(const std::string& operation, const std::string& body, const std::string& ticket) {
-    httplib::Headers headers;
-    if (!ticket.empty()) headers.emplace(backend::kTicketHeader, ticket);
-    const auto result = client_->Post(("/api/" + operation).c_str(), headers, body, "application/json");
+namespace {
+
+// The back-end's answer to operation as a test reads it; a failure of the test when none came.
+Answer AnswerOf(const std::string& operation, const httplib::Result& result) {
     if (!result) {
         ADD_FAILURE() << operation << ": no answer (" << httplib::to_string(result.error()) << ")";
         return {};
@@ -87,6 +87,15 @@ Answer TestBackend::Post(const std::string& operation, const std::string& body, 
     Answer answer{result->status, nlohmann::json::parse(result->body, nullptr, false)};
     EXPECT_FALSE(answer.body.is_discarded()) << operation << " answered with no JSON: " << result->body;
     return answer;
+}
+
+}  // namespace
+
+Answer TestBackend::Post(const std::string& operation, const std::string& body, const std::string& ticket) {
+    httplib::Headers headers;
+    if (!ticket.empty()) headers.emplace(backend::kTicketHeader, ticket);
+    const auto result = client_->Post(("/api/" + operation).c_str(), headers, body, "application/json");
+    return AnswerOf(operation, result);
 }
 
 Answer TestBackend::Call(const std::string& operation, const nlohmann::json& body, const std::string& ticket) {
@@ -106,13 +115,7 @@ Answer TestBackend::PostService(const std::string& operation, const nlohmann::js
     httplib::Headers headers = extra;
     if (!serviceToken.empty()) headers.emplace(backend::kServiceTokenHeader, serviceToken);
     const auto result = client_->Post(("/Server/" + operation).c_str(), headers, body.dump(), "application/json");
-    if (!result) {
-        ADD_FAILURE() << operation << ": no answer (" << httplib::to_string(result.error()) << ")";
-        return {};
-    }
-    Answer answer{result->status, nlohmann::json::parse(result->body, nullptr, false)};
-    EXPECT_FALSE(answer.body.is_discarded()) << operation << " answered with no JSON: " << result->body;
-    return answer;
+    return AnswerOf(operation, result);
 }
 
 std::string TestBackend::ServiceToken() const {

@@ -25,6 +25,7 @@
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/server/Storage.h"
+#include "tools/Percentile.h"
 
 namespace {
 
@@ -105,10 +106,7 @@ void MakeAccounts(const std::string& dbUrl, int count) {
     });
 }
 
-double Percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
-}
+using bacteria_tools::Percentile;
 
 std::string Line(std::size_t number) { return "[2:x:y:m" + std::to_string(number) + "]"; }
 

@@ -18,6 +18,7 @@
 #include "services/common/PlayerToken.h"
 #include "services/relay/wire/Codec.h"
 #include "services/relay/wire/Position.h"
+#include "tools/Percentile.h"
 
 namespace relayload {
 
@@ -49,11 +50,7 @@ long RssKiB(int pid) {
     return 0;
 }
 
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
-}
+using bacteria_tools::Percentile;
 
 class IoPool {
 public:
