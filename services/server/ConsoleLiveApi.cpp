@@ -103,9 +103,37 @@ void Announce(ConsoleCall& call, Database& db) {
     call.Answer({{"announcementId", id}});
 }
 
-void Matches(ConsoleCall& call, const ConsoleLiveFigures& live) {
-    // Finished matches are not recorded on this server yet: the page says so.
-    call.Answer({{"running", LiveFigure(live.matchesRunning)}, {"recent", nullptr}});
+// The latest matches the room service recorded, newest first, with their players' names.
+constexpr int kRecentMatchesShown = 50;
+
+void Matches(ConsoleCall& call, Database& db, const ConsoleLiveFigures& live) {
+    nlohmann::json recent = nlohmann::json::array();
+    db.InTransaction([&](soci::session& sql) {
+        soci::rowset<soci::row> rows =
+            (sql.prepare << "SELECT r.match_id, r.map, r.winner_id, r.score0, r.score1, r.end_reason, r.leaver_id, "
+                            "r.move_count, r.ended_at, p.player_id, p.side, COALESCE(a.display_name, '') "
+                            "FROM (SELECT * FROM match_results ORDER BY ended_at DESC, match_id LIMIT :n) r "
+                            "JOIN match_result_players p ON p.match_id = r.match_id "
+                            "LEFT JOIN accounts a ON a.player_id = p.player_id "
+                            "ORDER BY r.ended_at DESC, r.match_id, p.side",
+             soci::use(kRecentMatchesShown));
+        for (const soci::row& row : rows) {
+            const std::string id = row.get<std::string>(0);
+            if (recent.empty() || recent.back()["matchId"] != id)
+                recent.push_back({{"matchId", id},
+                                  {"map", row.get<std::string>(1)},
+                                  {"winnerId", row.get<std::string>(2)},
+                                  {"scores", {IntegerAt(row, 3), IntegerAt(row, 4)}},
+                                  {"end", row.get<std::string>(5)},
+                                  {"leaverId", row.get<std::string>(6)},
+                                  {"moves", IntegerAt(row, 7)},
+                                  {"endedAt", IntegerAt(row, 8)},
+                                  {"players", nlohmann::json::array()}});
+            recent.back()["players"].push_back(
+                {{"playerId", row.get<std::string>(9)}, {"side", IntegerAt(row, 10)}, {"name", row.get<std::string>(11)}});
+        }
+    }, Access::Read);
+    call.Answer({{"running", LiveFigure(live.matchesRunning)}, {"recent", recent}});
 }
 
 void Events(ConsoleCall& call, Database& db) {
@@ -162,7 +190,7 @@ void InstallLiveApi(ConsoleApiRoutes& routes, ConsoleApiContext& context) {
     routes.read("/api/dashboard", [&db, live](ConsoleCall& call) { Dashboard(call, db, live); });
     routes.read("/api/chat", [&db](ConsoleCall& call) { Chat(call, db); });
     routes.change("/api/chat/announce", [&db](ConsoleCall& call) { Announce(call, db); });
-    routes.read("/api/matches", [live](ConsoleCall& call) { Matches(call, live); });
+    routes.read("/api/matches", [&db, live](ConsoleCall& call) { Matches(call, db, live); });
     routes.read("/api/events", [&db](ConsoleCall& call) { Events(call, db); });
     routes.read("/api/audit", [&db](ConsoleCall& call) { Audit(call, db); });
 }

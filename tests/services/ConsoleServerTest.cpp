@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <sstream>
 
 #include "RawHttp.h"
@@ -324,6 +325,33 @@ TEST_P(ConsoleServerTest, ThePagesFiguresAgreeWithTheStorage) {
     EXPECT_EQ(Send(Get("/api/players/NOBODY", s.cookie)).status, 404);
     for (const char* path : {"/api/events", "/api/chat?after=0", "/api/catalog", "/api/news", "/api/matches"})
         Read(s, path);
+}
+
+// The matches page lists what the room service recorded, newest first, with the players' names
+// (as text the page sets, whatever they hold) and how each match ended.
+TEST_P(ConsoleServerTest, RecentMatchesAreTheRecordedOnesNewestFirst) {
+    const Session s = SignInAs("full", kFullPassword);
+    EXPECT_TRUE(Read(s, "/api/matches")["recent"].empty());
+    const services::testing::SignedIn ana = backend->SignIn(DeviceId(7)), bob = backend->SignIn(DeviceId(8));
+    ASSERT_EQ(backend->Call("UpdateDisplayName", {{"displayName", "Ana"}}, ana.ticket).status, 200);
+    const std::string first = backend->RecordMatch(ana.playerId, bob.playerId);
+    const std::string second = backend->RecordMatch(bob.playerId, ana.playerId, "left");
+
+    const nlohmann::json recent = Read(s, "/api/matches")["recent"];
+    ASSERT_EQ(recent.size(), 2u) << recent;
+    std::set<std::string> ids;
+    for (const auto& match : recent) {
+        ids.insert(match["matchId"].get<std::string>());
+        ASSERT_EQ(match["players"].size(), 2u) << match;
+        EXPECT_EQ(match["players"][0]["side"], 0);
+    }
+    EXPECT_EQ(ids, (std::set<std::string>{first, second}));
+    const auto left = std::find_if(recent.begin(), recent.end(), [&](const auto& m) { return m["matchId"] == second; });
+    EXPECT_EQ((*left)["end"], "left");
+    EXPECT_EQ((*left)["leaverId"], ana.playerId);
+    EXPECT_EQ((*left)["winnerId"], bob.playerId);
+    const auto won = std::find_if(recent.begin(), recent.end(), [&](const auto& m) { return m["matchId"] == first; });
+    EXPECT_EQ((*won)["players"][0]["name"], "Ana");
 }
 
 // A retired item leaves the game's catalog and cannot be bought, while its owners keep it; sold

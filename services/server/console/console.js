@@ -320,7 +320,13 @@ const pages = {
     return [el('h1', {}, 'Matches'),
       el('div', {class: 'cards'}, el('div', {class: 'card'}, el('div', {class: 'figure'}, figure(m.running)), el('div', {class: 'label'}, 'running now'))),
       el('div', {class: 'panel'}, el('h2', {}, 'Recent matches'),
-        m.recent ? table(['Match'], m.recent.map((r) => el('tr', {}, cell(JSON.stringify(r))))) : el('p', {class: 'muted', id: 'no-matches'}, 'No matches are recorded yet.'))];
+        m.recent.length ? table(['Ended', 'Map', 'Red', 'Blue', 'Winner', 'Pieces', 'How it ended', 'Moves'], m.recent.map((r) => {
+          const side = (n) => r.players.find((p) => p.side === n) || {name: '-', playerId: ''};
+          const named = (id) => (r.players.find((p) => p.playerId === id) || {name: id || '-'}).name || id;
+          return el('tr', {}, cell(when(r.endedAt)), cell(r.map), cell(side(0).name), cell(side(1).name),
+            cell(r.winnerId ? named(r.winnerId) : 'draw'), cell(r.scores[0] + ' : ' + r.scores[1], true),
+            cell(r.end.replace('_', ' ') + (r.leaverId ? ' (' + named(r.leaverId) + ')' : '')), cell(r.moves, true));
+        })) : el('p', {class: 'muted', id: 'no-matches'}, 'No matches are recorded yet.'))];
   },
 
   async events() {
