@@ -21,10 +21,6 @@ constexpr std::size_t kMaxEndLength = 16;
 constexpr std::int64_t kFeeLagMs = 5000;
 constexpr int kHistoryLength = 20;
 
-std::int64_t NowMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 [[noreturn]] void Malformed(const std::string& what) { throw ApiError(ErrorCode::InvalidRequest, "the report " + what); }
 
 bool IsPlainId(const std::string& id, std::size_t maxLength) {

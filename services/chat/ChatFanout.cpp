@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "services/common/ServerLog.h"
+#include "services/common/Clock.h"
 
 namespace services::chat {
 
@@ -40,11 +41,6 @@ void BlockBrokenPipeOnThisThread() {
     sigemptyset(&signals);
     sigaddset(&signals, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
-
-std::int64_t WallMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 struct ContextFree {
@@ -213,7 +209,7 @@ bool ChatFanout::Impl::SendPending(const std::deque<Pending>& batch) {
 }
 
 bool ChatFanout::Impl::PresenceRound() {
-    const std::int64_t now = WallMs();
+    const std::int64_t now = NowMilliseconds();
     // A node's key outlives a few missed rounds, never a killed node for long.
     const std::int64_t ttl = std::max<std::int64_t>(3 * presenceInterval.count(), 1000);
     if (!Command(publisher.get(), {"PEXPIRE", onlineKey, std::to_string(ttl)})) return false;

@@ -36,11 +36,6 @@ constexpr std::size_t kReadBufferBytes = 64 * 1024;
 // After a failed accept (out of file descriptors, say) the next one waits a moment.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
-std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 Line MakeLine(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
 
 }  // namespace
@@ -192,7 +187,7 @@ void ChatServer::Impl::Admit(const ConnectionPtr& connection, const std::string&
                 return connection->Close("the player holds too many connections");
             }
             // A mute written by another node (or before a reconnection) holds here as well.
-            if (const std::int64_t left = player->mutedUntilMs - NowMs(); left > 0)
+            if (const std::int64_t left = player->mutedUntilMs - NowMilliseconds(); left > 0)
                 floods.try_emplace(connection->PlayerId(), settings.floodLines, settings.floodWindow, settings.muteTime)
                     .first->second.MuteUntil(SteadyClock::now() + std::chrono::milliseconds(left));
             connection->Admit(player->displayName);
@@ -224,7 +219,7 @@ bool ChatServer::Impl::FloodAllows(const ConnectionPtr& connection) {
         case FloodGate::Verdict::Pass: return true;
         case FloodGate::Verdict::JustMuted: {
             LogInfo("chat: " + connection->PlayerId() + " floods; muted");
-            const std::int64_t until = NowMs() + std::chrono::duration_cast<std::chrono::milliseconds>(settings.muteTime).count();
+            const std::int64_t until = NowMilliseconds() + std::chrono::duration_cast<std::chrono::milliseconds>(settings.muteTime).count();
             OnDatabase("storing a mute", [this, id = connection->PlayerId(), until] {
                 db.InTransaction([&](soci::session& sql) { WriteMute(sql, id, until); });
             });
@@ -292,7 +287,7 @@ void ChatServer::Impl::CheckSenders() {
 }
 
 void ChatServer::Impl::PublishNow(const ConnectionPtr& connection, std::string escapedText) {
-    StoredMessage message{connection->PlayerId(), connection->DisplayName(), std::move(escapedText), NowMs()};
+    StoredMessage message{connection->PlayerId(), connection->DisplayName(), std::move(escapedText), NowMilliseconds()};
     Broadcast(MakeLine(MessageLine(message.playerId, message.displayName, message.escapedText)));
     publishedLines.fetch_add(1, std::memory_order_relaxed);
     if (fanout) fanout->Publish({"", message.playerId, message.displayName, message.escapedText, message.sentAtMs});

@@ -10,4 +10,10 @@ inline std::int64_t NowSeconds() {
         .count();
 }
 
+// Unix milliseconds: for what orders events within a second (chat lines, audit entries, records).
+inline std::int64_t NowMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace services

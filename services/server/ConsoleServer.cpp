@@ -6,6 +6,7 @@
 #include "services/common/ServerLog.h"
 #include "services/server/ConsoleAssets.h"
 #include "services/social/PasswordHash.h"
+#include "services/common/Clock.h"
 
 namespace services::server {
 
@@ -97,10 +98,7 @@ std::optional<std::string> ConsoleCall::Text(const char* field) const {
 
 AuditEntry ConsoleCall::Audit(std::string action, std::string target, std::string before, std::string after,
                               std::string reason) const {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    return {ms, signedIn.name, std::move(action), std::move(target), std::move(before), std::move(after), std::move(reason)};
+    return {NowMilliseconds(), signedIn.name, std::move(action), std::move(target), std::move(before), std::move(after), std::move(reason)};
 }
 
 struct ConsoleServer::Impl {
