@@ -35,6 +35,7 @@
 #include "services/backend/BackendService.h"
 #include "services/backend/Schema.h"
 #include "services/common/ServerLog.h"
+#include "tools/LoadFigures.h"
 
 namespace {
 
@@ -143,13 +144,7 @@ void CloseAll(std::vector<int>& fds) {
     fds.clear();
 }
 
-long RssKiB(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
+using bacteria_tools::RssKiB;
 
 // Opens count connections; each sends prefix (nothing: silent). From one address, or spread.
 std::vector<int> OpenMany(int port, int count, const std::string& prefix, bool oneAddress) {

@@ -29,7 +29,7 @@
 #include "services/common/Clock.h"
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
-#include "tools/Percentile.h"
+#include "tools/LoadFigures.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "services/backend/Schema.h"
 #include "services/backend/Wallet.h"
 #include "services/common/ServerLog.h"
-#include "tools/Percentile.h"
+#include "tools/LoadFigures.h"
 
 namespace {
 

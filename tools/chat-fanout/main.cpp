@@ -25,7 +25,7 @@
 #include "services/common/PlayerToken.h"
 #include "services/common/ServerLog.h"
 #include "services/server/Storage.h"
-#include "tools/Percentile.h"
+#include "tools/LoadFigures.h"
 
 namespace {
 

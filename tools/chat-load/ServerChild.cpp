@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+#include "tools/LoadFigures.h"
 
 extern char** environ;
 
@@ -61,10 +62,7 @@ ServerChild::~ServerChild() {
 
 long long ServerChild::ResidentBytes() const {
     // taskset execs the server in its own process, so the pid is the server's.
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-    return 0;
+    return static_cast<long long>(bacteria_tools::RssKiB(pid_)) * 1024;
 }
 
 double ServerChild::CpuSeconds() const {

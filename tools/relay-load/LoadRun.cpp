@@ -18,7 +18,7 @@
 #include "services/common/PlayerToken.h"
 #include "services/relay/wire/Codec.h"
 #include "services/relay/wire/Position.h"
-#include "tools/Percentile.h"
+#include "tools/LoadFigures.h"
 
 namespace relayload {
 
@@ -42,13 +42,7 @@ std::string LoopbackAddress(int bot) {
     return "127.1." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
 }
 
-long RssKiB(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
+using bacteria_tools::RssKiB;
 
 using bacteria_tools::Percentile;
 
